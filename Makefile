@@ -1,0 +1,46 @@
+# Front door: every target installs what it needs, configures and builds first.
+.PHONY: all deps configure build run test asan fuzz fuzz-smoke bench screenshots clean
+
+JOBS ?= $(shell nproc)
+export XDG_RUNTIME_DIR ?= $(shell d=/tmp/runtime-$$(id -u); mkdir -p $$d; chmod 700 $$d; echo $$d)
+
+all: build
+
+deps:
+	@scripts/install-deps
+
+configure: deps
+	@cmake --preset default >/dev/null
+
+build: configure
+	@cmake --build --preset default -j $(JOBS)
+
+run: build
+	@build/default/fryer-menu-editor
+
+test: build
+	@ctest --preset default -j $(JOBS)
+
+asan: deps
+	@cmake --preset asan >/dev/null
+	@cmake --build --preset asan -j $(JOBS)
+	@ctest --preset asan -j $(JOBS)
+
+fuzz: deps
+	@cmake --preset fuzz >/dev/null
+	@cmake --build --preset fuzz -j $(JOBS)
+	@scripts/run-fuzz $(or $(FUZZ_SECONDS),1800)
+
+fuzz-smoke: deps
+	@cmake --preset fuzz >/dev/null
+	@cmake --build --preset fuzz -j $(JOBS)
+	@scripts/run-fuzz 120
+
+bench: build
+	@build/default/bench/menu-bench
+
+screenshots: build
+	@QT_QPA_PLATFORM=offscreen build/default/tests/app/make-screenshots docs/screenshots
+
+clean:
+	@rm -rf build

@@ -1,0 +1,42 @@
+// Writing and reading menu files (.cbr) of the current and the earlier revision.
+#pragma once
+
+#include "menu/MenuRecords.h"
+
+#include <QString>
+
+class MessageSink;
+class ProductImageList;
+
+// The records and the image list that one write or read works on.
+struct MenuDocument {
+    ProductLibrary& library;
+    ProductGroups_Tag& groups;
+    ProductImageList& images;
+};
+
+// File layout of the current revision with imageCount images.
+namespace MenuFileLayout {
+inline constexpr uint32_t kHeaderSize = 336;
+inline constexpr uint32_t kEarlierHeaderSize = 332;
+inline constexpr uint32_t kConfigurationOffset = 336;
+inline constexpr uint32_t productOffset(int slot) { return 352 + 640 * uint32_t(slot); }
+inline constexpr uint32_t imageOffset(int image) { return 25952 + 9818 * uint32_t(image); }
+inline constexpr uint32_t laneRecordOffset(int imageCount) { return imageOffset(imageCount); }
+inline constexpr uint32_t groupsOffset(int imageCount) { return imageOffset(imageCount) + 194; }
+inline constexpr uint32_t fileSize(int imageCount) { return groupsOffset(imageCount) + 2292; }
+static_assert(fileSize(1) == 38256 && fileSize(40) == 421158);
+} // namespace MenuFileLayout
+
+// True, after showing "Can not save file. Group n name is empty!", when a user
+// group has no name in the input language.
+bool isAnyGroupNameEmpty(const ProductGroups_Tag& groups, int inputLanguage, MessageSink& messages);
+
+// Writes the whole menu to fileName. The previous file is replaced only when
+// every record was written; a failed write leaves it as it was.
+bool writeMenuFile(const QString& fileName, MenuDocument document, int inputLanguage, MessageSink& messages);
+
+// Reads a menu file of either revision into the document, in place.
+bool readMenuFile(const QString& fileName, MenuDocument document, MessageSink& messages);
+// Reads a file of the earlier revision (332-byte header, no lane record).
+bool readMenuFile1(const QString& fileName, MenuDocument document, MessageSink& messages);

@@ -1,0 +1,19 @@
+// The file's 16-bit pixel word and the preparation of product pictures.
+#pragma once
+
+#include <QColor>
+#include <QImage>
+#include <cstdint>
+
+// Red in bits 0..4, green 5..9, blue 10..14, bit 15 zero; alpha is ignored.
+uint16_t Utility_convertToZornPixelFormat(QRgb pixel);
+// Opaque colour of a pixel word, each channel a multiple of 8.
+QRgb Utility_convertZornPixelToColor(uint16_t value);
+
+// The whole of image scaled to width by height with a bicubic filter that
+// weights by alpha; the result is ARGB32, image is not changed.
+QImage Utility_imageResize(const QImage& image, uint16_t width, uint16_t height);
+
+// Turns every fully transparent pixel of the top-left 70 by 70 into opaque
+// light grey (200, 200, 200).
+void Utility_removeTransparentColor(QImage& image);
