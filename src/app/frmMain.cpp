@@ -1,0 +1,3 @@
+#include "app/frmMain.h"
+frmMain::frmMain(const QString&, QWidget* parent) : QMainWindow(parent) {}
+frmMain::~frmMain() = default;

@@ -1,0 +1,3 @@
+#include "app/frmMain.h"
+#include <QApplication>
+int main(int argc, char** argv) { QApplication app(argc, argv); return 0; }
