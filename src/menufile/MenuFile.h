@@ -2,10 +2,13 @@
 #pragma once
 
 #include "menu/MenuRecords.h"
+#include "menufile/Crc16.h"
 
 #include <QString>
+#include <cstring>
 
 class MessageSink;
+class QIODevice;
 class ProductImageList;
 
 // The records and the image list that one write or read works on.
@@ -26,14 +29,33 @@ inline constexpr uint32_t laneRecordOffset(int imageCount) { return imageOffset(
 inline constexpr uint32_t groupsOffset(int imageCount) { return imageOffset(imageCount) + 194; }
 inline constexpr uint32_t fileSize(int imageCount) { return groupsOffset(imageCount) + 2292; }
 static_assert(fileSize(1) == 38256 && fileSize(40) == 421158);
+
+// Every record keeps in its first two bytes the CRC-16 of all the bytes after them.
+inline uint16_t recordCrc(const void* record, uint16_t length)
+{
+    return Utility_getCRC16(static_cast<const char*>(record) + 2, uint16_t(length - 2));
+}
+inline uint16_t storedCrc(const void* record)
+{
+    uint16_t crc;
+    std::memcpy(&crc, record, sizeof crc);
+    return crc;
+}
 } // namespace MenuFileLayout
 
 // True, after showing "Can not save file. Group n name is empty!", when a user
 // group has no name in the input language.
 bool isAnyGroupNameEmpty(const ProductGroups_Tag& groups, int inputLanguage, MessageSink& messages);
 
+// Writes every record of the menu to a seekable device opened for writing, header
+// last at position 0; stops at the first short write. Refuses, before changing
+// anything, an image list that is empty or holds more than 40 pictures. Returns
+// whether every record was written; the document changes as far as it got.
+bool writeMenuRecords(QIODevice& device, MenuDocument document);
+
 // Writes the whole menu to fileName. The previous file is replaced only when
-// every record was written; a failed write leaves it as it was.
+// every record was written; a failed write (an empty image list included) leaves
+// it as it was and returns false without a message.
 bool writeMenuFile(const QString& fileName, MenuDocument document, int inputLanguage, MessageSink& messages);
 
 // Reads a menu file of either revision into the document, in place.

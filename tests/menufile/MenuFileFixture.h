@@ -1,0 +1,180 @@
+// Test helpers for menu files: documents on the heap, a recording sink, byte patches.
+#pragma once
+
+#include "images/ProductImageList.h"
+#include "menu/ZornMenus.h"
+#include "menufile/MenuFile.h"
+#include "menufile/MessageSink.h"
+
+#include <QBuffer>
+#include <QByteArray>
+#include <QFile>
+#include <QImage>
+#include <QList>
+#include <QString>
+
+#include <algorithm>
+#include <cstring>
+#include <memory>
+
+namespace MenuFileFixture {
+
+// Accepts budget bytes in all, then refuses: a disk that fills up.
+class FillingDevice : public QBuffer {
+public:
+    explicit FillingDevice(qint64 budget) : budget_(budget) {}
+
+protected:
+    qint64 writeData(const char* data, qint64 length) override
+    {
+        const qint64 accepted = std::min(length, budget_);
+        if (accepted <= 0)
+            return -1;
+        budget_ -= accepted;
+        return QBuffer::writeData(data, accepted);
+    }
+
+private:
+    qint64 budget_;
+};
+
+struct RecordedMessage {
+    QString text;
+    QString caption;
+    MessageIcon icon;
+    bool operator==(const RecordedMessage&) const = default;
+};
+
+// Keeps every message in the order shown.
+class RecordingSink : public MessageSink {
+public:
+    void showMessage(const QString& text, const QString& caption, MessageIcon icon) override
+    {
+        messages.append({text, caption, icon});
+    }
+    QList<RecordedMessage> messages;
+};
+
+// A document whose records live on the heap: the library alone is 418866 bytes.
+// The records start all zero.
+struct TestMenu {
+    std::unique_ptr<ProductLibrary> library = std::make_unique<ProductLibrary>();
+    std::unique_ptr<ProductGroups_Tag> groups = std::make_unique<ProductGroups_Tag>();
+    ProductImageList images;
+
+    MenuDocument document() { return {*library, *groups, images}; }
+};
+
+inline std::unique_ptr<TestMenu> makeDefaultMenu()
+{
+    auto menu = std::make_unique<TestMenu>();
+    ZornMenus_loadDefaultMenu(*menu->library, *menu->groups, menu->images);
+    return menu;
+}
+
+inline std::unique_ptr<TestMenu> copyOf(const TestMenu& menu)
+{
+    auto copy = std::make_unique<TestMenu>();
+    *copy->library = *menu.library;
+    *copy->groups = *menu.groups;
+    copy->images = menu.images;
+    return copy;
+}
+
+template <typename Record>
+QByteArray bytesOf(const Record& record)
+{
+    return QByteArray(reinterpret_cast<const char*>(&record), sizeof(Record));
+}
+
+// The menu as writeMenuRecords lays it out, without a file; empty on failure.
+inline QByteArray writtenBytes(TestMenu& menu)
+{
+    QBuffer buffer;
+    buffer.open(QIODevice::WriteOnly);
+    return writeMenuRecords(buffer, menu.document()) ? buffer.data() : QByteArray();
+}
+
+inline QByteArray fileBytes(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+inline bool writeBytes(const QString& path, const QByteArray& bytes)
+{
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
+}
+
+template <typename T>
+T valueAt(const QByteArray& file, qsizetype position)
+{
+    Q_ASSERT(position >= 0 && position + qsizetype(sizeof(T)) <= file.size());
+    T value;
+    std::memcpy(&value, file.constData() + position, sizeof(T));
+    return value;
+}
+
+template <typename T>
+void setValueAt(QByteArray& file, qsizetype position, T value)
+{
+    Q_ASSERT(position >= 0 && position + qsizetype(sizeof(T)) <= file.size());
+    std::memcpy(file.data() + position, &value, sizeof(T));
+}
+
+inline MenuFileHeader headerOf(const QByteArray& file)
+{
+    return valueAt<MenuFileHeader>(file, 0);
+}
+
+// Flips bits of one byte, leaving the record's CRC as it was.
+inline void patchByte(QByteArray& file, qsizetype position, uint8_t mask = 0xFF)
+{
+    setValueAt<uint8_t>(file, position, valueAt<uint8_t>(file, position) ^ mask);
+}
+
+// Recomputes the CRC of the record of length bytes at recordOffset.
+inline void resealRecord(QByteArray& file, qsizetype recordOffset, uint16_t length)
+{
+    Q_ASSERT(recordOffset >= 0 && recordOffset + length <= file.size());
+    setValueAt<uint16_t>(file, recordOffset, MenuFileLayout::recordCrc(file.constData() + recordOffset, length));
+}
+
+// The same menu as a file of the earlier revision: a 332-byte header and no lane
+// record. current must be laid out as the writer does it (lane, then groups, last).
+inline QByteArray earlierRevisionOf(const QByteArray& current)
+{
+    const MenuFileHeader header = headerOf(current);
+    const int imageCount = valueAt<uint8_t>(current, header.configurationOffset + 2);
+    const qsizetype shift = MenuFileLayout::kHeaderSize - MenuFileLayout::kEarlierHeaderSize;
+
+    MenuFileHeader earlier = header;
+    earlier.configurationOffset -= shift;
+    for (uint32_t& offset : earlier.productOffsets)
+        if (offset != 0)
+            offset -= shift;
+    for (int j = 0; j < imageCount; ++j)
+        earlier.imageOffsets[j] -= shift;
+    earlier.groupsOffset = header.laneRecordOffset - shift;
+
+    QByteArray file = bytesOf(earlier).left(MenuFileLayout::kEarlierHeaderSize);
+    file += current.mid(MenuFileLayout::kHeaderSize, header.laneRecordOffset - MenuFileLayout::kHeaderSize);
+    file += current.mid(header.groupsOffset, sizeof(ProductGroups_Tag));
+    resealRecord(file, 0, MenuFileLayout::kEarlierHeaderSize);
+    return file;
+}
+
+// What a picture becomes after a trip through the file's 5-bit channels.
+inline QImage quantized(const QImage& image)
+{
+    QImage result = image.convertToFormat(QImage::Format_RGB32);
+    for (int y = 0; y < result.height(); ++y) {
+        auto* row = reinterpret_cast<QRgb*>(result.scanLine(y));
+        for (int x = 0; x < result.width(); ++x)
+            row[x] = qRgb(qRed(row[x]) & 0xF8, qGreen(row[x]) & 0xF8, qBlue(row[x]) & 0xF8);
+    }
+    return result;
+}
+
+} // namespace MenuFileFixture
