@@ -1,1 +1,78 @@
+// The name entry box: shows a stored line break (LF) as CR LF and hands it back as LF.
 #pragma once
+
+#include <QPlainTextEdit>
+
+class QKeyEvent;
+
+// One class serves the two-line product name editor and, in single-line mode,
+// the group name box, so it derives from QPlainTextEdit.
+//
+// Text forms. Qt keeps the text as blocks and has no CR in its model, so the
+// shown form is defined here, at the boundary: text() is the blocks joined by
+// CR LF, and setText() takes such a text (a CR LF, a lone LF or a lone CR each
+// become one line break). This is the form the name editors compare and whose
+// length they limit. vSetText, szGetText and nGetTextLength translate to and
+// from the stored form, in which a line break is a single LF. A Shift+Enter and
+// pasted Unicode line or paragraph separators become ordinary line breaks, so
+// no other break can enter the box. As in a plain text box, setting the text
+// the box already holds changes nothing and emits no textChanged.
+//
+// Limits. maxLength() counts shown characters, a line break as its two
+// characters CR and LF; 0 means no limit. It bounds typing, pasting and
+// dropping, not setText or vSetText. In single-line mode the text does not wrap, Enter inserts nothing
+// and inserted text ends at its first line break.
+//
+// Hooks, for an editor that must see keys before the box acts on them. Connect
+// them directly (the default within one thread): handled is passed by
+// reference, and a slot that sets it consumes the key.
+// - keyDown: every key press, before anything else.
+// - keyPress: each character a key would type, backspace as 8 and Enter as 13
+//   included, and each character an input method commits.
+// - leave: the focus moved to another control; not raised when a menu pops up
+//   or the window loses activation, as the focus then stays in the box.
+class CustomTextBox : public QPlainTextEdit
+{
+    Q_OBJECT
+
+public:
+    explicit CustomTextBox(QWidget* parent = nullptr);
+
+    // Shown text from stored form: each LF becomes CR LF; a null text empties the box.
+    void vSetText(const QString& szText);
+    // The shown text in stored form: every CR removed.
+    QString szGetText() const;
+    // The length of szGetText(): the shown characters other than CR.
+    int nGetTextLength() const;
+
+    QString text() const;
+    void setText(const QString& shownText);
+
+    int maxLength() const { return m_maxLength; }
+    void setMaxLength(int length);
+
+    bool isSingleLine() const { return m_singleLine; }
+    void setSingleLine(bool singleLine);
+
+    Qt::Alignment alignment() const;
+    void setAlignment(Qt::Alignment alignment);
+
+signals:
+    void keyDown(QKeyEvent* event, bool& handled);
+    void keyPress(QChar character, bool& handled);
+    void leave();
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override;
+    void inputMethodEvent(QInputMethodEvent* event) override;
+    void focusOutEvent(QFocusEvent* event) override;
+    void insertFromMimeData(const QMimeData* source) override;
+
+private:
+    QString acceptedCharacters(const QString& typed);
+    QString fittingPart(const QString& text) const;
+    void insertLimited(const QString& text);
+
+    int m_maxLength = 32767;
+    bool m_singleLine = false;
+};

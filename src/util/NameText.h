@@ -13,7 +13,7 @@ inline constexpr int kUtf8StringSize = 100;
 const char* Utility_convertUnicodeToUtf8(const QString& unicodeString);
 
 // Decodes the bytes of a stored name field up to its first NUL, and never past
-// width bytes; malformed UTF-8 becomes U+FFFD.
+// width bytes; each byte of a malformed UTF-8 sequence becomes U+FFFD.
 QString Utility_convertUtf8ToUnicode(const char* field, std::size_t width);
 
 template <std::size_t N>

@@ -11,9 +11,11 @@ uint16_t Utility_convertToZornPixelFormat(QRgb pixel);
 QRgb Utility_convertZornPixelToColor(uint16_t value);
 
 // The whole of image scaled to width by height with a bicubic filter that
-// weights by alpha; the result is ARGB32, image is not changed.
+// weights by alpha; the result is ARGB32, image is not changed. A null image
+// gives a fully transparent result.
 QImage Utility_imageResize(const QImage& image, uint16_t width, uint16_t height);
 
 // Turns every fully transparent pixel of the top-left 70 by 70 into opaque
-// light grey (200, 200, 200).
+// light grey (200, 200, 200). An image without alpha channel is left alone; a
+// palette or alpha-only image becomes ARGB32, any other keeps its format.
 void Utility_removeTransparentColor(QImage& image);
