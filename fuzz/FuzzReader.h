@@ -1,0 +1,21 @@
+// How the reader's fuzz target turns one input into a menu file, and its seeds.
+#pragma once
+
+#include <QString>
+
+#include <cstdint>
+
+// The first byte of every input selects what happens to the rest, which is the
+// file. Mutations flip these bits as freely as any other, so both modes stay in play.
+namespace FuzzMode {
+// Before the read, recompute the CRC of every record the header points to and
+// then the header's own, so that mutated records get past the CRC checks.
+inline constexpr uint8_t kReseal = 0x01;
+// With kReseal: seal the header as the earlier revision (332 bytes, no lanes).
+inline constexpr uint8_t kEarlier = 0x02;
+} // namespace FuzzMode
+
+// Writes the seed corpus into folder (created when missing): menus the writer
+// makes, the earlier revision of one, and a few short files, each behind a mode
+// byte. Returns the number of files written, 0 on failure.
+int FuzzReader_writeSeeds(const QString& folder);

@@ -1,0 +1,90 @@
+// The reader's seed corpus, made by the writer at build or run time rather than kept in git.
+#include "FuzzReader.h"
+
+#include "menufile/MenuFileFixture.h"
+#include "util/NameText.h"
+
+#include <QDir>
+
+using namespace MenuFileFixture;
+
+namespace {
+
+// A menu that uses every part of the format: all seven user groups, lanes in
+// every block, a value in each product field, and as many images as asked.
+std::unique_ptr<TestMenu> fullMenu(int images)
+{
+    auto menu = makeDefaultMenu();
+    while (menu->images.count() > images)
+        menu->images.removeAt(menu->images.count() - 1);
+    while (menu->images.count() < images)
+        menu->images.add(menu->images.at(menu->images.count() % 17));
+    ProductGroups_Tag& groups = *menu->groups;
+    groups.groupCount = kMaxUserGroups;
+    groups.groupEnabled[4] = 1;
+    for (int language = 0; language < kLanguageCount; ++language)
+        for (int group = 1; group < kGroupIndexCount; ++group)
+            if (groups.groupName[language][group][0] == '\0')
+                Utility_setNameField(groups.groupName[language][group], QStringLiteral("GROUP %1").arg(group));
+    for (int slot = 0; slot < kProductCount; ++slot) {
+        Product& product = menu->library->products[slot];
+        product.groupMask = uint8_t(1 | (slot << 1));
+        product.imageIndex = uint8_t(slot % images);
+        product.instantOnTime = uint16_t(slot * 15);
+        product.filterCount = uint8_t(slot % 31);
+    }
+    for (int group = 0; group < kGroupIndexCount; ++group)
+        for (int lane = 0; lane < kLaneCount; ++lane)
+            menu->library->lanes.laneProducts[group][lane] = uint8_t(1 + (group * 5 + lane) % kProductCount);
+    return menu;
+}
+
+bool put(const QDir& folder, const QString& name, uint8_t mode, const QByteArray& file)
+{
+    return writeBytes(folder.filePath(name), QByteArray(1, char(mode)) + file);
+}
+
+} // namespace
+
+int FuzzReader_writeSeeds(const QString& folder)
+{
+    const QDir dir(folder);
+    if (!dir.mkpath(QStringLiteral(".")))
+        return 0;
+
+    auto defaultMenu = makeDefaultMenu();
+    const QByteArray standard = writtenBytes(*defaultMenu);
+    const QByteArray small = writtenBytes(*fullMenu(1));
+    const QByteArray largest = writtenBytes(*fullMenu(kMaxImageCount));
+    if (standard.isEmpty() || small.isEmpty() || largest.isEmpty())
+        return 0;
+    const QByteArray earlier = earlierRevisionOf(small);
+
+    QByteArray noLanes = small;
+    setValueAt<uint32_t>(noLanes, offsetof(MenuFileHeader, laneRecordOffset), 0);
+    resealRecord(noLanes, 0, MenuFileLayout::kHeaderSize);
+
+    using namespace FuzzMode;
+    const struct {
+        const char* name;
+        uint8_t mode;
+        const QByteArray& file;
+    } seeds[] = {
+        {"default-menu", 0, standard},
+        {"small-menu", 0, small},
+        {"small-menu-resealed", kReseal, small},
+        {"largest-menu", kReseal, largest},
+        {"earlier-revision", 0, earlier},
+        {"earlier-revision-resealed", kReseal | kEarlier, earlier},
+        {"no-lane-record", kReseal, noLanes},
+        {"header-only", kReseal, small.left(MenuFileLayout::kHeaderSize)},
+        {"cut-in-products", 0, small.left(MenuFileLayout::productOffset(20) + 7)},
+    };
+    int written = 0;
+    for (const auto& seed : seeds) {
+        if (!put(dir, QString::fromLatin1(seed.name), seed.mode, seed.file))
+            return 0;
+        ++written;
+    }
+    return written;
+}

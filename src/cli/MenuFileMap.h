@@ -1,0 +1,53 @@
+// Where the records of a menu file lie, read from its header bytes alone.
+#pragma once
+
+#include <QByteArray>
+#include <QByteArrayView>
+#include <QList>
+#include <QString>
+
+#include <cstdint>
+#include <optional>
+
+enum class MenuRevision { Current, Earlier };
+
+// Current when the first 336 bytes pass the header check, earlier when instead
+// the first 332 do; nothing when neither does (or the bytes are too few).
+std::optional<MenuRevision> MenuFileMap_revision(QByteArrayView file);
+uint32_t MenuFileMap_headerSize(MenuRevision revision);
+
+enum class RecordKind { Configuration, Product, Image, Lanes, Groups };
+
+struct RecordSpan {
+    RecordKind kind;
+    int index;       // product slot or image number; 0 for the others
+    uint32_t offset; // as the header gives it; 0 means absent
+    uint32_t size;
+
+    bool isAbsent() const { return offset == 0; }
+    bool fitsIn(qsizetype fileSize) const { return uint64_t(offset) + size <= uint64_t(fileSize); }
+    // "the configuration record", "product 12", "image 3", ...
+    QString name() const;
+};
+
+// The records that the header of file points to, in the order the reader
+// takes them: configuration, the 40 products, the images, the groups, then the
+// lanes (current revision only). The images are as many as the configuration
+// record in the file declares, at most 40; none when that record is absent or
+// outside the file. Absent records are listed with offset 0. file must hold at
+// least the header of revision.
+QList<RecordSpan> MenuFileMap_records(QByteArrayView file, MenuRevision revision);
+
+// The number of images the configuration record in the file declares, or
+// nothing when that record is absent or outside the file.
+std::optional<int> MenuFileMap_declaredImageCount(QByteArrayView file, MenuRevision revision);
+
+// Recomputes the CRC of every record the header points to that lies within the
+// file, then the header's own, as revision lays it out. Overlapping records
+// keep the CRC of whichever was sealed last.
+void MenuFileMap_reseal(QByteArray& file, MenuRevision revision);
+
+// A short reason why the reader refused a file without saying why, found by
+// walking the file the way the reader does: "shorter than its header",
+// "no configuration record", "product 4 is cut off by the end of the file"...
+QString MenuFileMap_explainFailure(const QString& fileName);
