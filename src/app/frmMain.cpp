@@ -1,3 +1,260 @@
+// The main window's structure: construction, menu bar, pages, window events and start-up.
 #include "app/frmMain.h"
-frmMain::frmMain(const QString&, QWidget* parent) : QMainWindow(parent) {}
+
+#include "app/AppIcon.h"
+#include "app/ListControls.h"
+#include "app/PageCanvas.h"
+#include "menu/ZornMenus.h"
+#include "menufile/MenuFile.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QDir>
+#include <QFileInfo>
+#include <QKeyEvent>
+#include <QMenu>
+#include <QMenuBar>
+#include <QScreen>
+#include <QToolButton>
+
+#include <cstring>
+
+const QString frmMain::kBaseTitle = QStringLiteral("RX KV7100 Orbalin - ");
+const QString frmMain::kProgramVersion = QStringLiteral("10.00.010");
+
+namespace {
+// The smallest outer size of the window, frame included.
+constexpr QSize kMinimumOuterSize(604, 531);
+const QString kMenuFileFilter = QStringLiteral("Zorn CBR Files (*.cbr)");
+const QString kStartupFileName = QStringLiteral("DefaultMenu.cbr");
+} // namespace
+
+const QStringList& frmMain::languageNames()
+{
+    static const QStringList names{
+        QStringLiteral("English"), QStringLiteral("French"), QStringLiteral("FrenchCanadian"),
+        QStringLiteral("Spanish"), QStringLiteral("Portuguese"), QStringLiteral("German"),
+        QStringLiteral("Swedish"), QStringLiteral("Russian"), QStringLiteral("Italian"),
+        QStringLiteral("Katakana"),
+    };
+    return names;
+}
+
+frmMain::frmMain(const QString& startupFolder, Prompts* prompts, QWidget* parent)
+    : QMainWindow(parent), startupFolder_(startupFolder)
+{
+    setPrompts(prompts);
+    SelectLaneGroup = 0;
+    InitializeComponent();
+    initialize();
+}
+
 frmMain::~frmMain() = default;
+
+void frmMain::setPrompts(Prompts* prompts)
+{
+    if (prompts) {
+        prompts_ = prompts;
+        return;
+    }
+    if (!ownPrompts_)
+        ownPrompts_ = std::make_unique<WidgetPrompts>(this);
+    prompts_ = ownPrompts_.get();
+}
+
+QString frmMain::startupFilePath() const
+{
+    const QString folder = startupFolder_.isEmpty() ? QCoreApplication::applicationDirPath() : startupFolder_;
+    return QDir(folder).filePath(kStartupFileName);
+}
+
+void frmMain::InitializeComponent()
+{
+    setObjectName(QStringLiteral("frmMain"));
+    setWindowTitle(QStringLiteral("RX KV7100 Orbalin"));
+    setWindowIcon(makeWindowIcon());
+    resize(PageCanvas::kDesignWidth, PageCanvas::kDesignHeight);
+    applyOuterMinimumSize();
+
+    dlgOpenFile.filter = kMenuFileFilter;
+    dlgSaveFile.filter = kMenuFileFilter;
+    dlgSaveFile.defaultSuffix = QStringLiteral("cbr");
+
+    buildMenuBar();
+    buildPages();
+    buildProductsPage();
+    buildGroupsPage();
+    buildLanesPage();
+
+    connectWindow();
+    connectProductsPage();
+}
+
+void frmMain::buildMenuBar()
+{
+    msMain = new QMenuBar(this);
+    msMain->setObjectName(QStringLiteral("msMain"));
+    setMenuBar(msMain);
+
+    msiFile = msMain->addMenu(QStringLiteral("&File"));
+    msiFile->setObjectName(QStringLiteral("msiFile"));
+    msiNew = msiFile->addAction(QStringLiteral("&New"));
+    msiOpen = msiFile->addAction(QStringLiteral("&Open"));
+    msiSave = msiFile->addAction(QStringLiteral("&Save"));
+    msiSaveAs = msiFile->addAction(QStringLiteral("Save &As"));
+    msiFile->addSeparator();
+    msiExit = msiFile->addAction(QStringLiteral("&Exit"));
+
+    msiHelp = msMain->addMenu(QStringLiteral("&Help"));
+    msiHelp->setObjectName(QStringLiteral("msiHelp"));
+    msiAbout = msiHelp->addAction(QStringLiteral("&About"));
+
+    // The version stands at the right-hand end of the bar and does nothing.
+    version100000ToolStripMenuItem = new QAction(QStringLiteral("Version"), this);
+    auto* versionButton = new QToolButton(msMain);
+    versionButton->setObjectName(QStringLiteral("versionButton"));
+    versionButton->setDefaultAction(version100000ToolStripMenuItem);
+    versionButton->setAutoRaise(true);
+    versionButton->setFocusPolicy(Qt::NoFocus);
+    msMain->setCornerWidget(versionButton, Qt::TopRightCorner);
+}
+
+void frmMain::buildPages()
+{
+    pageStack = new PageStack(this);
+    pageStack->setObjectName(QStringLiteral("pageStack"));
+    setCentralWidget(pageStack);
+
+    pnllanes = new PageCanvas;
+    pnllanes->setObjectName(QStringLiteral("pnllanes"));
+    pnlMenuProducts = new PageCanvas;
+    pnlMenuProducts->setObjectName(QStringLiteral("pnlMenuProducts"));
+    pnlMenuGroups = new PageCanvas;
+    pnlMenuGroups->setObjectName(QStringLiteral("pnlMenuGroups"));
+    pageStack->addPage(pnllanes);
+    pageStack->addPage(pnlMenuProducts);
+    pageStack->addPage(pnlMenuGroups);
+}
+
+void frmMain::connectWindow()
+{
+    // Key preview: the window sees each key before the focused control.
+    qApp->installEventFilter(this);
+
+    connect(msiFile, &QMenu::aboutToShow, this, &frmMain::msMain_MenuActivate);
+    connect(msiHelp, &QMenu::aboutToShow, this, &frmMain::msMain_MenuActivate);
+    connect(msiNew, &QAction::triggered, this, &frmMain::msiNew_Click);
+    connect(msiOpen, &QAction::triggered, this, &frmMain::msiOpen_Click);
+    connect(msiSave, &QAction::triggered, this, &frmMain::msiSave_Click);
+    connect(msiSaveAs, &QAction::triggered, this, &frmMain::msiSaveAs_Click);
+    connect(msiExit, &QAction::triggered, this, &frmMain::msiExit_Click);
+    connect(msiAbout, &QAction::triggered, this, &frmMain::msiAbout_Click);
+}
+
+bool frmMain::productsPageShown() const
+{
+    return !pnlMenuProducts->isHidden();
+}
+
+bool frmMain::groupsPageShown() const
+{
+    return !pnlMenuGroups->isHidden();
+}
+
+void frmMain::initialize()
+{
+    version100000ToolStripMenuItem->setText(QStringLiteral("Version ") + kProgramVersion);
+
+    currentProduct = 0;
+    currentInputLanguage = 0;
+
+    dgvMenuItems->setRows(kProductCount);
+    const int indexColumn = dgvMenuItems->columnIndex(QStringLiteral("indexColumn"));
+    for (int slot = 0; slot < kProductCount; ++slot)
+        dgvMenuItems->setCellText(slot, indexColumn, QString::number(slot + 1));
+
+    // Both already hold these values, so their handlers load nothing before
+    // the menu is there.
+    dgvMenuItems->selectRow(currentProduct);
+    cbInputLanguage->setCurrentIndex(currentInputLanguage);
+
+    ProductLibrary& library = ZornMenus_getProductsMenu();
+    ProductGroups_Tag& groups = ZornMenus_getProductGroups();
+    const QString startupFile = startupFilePath();
+    if (QFileInfo(startupFile).isFile()) {
+        // The reader reports its own failures; whatever it read is used.
+        readMenuFile(startupFile, MenuDocument{ library, groups, lstProductImages }, messageSink_);
+    } else {
+        ZornMenus_loadDefaultMenu(library, groups, lstProductImages);
+    }
+
+    menuFileName.clear();
+    setWindowTitle(kBaseTitle);
+
+    loadProductNames();
+    loadSelectedProduct();
+
+    loadDefaultLaneData();
+
+    pnlMenuProducts->show();
+    pnlMenuGroups->hide();
+
+    dgvMenuGroupProducts->setRows(0);
+    dgvMenuGroupProducts->setRows(kProductCount);
+}
+
+void frmMain::loadDefaultLaneData()
+{
+    std::memset(ZornMenus_getProductsMenu().lanes.laneProducts[0], 1, kLaneCount);
+}
+
+void frmMain::applyOuterMinimumSize()
+{
+    // Qt bounds the client area, the layout bounds the whole window: take
+    // off the frame once the platform tells how thick it is.
+    const QSize frame = frameGeometry().size() - geometry().size();
+    setMinimumSize(kMinimumOuterSize - frame.expandedTo(QSize(0, 0)));
+}
+
+bool frmMain::event(QEvent* event)
+{
+    switch (event->type()) {
+    case QEvent::Show:
+        if (!centred_) {
+            centred_ = true;
+            if (const QScreen* s = screen())
+                move(s->availableGeometry().center() - frameGeometry().center() + pos());
+        }
+        applyOuterMinimumSize();
+        break;
+    case QEvent::Move:
+        applyOuterMinimumSize();
+        break;
+    default:
+        break;
+    }
+    return QMainWindow::event(event);
+}
+
+bool frmMain::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() == QEvent::KeyPress && watched->isWidgetType()) {
+        auto* target = static_cast<QWidget*>(watched);
+        // A key travels from the focused control up to the window; look at it
+        // once, at its first stop, and only for this window (not its popups).
+        const QWidget* first = QApplication::focusWidget() ? QApplication::focusWidget() : this;
+        if (target == first && target->window() == this) {
+            bool handled = false;
+            frmMain_KeyDown(static_cast<QKeyEvent*>(event), handled);
+            if (handled)
+                return true;
+        }
+    }
+    return QMainWindow::eventFilter(watched, event);
+}
+
+void frmMain::closeEvent(QCloseEvent* event)
+{
+    event->accept();
+    frmMain_FormClosing(event);
+}

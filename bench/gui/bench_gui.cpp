@@ -1,0 +1,152 @@
+// Editor window benchmarks: start-up against a bare main window, and a product or language change.
+//
+// Run under QT_QPA_PLATFORM=offscreen (set here when nothing else is). Each
+// measured step ends once the event loop has drained, so layout and painting
+// of what the step changed count.
+//
+// Start-up is measured twice: as the user waits for it, a fresh process from
+// launch to the shown window (menu-gui-startup, beside this program), and
+// in-process, the window alone once the toolkit is up.
+#include "app/ListControls.h"
+#include "app/frmMain.h"
+#include "menu/MenuRecords.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QMainWindow>
+#include <QProcess>
+#include <QTemporaryDir>
+
+#include <benchmark/benchmark.h>
+
+#include <memory>
+
+namespace {
+
+// No DefaultMenu.cbr here, so the window builds the built-in default menu.
+QString emptyStartupFolder()
+{
+    static QTemporaryDir folder;
+    return folder.path();
+}
+
+void settle()
+{
+    QApplication::sendPostedEvents();
+    QApplication::processEvents();
+}
+
+// A fresh process that shows one window and ends: "editor" or "bare".
+void runStartupProcess(benchmark::State& state, const QString& mode)
+{
+    const QString program = QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("menu-gui-startup"));
+    for (auto _ : state) {
+        QProcess process;
+        process.start(program, { mode });
+        if (!process.waitForFinished(30000) || process.exitStatus() != QProcess::NormalExit
+            || process.exitCode() != 0) {
+            state.SkipWithError("menu-gui-startup failed");
+            return;
+        }
+    }
+}
+
+void BM_ProcessStartupBareWindow(benchmark::State& state)
+{
+    runStartupProcess(state, QStringLiteral("bare"));
+}
+BENCHMARK(BM_ProcessStartupBareWindow)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BM_ProcessStartupEditor(benchmark::State& state)
+{
+    runStartupProcess(state, QStringLiteral("editor"));
+}
+BENCHMARK(BM_ProcessStartupEditor)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The floor: a plain main window of the editor's size, shown and painted.
+void BM_StartupBareWindow(benchmark::State& state)
+{
+    for (auto _ : state) {
+        auto window = std::make_unique<QMainWindow>();
+        window->resize(580, 540);
+        window->show();
+        settle();
+        benchmark::DoNotOptimize(window.get());
+        state.PauseTiming();
+        window.reset();
+        settle();
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(BM_StartupBareWindow)->Unit(benchmark::kMillisecond);
+
+// The editor: every control of the three pages, the built-in menu, the
+// products page filled for product 1, shown and painted.
+void BM_StartupEditor(benchmark::State& state)
+{
+    const QString folder = emptyStartupFolder();
+    for (auto _ : state) {
+        auto window = std::make_unique<frmMain>(folder);
+        window->show();
+        settle();
+        benchmark::DoNotOptimize(window.get());
+        state.PauseTiming();
+        window.reset();
+        settle();
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(BM_StartupEditor)->Unit(benchmark::kMillisecond);
+
+std::unique_ptr<frmMain> shownEditor()
+{
+    auto window = std::make_unique<frmMain>(emptyStartupFolder());
+    window->show();
+    settle();
+    return window;
+}
+
+// The selection moves to another product: its values and picture are shown.
+void BM_ProductSelectionChange(benchmark::State& state)
+{
+    auto window = shownEditor();
+    int row = 0;
+    for (auto _ : state) {
+        row = (row + 1) % 16; // the default menu's named products
+        window->dgvMenuItems->selectRow(row);
+        settle();
+    }
+    if (window->currentProduct != row)
+        state.SkipWithError("the selection did not reach the product view");
+}
+BENCHMARK(BM_ProductSelectionChange)->Unit(benchmark::kMicrosecond);
+
+// Another input language: the 40 names of the list and the shown product again.
+void BM_LanguageChange(benchmark::State& state)
+{
+    auto window = shownEditor();
+    int language = 0;
+    for (auto _ : state) {
+        language = (language + 1) % kLanguageCount;
+        window->cbInputLanguage->setCurrentIndex(language);
+        settle();
+    }
+    if (window->currentInputLanguage != language)
+        state.SkipWithError("the language list did not change the input language");
+}
+BENCHMARK(BM_LanguageChange)->Unit(benchmark::kMicrosecond);
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+        return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

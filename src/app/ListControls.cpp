@@ -1,0 +1,238 @@
+// The drop-down list and the list grid shared by all pages.
+#include "app/ListControls.h"
+
+#include <QHeaderView>
+#include <QMouseEvent>
+#include <QApplication>
+#include <QPainter>
+#include <QPointer>
+#include <QProxyStyle>
+#include <QSignalBlocker>
+#include <QStyle>
+#include <QStyledItemDelegate>
+
+namespace {
+
+// Entries of the opened list at a fixed height.
+class FixedHeightDelegate : public QStyledItemDelegate {
+public:
+    FixedHeightDelegate(int height, QObject* parent) : QStyledItemDelegate(parent), height_(height) {}
+    QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override
+    {
+        return { QStyledItemDelegate::sizeHint(option, index).width(), height_ };
+    }
+
+private:
+    int height_;
+};
+
+// Draws a line under each cell: the grids have lines between rows only.
+class RowLineDelegate : public QStyledItemDelegate {
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+    void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override
+    {
+        QStyledItemDelegate::paint(painter, option, index);
+        painter->save();
+        painter->setPen(option.palette.color(QPalette::Mid));
+        painter->drawLine(option.rect.bottomLeft(), option.rect.bottomRight());
+        painter->restore();
+    }
+};
+
+// Styles such as Fusion open a non-editable list as a menu over the current
+// entry, as tall as the screen allows, ignoring maxVisibleItems; the drop-down
+// lists open below the box with a fixed number of visible entries instead.
+class DropDownStyle : public QProxyStyle {
+public:
+    int styleHint(StyleHint hint, const QStyleOption* option, const QWidget* widget,
+                  QStyleHintReturn* returnData) const override
+    {
+        if (hint == QStyle::SH_ComboBox_Popup)
+            return 0;
+        return QProxyStyle::styleHint(hint, option, widget, returnData);
+    }
+};
+
+QStyle* dropDownStyle()
+{
+    static QPointer<DropDownStyle> style;
+    if (!style) {
+        style = new DropDownStyle;
+        style->setParent(qApp); // lives as long as the application
+    }
+    return style;
+}
+
+} // namespace
+
+DropDownList::DropDownList(QWidget* parent) : QComboBox(parent)
+{
+    setEditable(false);
+    setStyle(dropDownStyle());
+    // A non-empty placeholder keeps the list at -1 when it is filled.
+    setPlaceholderText(QStringLiteral(" "));
+    setItemHeight(16);
+    connect(this, &QComboBox::currentIndexChanged, this, &DropDownList::selectedIndexChanged);
+}
+
+void DropDownList::fill(const QStringList& entries)
+{
+    const QSignalBlocker blocker(this);
+    clear();
+    addItems(entries);
+    setCurrentIndex(-1);
+}
+
+void DropDownList::clearEntries()
+{
+    const QSignalBlocker blocker(this);
+    clear();
+}
+
+void DropDownList::setItemHeight(int pixels)
+{
+    view()->setItemDelegate(new FixedHeightDelegate(pixels, this));
+}
+
+ListGrid::ListGrid(const QList<ListGridColumn>& columns, QWidget* parent)
+    : QTableWidget(0, int(columns.size()), parent), columns_(columns)
+{
+    horizontalHeader()->hide();
+    verticalHeader()->hide();
+    setEditTriggers(QAbstractItemView::NoEditTriggers);
+    setSelectionBehavior(QAbstractItemView::SelectRows);
+    setSelectionMode(QAbstractItemView::SingleSelection);
+    setTabKeyNavigation(false);
+    setShowGrid(false);
+    setWordWrap(false);
+    setSortingEnabled(false);
+    setCornerButtonEnabled(false);
+    setDragEnabled(false);
+    // Qt focuses on a press of any button; only a left press takes the focus here.
+    setFocusPolicy(Qt::TabFocus);
+    setItemDelegate(new RowLineDelegate(this));
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    setVerticalScrollMode(QAbstractItemView::ScrollPerItem);
+
+    QHeaderView* rows = verticalHeader();
+    rows->setMinimumSectionSize(kRowHeight);
+    rows->setDefaultSectionSize(kRowHeight);
+    rows->setSectionResizeMode(QHeaderView::Fixed);
+
+    QHeaderView* header = horizontalHeader();
+    header->setSectionsClickable(false);
+    header->setSectionsMovable(false);
+    header->setStretchLastSection(false);
+    header->setMinimumSectionSize(1); // the header's own minimum would widen a tick column
+    for (int c = 0; c < columnCount(); ++c) {
+        setHorizontalHeaderItem(c, new QTableWidgetItem(columns_.at(c).name));
+        const ListGridColumn& column = columns_.at(c);
+        if (column.width > 0) {
+            header->setSectionResizeMode(c, QHeaderView::Fixed);
+            header->resizeSection(c, column.width);
+        } else if (column.kind == ListGridColumn::Check) {
+            // The content of a tick column is the tick box and its margins;
+            // measuring the items would add room for a text they never have.
+            const int margin = style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, this) + 1;
+            header->setSectionResizeMode(c, QHeaderView::Fixed);
+            header->resizeSection(c, style()->pixelMetric(QStyle::PM_IndicatorWidth, nullptr, this) + 2 * margin);
+        } else {
+            header->setSectionResizeMode(c, QHeaderView::ResizeToContents);
+        }
+    }
+}
+
+int ListGrid::columnIndex(const QString& name) const
+{
+    for (int c = 0; c < columns_.size(); ++c)
+        if (columns_.at(c).name == name)
+            return c;
+    return -1;
+}
+
+void ListGrid::setRows(int count)
+{
+    const int before = rowCount();
+    setRowCount(count);
+    for (int r = before; r < count; ++r) {
+        for (int c = 0; c < columnCount(); ++c) {
+            auto* item = new QTableWidgetItem;
+            item->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable);
+            item->setTextAlignment(columns_.at(c).alignment | Qt::AlignVCenter);
+            if (columns_.at(c).kind == ListGridColumn::Check)
+                item->setCheckState(Qt::Unchecked);
+            setItem(r, c, item);
+        }
+    }
+}
+
+int ListGrid::selectedRow() const
+{
+    const QModelIndexList rows = selectionModel()->selectedRows();
+    return rows.isEmpty() ? -1 : rows.first().row();
+}
+
+QTableWidgetItem* ListGrid::cell(int row, int column) const
+{
+    return item(row, column);
+}
+
+void ListGrid::setCellText(int row, int column, const QString& text)
+{
+    if (QTableWidgetItem* c = cell(row, column))
+        c->setText(text);
+}
+
+void ListGrid::setCellToolTip(int row, int column, const QString& toolTip)
+{
+    if (QTableWidgetItem* c = cell(row, column))
+        c->setToolTip(toolTip);
+}
+
+void ListGrid::setCellChecked(int row, int column, bool checked)
+{
+    if (QTableWidgetItem* c = cell(row, column))
+        c->setCheckState(checked ? Qt::Checked : Qt::Unchecked);
+}
+
+bool ListGrid::isCellChecked(int row, int column) const
+{
+    const QTableWidgetItem* c = cell(row, column);
+    return c && c->checkState() == Qt::Checked;
+}
+
+void ListGrid::setRowBold(int row, bool bold)
+{
+    for (int c = 0; c < columnCount(); ++c) {
+        if (QTableWidgetItem* it = cell(row, c)) {
+            QFont font = this->font();
+            font.setBold(bold);
+            it->setFont(font);
+        }
+    }
+}
+
+void ListGrid::mousePressEvent(QMouseEvent* event)
+{
+    pressedIndex_ = indexAt(event->position().toPoint());
+    pressedButton_ = event->button();
+    if (event->button() == Qt::LeftButton) {
+        setFocus(Qt::MouseFocusReason);
+        QTableWidget::mousePressEvent(event);
+    } else
+        event->accept(); // selecting and focusing are the click handler's business
+}
+
+void ListGrid::mouseReleaseEvent(QMouseEvent* event)
+{
+    if (event->button() == Qt::LeftButton)
+        QTableWidget::mouseReleaseEvent(event);
+    else
+        event->accept();
+    const QModelIndex index = indexAt(event->position().toPoint());
+    if (event->button() == pressedButton_ && index.isValid() && index == pressedIndex_)
+        emit cellMouseClick(index.row(), index.column(), event->button(), event->globalPosition().toPoint());
+    pressedButton_ = Qt::NoButton;
+    pressedIndex_ = {};
+}

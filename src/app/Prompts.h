@@ -1,0 +1,94 @@
+// The one door to the user for message boxes, questions, file dialogs and the wait cursor.
+#pragma once
+
+#include "menufile/MessageSink.h"
+
+#include <QString>
+#include <QStringList>
+
+class QWidget;
+
+enum class PromptButtons { Ok, YesNo, YesNoCancel };
+enum class PromptAnswer { Ok, Yes, No, Cancel };
+
+// What a file dialog is set up with. filter is in Qt's form, e.g.
+// "Pictures (*.bmp *.png);;All Files (*)".
+struct FileDialogOptions {
+    QString filter;
+    QString defaultSuffix;      // added to a typed name without one (save only)
+    bool multiSelection = false; // open only
+};
+
+// Everything the window asks or tells the user goes through here, so that a
+// test can script the answers and read back what was shown.
+class Prompts {
+public:
+    virtual ~Prompts() = default;
+
+    // A modal message box; closing it without a button counts as Cancel (or
+    // Ok when Ok is the only button).
+    virtual PromptAnswer message(const QString& text, const QString& caption,
+                                 PromptButtons buttons, MessageIcon icon) = 0;
+    // The chosen existing files; empty when cancelled. Without multiSelection
+    // at most one.
+    virtual QStringList openFiles(const FileDialogOptions& options) = 0;
+    // The chosen file name; empty when cancelled.
+    virtual QString saveFile(const FileDialogOptions& options) = 0;
+    // Nested: the cursor is back to normal after as many ends as begins.
+    virtual void beginWaitCursor() = 0;
+    virtual void endWaitCursor() = 0;
+
+    // The house forms of a message.
+    void notice(const QString& text) { message(text, QString(), PromptButtons::Ok, MessageIcon::None); }
+    void warning(const QString& text) { message(text, QStringLiteral("Warning"), PromptButtons::Ok, MessageIcon::Warning); }
+    PromptAnswer ask(const QString& text, const QString& caption, PromptButtons buttons = PromptButtons::YesNo)
+    {
+        return message(text, caption, buttons, MessageIcon::None);
+    }
+    QString openFile(const FileDialogOptions& options)
+    {
+        const QStringList files = openFiles(options);
+        return files.isEmpty() ? QString() : files.first();
+    }
+};
+
+// The real dialogs, modal to parent.
+class WidgetPrompts : public Prompts {
+public:
+    explicit WidgetPrompts(QWidget* parent) : parent_(parent) {}
+
+    PromptAnswer message(const QString& text, const QString& caption,
+                         PromptButtons buttons, MessageIcon icon) override;
+    QStringList openFiles(const FileDialogOptions& options) override;
+    QString saveFile(const FileDialogOptions& options) override;
+    void beginWaitCursor() override;
+    void endWaitCursor() override;
+
+private:
+    QWidget* parent_;
+};
+
+// Lets the core reader and writer report through the window's prompts.
+class PromptMessageSink : public MessageSink {
+public:
+    explicit PromptMessageSink(Prompts*& prompts) : prompts_(prompts) {}
+    void showMessage(const QString& text, const QString& caption, MessageIcon icon) override
+    {
+        prompts_->message(text, caption, PromptButtons::Ok, icon);
+    }
+
+private:
+    Prompts*& prompts_; // follows the window when a test swaps its prompts
+};
+
+// Shows the wait cursor for the lifetime of the object.
+class WaitCursor {
+public:
+    explicit WaitCursor(Prompts& prompts) : prompts_(prompts) { prompts_.beginWaitCursor(); }
+    ~WaitCursor() { prompts_.endWaitCursor(); }
+    WaitCursor(const WaitCursor&) = delete;
+    WaitCursor& operator=(const WaitCursor&) = delete;
+
+private:
+    Prompts& prompts_;
+};

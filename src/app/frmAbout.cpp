@@ -1,0 +1,89 @@
+// The About box and Help > About, which shows it.
+#include "app/frmAbout.h"
+
+#include "app/frmMain.h"
+
+#include <QFont>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QPixmap>
+#include <QPushButton>
+
+const QString frmAbout::kTitle = QStringLiteral("About RX Orbalin");
+const QString frmAbout::kProductName = QStringLiteral("Tolvane RX Orbalin");
+
+namespace {
+
+constexpr QSize kClientSize(288, 100);
+
+// DejaVu Sans is the humanist sans-serif closest to the face the box was drawn with.
+QFont aboutFont(qreal pointSize)
+{
+    QFont font(QStringLiteral("DejaVu Sans"));
+    font.setStyleHint(QFont::SansSerif);
+    font.setPointSizeF(pointSize);
+    return font;
+}
+
+} // namespace
+
+frmAbout::frmAbout(QWidget* parent)
+    // A dialog with a parent is transient for it: no task bar entry, and
+    // Qt centres it on the parent when it shows.
+    : QDialog(parent, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint)
+{
+    InitializeComponent();
+    lblProductName->setText(kProductName);
+    lblVersion->setText(QStringLiteral("Version ") + frmMain::kProgramVersion);
+}
+
+void frmAbout::InitializeComponent()
+{
+    setObjectName(QStringLiteral("frmAbout"));
+    setWindowTitle(kTitle);
+    setModal(true);
+    setFixedSize(kClientSize);
+    setSizeGripEnabled(false);
+    // A fully transparent icon: the title bar shows none, rather than the
+    // application's icon that a dialog would inherit.
+    QPixmap blank(16, 16);
+    blank.fill(Qt::transparent);
+    setWindowIcon(QIcon(blank));
+
+    lblProductName = new QLabel(this);
+    lblProductName->setObjectName(QStringLiteral("lblProductName"));
+    lblProductName->setFont(aboutFont(15.75));
+    lblProductName->setAlignment(Qt::AlignCenter);
+    lblProductName->setGeometry(12, 9, 264, 25);
+
+    lblVersion = new QLabel(this);
+    lblVersion->setObjectName(QStringLiteral("lblVersion"));
+    lblVersion->setFont(aboutFont(9.75));
+    lblVersion->setAlignment(Qt::AlignCenter);
+    lblVersion->setGeometry(12, 34, 264, 23);
+
+    btnAccept = new QPushButton(QStringLiteral("OK"), this);
+    btnAccept->setObjectName(QStringLiteral("btnAccept"));
+    btnAccept->setGeometry(97, 60, 94, 28);
+    btnAccept->setDefault(true);
+    btnAccept->setAutoDefault(true);
+    btnAccept->setFocus();
+    connect(btnAccept, &QPushButton::clicked, this, &QDialog::accept);
+}
+
+void frmAbout::keyPressEvent(QKeyEvent* event)
+{
+    // QDialog would reject on Escape; this box closes only by OK, Enter or
+    // its close box.
+    if (event->key() == Qt::Key_Escape) {
+        event->accept();
+        return;
+    }
+    QDialog::keyPressEvent(event);
+}
+
+void frmMain::msiAbout_Click()
+{
+    frmAbout about(this);
+    about.exec();
+}
