@@ -36,7 +36,7 @@ void settle()
     QApplication::processEvents();
 }
 
-// A fresh process that shows one window and ends: "editor" or "bare".
+// A fresh process that shows one window and ends: "editor", "bare" or "text".
 void runStartupProcess(benchmark::State& state, const QString& mode)
 {
     const QString program = QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("menu-gui-startup"));
@@ -56,6 +56,13 @@ void BM_ProcessStartupBareWindow(benchmark::State& state)
     runStartupProcess(state, QStringLiteral("bare"));
 }
 BENCHMARK(BM_ProcessStartupBareWindow)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The bare window with one line of text: what loading the font database adds.
+void BM_ProcessStartupBareWindowWithText(benchmark::State& state)
+{
+    runStartupProcess(state, QStringLiteral("text"));
+}
+BENCHMARK(BM_ProcessStartupBareWindowWithText)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void BM_ProcessStartupEditor(benchmark::State& state)
 {

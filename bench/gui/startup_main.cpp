@@ -1,32 +1,39 @@
 // One start-up of a fresh process, for the start-up benchmark: the editor window or a bare one.
 //
-// Usage: menu-gui-startup editor|bare. Exits with 0 once the window has been
-// shown and painted; the editor starts from an empty folder, so it builds the
-// built-in default menu.
+// Usage: menu-gui-startup editor|bare|text. "text" is the bare window with one
+// line of text in it, which alone loads the font database. Exits with 0 as soon as the window has
+// been shown and painted, without tearing anything down: what is measured is
+// the wait from launch to a usable window. The editor starts from an empty
+// folder, so it builds the built-in default menu.
 #include "app/frmMain.h"
 
 #include <QApplication>
+#include <QLabel>
 #include <QMainWindow>
 #include <QTemporaryDir>
 
-#include <cstring>
+#include <cstdlib>
+#include <string>
 #include <memory>
 
 int main(int argc, char** argv)
 {
-    if (argc != 2 || (std::strcmp(argv[1], "editor") != 0 && std::strcmp(argv[1], "bare") != 0))
+    const std::string mode = argc == 2 ? argv[1] : "";
+    if (mode != "editor" && mode != "bare" && mode != "text")
         return 2;
     QApplication app(argc, argv);
     QTemporaryDir startupFolder;
     std::unique_ptr<QMainWindow> window;
-    if (std::strcmp(argv[1], "editor") == 0) {
+    if (mode == "editor") {
         window = std::make_unique<frmMain>(startupFolder.path());
     } else {
         window = std::make_unique<QMainWindow>();
         window->resize(580, 540);
+        if (mode == "text")
+            window->setCentralWidget(new QLabel(QStringLiteral("Menu")));
     }
     window->show();
     QApplication::sendPostedEvents();
     QApplication::processEvents();
-    return 0;
+    std::_Exit(0);
 }

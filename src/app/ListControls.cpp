@@ -69,10 +69,8 @@ QStyle* dropDownStyle()
 DropDownList::DropDownList(QWidget* parent) : QComboBox(parent)
 {
     setEditable(false);
-    setStyle(dropDownStyle());
     // A non-empty placeholder keeps the list at -1 when it is filled.
     setPlaceholderText(QStringLiteral(" "));
-    setItemHeight(16);
     connect(this, &QComboBox::currentIndexChanged, this, &DropDownList::selectedIndexChanged);
 }
 
@@ -92,7 +90,32 @@ void DropDownList::clearEntries()
 
 void DropDownList::setItemHeight(int pixels)
 {
-    view()->setItemDelegate(new FixedHeightDelegate(pixels, this));
+    itemHeight_ = pixels;
+    if (popupPrepared_)
+        view()->setItemDelegate(new FixedHeightDelegate(pixels, this));
+}
+
+void DropDownList::preparePopup()
+{
+    // The opened list and its style are set up on first use: a window holds
+    // dozens of these lists, and building every popup up front is most of what
+    // they cost at start-up. The proxy style draws the closed box exactly as
+    // the application style does.
+    if (popupPrepared_)
+        return;
+    popupPrepared_ = true;
+    setStyle(dropDownStyle());
+    QAbstractItemView* list = view();
+    list->setItemDelegate(new FixedHeightDelegate(itemHeight_, this));
+    // A popup built under a menu-like style keeps its scroll bar off; the
+    // opened list scrolls with a scroll bar.
+    list->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+}
+
+void DropDownList::showPopup()
+{
+    preparePopup();
+    QComboBox::showPopup();
 }
 
 ListGrid::ListGrid(const QList<ListGridColumn>& columns, QWidget* parent)

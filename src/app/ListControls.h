@@ -22,8 +22,16 @@ public:
     // Height of an entry in the opened list, in pixels.
     void setItemHeight(int pixels);
 
+    void showPopup() override;
+
 signals:
     void selectedIndexChanged(int index);
+
+private:
+    void preparePopup();
+
+    int itemHeight_ = 16;
+    bool popupPrepared_ = false;
 };
 
 // One column of a list grid. width 0 sizes the column to its content.

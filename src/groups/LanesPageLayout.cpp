@@ -51,6 +51,10 @@ static_assert(std::size(kLaneHandlers) == kLaneCount);
 void frmMain::buildLanesPage()
 {
     PageCanvas* page = pnllanes;
+    // The lane lists take the page's font as they are created: setting a font
+    // on a drop-down list afterwards builds its popup at once, which for 24
+    // lists is a noticeable part of start-up.
+    page->setFont(fontFor(FontRole::DropDown));
 
     lanegrouplabel = banner(page, "lanegrouplabel", QStringLiteral("MENU GROUPS"), QRect(30, 50, 110, 23));
     lanegroup = dropDown(page, new DropDownList, "lanegroup", QRect(150, 50, 123, 24));
@@ -68,7 +72,6 @@ void frmMain::buildLanesPage()
     for (int lane = 1; lane <= kLaneCount; ++lane) {
         auto* list = new LaneList(page);
         list->setObjectName(QStringLiteral("lane%1").arg(lane));
-        list->setFont(fontFor(FontRole::DropDown));
         page->place(list, QRect(lanePosition(lane), kLaneListSize));
         laneLists[lane - 1] = list;
     }
