@@ -47,6 +47,15 @@ inline std::unique_ptr<frmMain> openWindow(const QString& startupFolder, Scripte
     return window;
 }
 
+// A shown window started from an empty folder, so with the built-in default
+// menu, answering through scripted prompts. The folder and the prompts are
+// made before the window and outlive it.
+struct DefaultWindow {
+    StartupFolder folder;
+    ScriptedPrompts prompts;
+    std::unique_ptr<frmMain> window = openWindow(folder.path(), prompts);
+};
+
 // The window's menu document as bytes, to prove that nothing changed.
 inline QByteArray documentBytes()
 {

@@ -81,24 +81,21 @@ private slots:
     void closes();
 
 private:
-    StartupFolder* folder_ = nullptr;
-    ScriptedPrompts* prompts_ = nullptr;
-    std::unique_ptr<frmMain> window_;
+    std::unique_ptr<DefaultWindow> fixture_;
+    frmMain* window_ = nullptr;
 };
 
 void tst_About::init()
 {
-    folder_ = new StartupFolder;
-    prompts_ = new ScriptedPrompts;
-    window_ = openWindow(folder_->path(), *prompts_);
+    fixture_ = std::make_unique<DefaultWindow>();
+    window_ = fixture_->window.get();
     QVERIFY(window_);
 }
 
 void tst_About::cleanup()
 {
-    window_.reset();
-    delete prompts_;
-    delete folder_;
+    window_ = nullptr;
+    fixture_.reset();
 }
 
 void tst_About::showsNameAndVersion()

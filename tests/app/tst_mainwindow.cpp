@@ -32,23 +32,21 @@ private slots:
     void resizing();
 
 private:
-    StartupFolder* folder_ = nullptr;
-    ScriptedPrompts prompts_;
-    std::unique_ptr<frmMain> window_;
+    std::unique_ptr<DefaultWindow> fixture_;
+    frmMain* window_ = nullptr;
 };
 
 void tst_MainWindow::init()
 {
-    folder_ = new StartupFolder;
-    prompts_ = ScriptedPrompts();
-    window_ = openWindow(folder_->path(), prompts_);
+    fixture_ = std::make_unique<DefaultWindow>();
+    window_ = fixture_->window.get();
     QVERIFY(window_);
 }
 
 void tst_MainWindow::cleanup()
 {
-    window_.reset();
-    delete folder_;
+    window_ = nullptr;
+    fixture_.reset();
 }
 
 static QStringList actionTexts(const QList<QAction*>& actions)
