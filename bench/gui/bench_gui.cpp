@@ -70,12 +70,13 @@ void BM_ProcessStartupEditor(benchmark::State& state)
 }
 BENCHMARK(BM_ProcessStartupEditor)->Unit(benchmark::kMillisecond)->UseRealTime();
 
-// The floor: a plain main window of the editor's size, shown and painted.
-void BM_StartupBareWindow(benchmark::State& state)
+// Times making a window, showing it and painting it; tearing it down is not
+// counted.
+template <class MakeWindow>
+void measureShownWindow(benchmark::State& state, MakeWindow makeWindow)
 {
     for (auto _ : state) {
-        auto window = std::make_unique<QMainWindow>();
-        window->resize(580, 540);
+        auto window = makeWindow();
         window->show();
         settle();
         benchmark::DoNotOptimize(window.get());
@@ -85,6 +86,16 @@ void BM_StartupBareWindow(benchmark::State& state)
         state.ResumeTiming();
     }
 }
+
+// The floor: a plain main window of the editor's size, shown and painted.
+void BM_StartupBareWindow(benchmark::State& state)
+{
+    measureShownWindow(state, [] {
+        auto window = std::make_unique<QMainWindow>();
+        window->resize(580, 540);
+        return window;
+    });
+}
 BENCHMARK(BM_StartupBareWindow)->Unit(benchmark::kMillisecond);
 
 // The editor: every control of the three pages, the built-in menu, the
@@ -92,16 +103,7 @@ BENCHMARK(BM_StartupBareWindow)->Unit(benchmark::kMillisecond);
 void BM_StartupEditor(benchmark::State& state)
 {
     const QString folder = emptyStartupFolder();
-    for (auto _ : state) {
-        auto window = std::make_unique<frmMain>(folder);
-        window->show();
-        settle();
-        benchmark::DoNotOptimize(window.get());
-        state.PauseTiming();
-        window.reset();
-        settle();
-        state.ResumeTiming();
-    }
+    measureShownWindow(state, [&] { return std::make_unique<frmMain>(folder); });
 }
 BENCHMARK(BM_StartupEditor)->Unit(benchmark::kMillisecond);
 
