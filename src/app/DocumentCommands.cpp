@@ -10,3 +10,8 @@ void frmMain::msiOpen_Click() {}
 void frmMain::msiSave_Click() {}
 void frmMain::msiSaveAs_Click() {}
 void frmMain::frmMain_FormClosing(QCloseEvent*) {}
+void frmMain::newMenuFile() {}
+bool frmMain::openMenuFile() { return false; }
+bool frmMain::saveMenuFile() { return false; }
+bool frmMain::saveAsNewMenuFile() { return false; }
+bool frmMain::openMenuFileFrom(const QString&) { return false; }

@@ -107,6 +107,16 @@ public:
     void lblMenuGroups_LinkClicked();
     void lblMenuProducts_LinkClicked();
 
+    // Document commands (src/app/DocumentCommands.cpp).
+    void newMenuFile();
+    bool openMenuFile();
+    bool saveMenuFile();
+    bool saveAsNewMenuFile();
+    // Open's steps after its dialog: reads fileName into the document, or puts
+    // the startup menu back when that fails. A file named on the command line
+    // is opened through here too.
+    bool openMenuFileFrom(const QString& fileName);
+
 protected:
     void closeEvent(QCloseEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
