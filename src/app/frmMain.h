@@ -128,6 +128,14 @@ private:
     void connectWindow();
     void applyOuterMinimumSize();
 
+    // Steps shared by the document commands (src/app/DocumentCommands.cpp).
+    static QString titleFor(const QString& fileName);
+    PromptAnswer askToSave();
+    bool prepareForSaving();
+    bool writeDocumentTo(const QString& fileName);
+    void loadStartupMenuAgain();
+    void showLoadedMenu();
+
     QString startupFolder_;
     bool centred_ = false;
     std::unique_ptr<Prompts> ownPrompts_;
@@ -247,6 +255,10 @@ public:
     void rbGroupEnabled_CheckedChanged();
     void dgvMenuGroupProducts_CellMouseClick(int row, int column, Qt::MouseButton button, const QPoint& globalPos);
     void dgvMenuGroupProducts_SelectionChanged();
+    // PENDING-GROUPS: declared by the groups page once it lands.
+    void setGroupsView();
+    void deleteSelectedGroup();
+    void loadAllLanes();
 
 
     // ==== Lanes page (src/groups/LanesPage*.cpp) ====
