@@ -29,6 +29,8 @@ inline constexpr uint32_t laneRecordOffset(int imageCount) { return imageOffset(
 inline constexpr uint32_t groupsOffset(int imageCount) { return imageOffset(imageCount) + 194; }
 inline constexpr uint32_t fileSize(int imageCount) { return groupsOffset(imageCount) + 2292; }
 static_assert(fileSize(1) == 38256 && fileSize(40) == 421158);
+// No menu file is longer: the reader never takes more of any input.
+inline constexpr uint32_t kLargestFileSize = fileSize(kMaxImageCount);
 
 // Every record keeps in its first two bytes the CRC-16 of all the bytes after them.
 inline uint16_t recordCrc(const void* record, uint16_t length)
@@ -57,6 +59,11 @@ bool writeMenuRecords(QIODevice& device, MenuDocument document);
 // every record was written; a failed write (an empty image list included) leaves
 // it as it was and returns false without a message.
 bool writeMenuFile(const QString& fileName, MenuDocument document, int inputLanguage, MessageSink& messages);
+
+// How long a read from or a write to a pipe or a device waits for the other end
+// to move any data before it gives up; 10 seconds unless set otherwise.
+int MenuFile_streamWait();
+void MenuFile_setStreamWait(int milliseconds);
 
 // Reads a menu file of either revision into the document, in place.
 bool readMenuFile(const QString& fileName, MenuDocument document, MessageSink& messages);
