@@ -8,7 +8,7 @@
 int main(int argc, char** argv)
 {
     // Past a file size limit a write fails and the save reports it; the signal
-    // would end the editor with the previous menu half replaced.
+    // would end the editor and every unsaved change with it.
     std::signal(SIGXFSZ, SIG_IGN);
     QApplication app(argc, argv);
     frmMain window;

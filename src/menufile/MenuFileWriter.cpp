@@ -251,10 +251,16 @@ Replaced replaceFile(const Target& target, MenuDocument document)
         file.cancelWriting();
         return Replaced::Failed;
     }
-    return file.commit() ? Replaced::Written : Replaced::Failed;
+    if (file.commit())
+        return Replaced::Written;
+    // A file that cannot be renamed over (one mounted on its own, say) can still
+    // be written in place.
+    return file.error() == QFileDevice::RenameError ? Replaced::NotPossible : Replaced::Failed;
 }
 
-// Copies from into to, which is open for writing; false with why on a failure.
+// Copies the content of from into the open file to and puts it on disk; false
+// with the system's reason in why on a failure. Written straight to the
+// descriptor, so that the reason is the one the system gave.
 bool copyContent(const QString& from, QFile& to, QString& why)
 {
     QFile source(from);
@@ -262,6 +268,11 @@ bool copyContent(const QString& from, QFile& to, QString& why)
         why = source.errorString();
         return false;
     }
+    if (!to.flush()) {
+        why = to.errorString();
+        return false;
+    }
+    const int fd = to.handle();
     QByteArray chunk(64 * 1024, Qt::Uninitialized);
     for (;;) {
         const qint64 got = source.read(chunk.data(), chunk.size());
@@ -271,13 +282,19 @@ bool copyContent(const QString& from, QFile& to, QString& why)
         }
         if (got == 0)
             break;
-        if (to.write(chunk.constData(), got) != got) {
-            why = to.errorString();
-            return false;
+        for (qint64 at = 0; at < got;) {
+            const ssize_t put = ::write(fd, chunk.constData() + at, std::size_t(got - at));
+            if (put < 0 && errno == EINTR)
+                continue;
+            if (put <= 0) {
+                why = qt_error_string(put < 0 ? errno : ENOSPC);
+                return false;
+            }
+            at += put;
         }
     }
-    if (!to.flush() || ::fsync(to.handle()) != 0) {
-        why = to.errorString();
+    if (::fsync(fd) != 0) {
+        why = qt_error_string(errno);
         return false;
     }
     return true;
