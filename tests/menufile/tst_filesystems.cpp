@@ -582,29 +582,37 @@ void tst_FileSystems::otherUsersFile_data()
 {
     QTest::addColumn<bool>("folderWritable");
     QTest::addColumn<bool>("usersFile"); // else root's, writable by all
+    QTest::addColumn<uint>("mode");
     QTest::addColumn<bool>("temporaryFolderWritable");
     QTest::addColumn<bool>("written");
     QTest::addColumn<bool>("replaced");
     QTest::addColumn<QString>("message");
-    QTest::newRow("own file, open folder: replaced") << true << true << true << true << true << "";
-    QTest::newRow("root's file, open folder: in place") << true << false << true << true << false << "";
+    QTest::newRow("own file, open folder: replaced") << true << true << 0640u << true << true << true << "";
+    QTest::newRow("own read-only file: refused") << true << true << 0444u << true << false << false
+                                                 << systemText(EACCES);
+    QTest::newRow("root's file, open folder: in place") << true << false << 0666u << true << true << false << "";
     QTest::newRow("own file, read-only folder: in place, copy in the temporary folder")
-        << false << true << true << true << false << "";
+        << false << true << 0644u << true << true << false << "";
     QTest::newRow("read-only folder and no temporary folder: left alone")
-        << false << true << false << false << false
-        << "Can not save file. No copy of the previous file could be made (Permission denied), so it was left as it was.";
+        << false << true << 0644u << false << false << false
+        << "Can not save file. No copy of the previous file could be made (" + systemText(EACCES)
+               + "), so it was left as it was.";
 }
 
 void tst_FileSystems::otherUsersFile()
 {
     QFETCH(bool, folderWritable);
     QFETCH(bool, usersFile);
+    QFETCH(uint, mode);
     QFETCH(bool, temporaryFolderWritable);
     QFETCH(bool, written);
     QFETCH(bool, replaced);
     QFETCH(QString, message);
-    if (!isRoot())
-        QSKIP("turning into another user needs root");
+    // Root turns the child into nobody; anyone else saves as themselves.
+    if (!isRoot() && !usersFile)
+        QSKIP("a file of another owner needs root to set up");
+    const uid_t user = isRoot() ? kNobody : ::geteuid();
+    const gid_t group = isRoot() ? kNogroup : ::getegid();
 
     QDir top(dir_->path());
     QVERIFY(top.mkdir("folder") && top.mkdir("temporary"));
@@ -613,12 +621,16 @@ void tst_FileSystems::otherUsersFile()
     const QString file = folder + "/menu.cbr";
     const QByteArray previous(300000, '\x5A');
     QVERIFY(writeBytes(file, previous));
-    QVERIFY(usersFile ? setOwner(file, kNobody, kNogroup) && setMode(file, 0644) : setMode(file, 0666));
+    if (usersFile)
+        QVERIFY(setOwner(file, user, group));
+    QVERIFY(setMode(file, mode));
     QVERIFY(setMode(folder, folderWritable ? 0777 : 0555));
     QVERIFY(setMode(temporary, temporaryFolderWritable ? 0777 : 0555));
     const struct stat before = linkStatus(file);
 
-    const ChildSave save = saveInChild(*menu_, file, {kNobody, kNogroup, RLIM_INFINITY, QFile::encodeName(temporary)});
+    const ChildSave save = saveInChild(*menu_, file,
+                                       {isRoot() ? kNobody : 0, isRoot() ? kNogroup : 0, RLIM_INFINITY,
+                                        QFile::encodeName(temporary)});
     QVERIFY(save.exited);
     QCOMPARE(save.written, written);
     QCOMPARE(save.messages, message.isEmpty() ? QStringList() : QStringList({message}));
