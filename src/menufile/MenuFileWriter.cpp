@@ -165,6 +165,11 @@ Target resolveTarget(const QString& fileName)
 {
     Target target;
     target.path = fileName;
+    if (fileName.isEmpty()) {
+        target.kind = TargetKind::Unresolvable;
+        target.error = ENOENT;
+        return target;
+    }
     const QByteArray path = QFile::encodeName(fileName);
     if (::stat(path.constData(), &target.info) == 0) {
         const mode_t mode = target.info.st_mode;
@@ -440,6 +445,7 @@ bool writeMenuFile(const QString& fileName, MenuDocument document, int inputLang
     case TargetKind::Unresolvable:
         break;
     }
-    showSystemError(messages, cannotSave(QStringLiteral("%1: %2").arg(fileName, qt_error_string(target.error))));
+    showSystemError(messages, cannotSave(fileName.isEmpty() ? QStringLiteral("No file name was given.")
+                                                            : QStringLiteral("%1: %2").arg(fileName, qt_error_string(target.error))));
     return false;
 }

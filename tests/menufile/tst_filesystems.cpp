@@ -388,12 +388,13 @@ void tst_FileSystems::unusableTargetIsRefused_data()
 {
     QTest::addColumn<QString>("kind");
     QTest::addColumn<QString>("expected");
-    QTest::newRow("link loop") << "loop" << "menu.cbr: " + systemText(ELOOP);
-    QTest::newRow("link to itself") << "self" << "menu.cbr: " + systemText(ELOOP);
-    QTest::newRow("name under a file") << "under file" << "plain.cbr/menu.cbr: " + systemText(ENOTDIR);
-    QTest::newRow("folder") << "folder" << "menu.cbr is not a regular file, a FIFO or a character device.";
-    QTest::newRow("block device") << "block" << "menu.cbr is not a regular file, a FIFO or a character device.";
-    QTest::newRow("socket") << "socket" << "menu.cbr is not a regular file, a FIFO or a character device.";
+    QTest::newRow("link loop") << "loop" << "%1/menu.cbr: " + systemText(ELOOP);
+    QTest::newRow("link to itself") << "self" << "%1/menu.cbr: " + systemText(ELOOP);
+    QTest::newRow("name under a file") << "under file" << "%1/plain.cbr/menu.cbr: " + systemText(ENOTDIR);
+    QTest::newRow("folder") << "folder" << "%1/menu.cbr is not a regular file, a FIFO or a character device.";
+    QTest::newRow("block device") << "block" << "%1/menu.cbr is not a regular file, a FIFO or a character device.";
+    QTest::newRow("socket") << "socket" << "%1/menu.cbr is not a regular file, a FIFO or a character device.";
+    QTest::newRow("no name") << "empty" << "No file name was given.";
 }
 
 void tst_FileSystems::unusableTargetIsRefused()
@@ -412,6 +413,8 @@ void tst_FileSystems::unusableTargetIsRefused()
         target = path("plain.cbr/menu.cbr");
     } else if (kind == "folder") {
         QVERIFY(QDir(dir_->path()).mkdir("menu.cbr"));
+    } else if (kind == "empty") {
+        target.clear();
     } else if (kind == "block") {
         if (makeDevice(target, S_IFBLK, 7, 0).isEmpty())
             QSKIP("this system does not let the test make device nodes");
@@ -429,7 +432,7 @@ void tst_FileSystems::unusableTargetIsRefused()
 
     RecordingSink sink;
     QVERIFY(!writeMenuFile(target, menu_->document(), 0, sink));
-    QCOMPARE(textsOf(sink), QStringList({"Can not save file. " + dir_->path() + "/" + expected}));
+    QCOMPARE(textsOf(sink), QStringList({"Can not save file. " + QString(expected).replace("%1", dir_->path())}));
     QCOMPARE(entriesOf(dir_->path()), before);
     QCOMPARE(linkStatus(path("menu.cbr")).st_mode, node.st_mode);
     QCOMPARE(linkStatus(path("menu.cbr")).st_ino, node.st_ino);
