@@ -266,8 +266,8 @@ private slots:
     void init();
     void cleanup();
 
-    void specialTargetIsWrittenAsItIs_data();
-    void specialTargetIsWrittenAsItIs();
+    void deviceOrFifoIsWrittenAsItIs_data();
+    void deviceOrFifoIsWrittenAsItIs();
     void fifoWithoutReaderIsGivenUp();
     void unusableTargetIsRefused_data();
     void unusableTargetIsRefused();
@@ -288,8 +288,8 @@ private slots:
     void inputLongerThanAnyMenuIsRefused();
     void silentFifoIsGivenUp_data();
     void silentFifoIsGivenUp();
-    void specialFileKind_data();
-    void specialFileKind();
+    void otherFileKindsAreRefused_data();
+    void otherFileKindsAreRefused();
 
     void editorIgnoresTheFileSizeSignal();
     void cbrtoolWritesThroughTheWriter();
@@ -334,7 +334,7 @@ void tst_FileSystems::cleanup()
 }
 
 // A device or a FIFO is opened and written as it is: it stays what it was.
-void tst_FileSystems::specialTargetIsWrittenAsItIs_data()
+void tst_FileSystems::deviceOrFifoIsWrittenAsItIs_data()
 {
     QTest::addColumn<QString>("kind");
     QTest::addColumn<bool>("written");
@@ -343,7 +343,7 @@ void tst_FileSystems::specialTargetIsWrittenAsItIs_data()
     QTest::newRow("FIFO with a reader") << "fifo" << true;
 }
 
-void tst_FileSystems::specialTargetIsWrittenAsItIs()
+void tst_FileSystems::deviceOrFifoIsWrittenAsItIs()
 {
     QFETCH(QString, kind);
     QFETCH(bool, written);
@@ -831,7 +831,7 @@ void tst_FileSystems::silentFifoIsGivenUp()
     QVERIFY(menu_->images.isEmpty());
 }
 
-void tst_FileSystems::specialFileKind_data()
+void tst_FileSystems::otherFileKindsAreRefused_data()
 {
     QTest::addColumn<QString>("kind");
     QTest::addColumn<QString>("message"); // empty: refused without one
@@ -843,7 +843,7 @@ void tst_FileSystems::specialFileKind_data()
     QTest::newRow("copy of the null device") << "null" << QString();
 }
 
-void tst_FileSystems::specialFileKind()
+void tst_FileSystems::otherFileKindsAreRefused()
 {
     QFETCH(QString, kind);
     QFETCH(QString, message);
