@@ -18,8 +18,8 @@ struct PreparedPicture {
 
 // Loads path as a picture (the format is told by the content, so a misnamed
 // file loads too), turns it the right way up when it carries an orientation,
-// and prepares it for the list: Utility_imageResize to 70 by 70 (the aspect
-// ratio is not kept), then Utility_removeTransparentColor. A JPEG much larger
+// and prepares it for the list: Utility_imageResize to 70 by 70 (the proportions
+// are not kept), then Utility_removeTransparentColor. A JPEG much larger
 // than 70 by 70 is decoded at a reduced size first, still at least twice the
 // target on each side, so that the bicubic step has detail to work from.
 PreparedPicture Utility_preparePictureFile(const QString& path);
