@@ -12,7 +12,8 @@
 #include <QPushButton>
 
 const QString frmImageList::kTitle = QStringLiteral("Product Image List");
-// The descriptive part keeps the list the user knows; the patterns are Qt's form.
+// The description is what the dialog shows (the patterns are hidden); the
+// patterns in parentheses are Qt's form of the same list.
 const QString frmImageList::kImageFileFilter =
     QStringLiteral("Image Files (*.bmp,*.jpg,*.gif,*.png) (*.bmp *.jpg *.gif *.png);;All Files (*)");
 
@@ -199,6 +200,7 @@ void frmImageList::addNewImage()
     FileDialogOptions dlgOpenFile;
     dlgOpenFile.filter = kImageFileFilter;
     dlgOpenFile.multiSelection = true;
+    dlgOpenFile.hidePatterns = true;
     const QStringList files = prompts.openFiles(dlgOpenFile);
     if (files.isEmpty())
         return;

@@ -369,6 +369,7 @@ void tst_ImageLibrary::addsEveryKindOfPictureFile()
     QCOMPARE(prompts().dialogs.size(), 1);
     QCOMPARE(prompts().dialogs.first().filter, frmImageList::kImageFileFilter);
     QVERIFY(prompts().dialogs.first().multiSelection);
+    QVERIFY(prompts().dialogs.first().hidePatterns);
     QCOMPARE(window().lstProductImages.count(), 11);
     QCOMPARE(tiles, 11);
     const QImage& added = window().lstProductImages.at(10);
