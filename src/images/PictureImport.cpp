@@ -5,11 +5,13 @@
 #include "menu/MenuRecords.h"
 #include "util/Pixels.h"
 
+#include <QFile>
 #include <QFileInfo>
 #include <QImageReader>
 
 #include <algorithm>
 #include <atomic>
+#include <cstring>
 #include <thread>
 #include <vector>
 
@@ -29,6 +31,71 @@ QString failure(const QString& path, QString reason)
     if (!reason.endsWith(QLatin1Char('.')))
         reason += QLatin1Char('.');
     return QStringLiteral("The picture \"%1\" could not be added: %2").arg(QFileInfo(path).fileName(), reason);
+}
+
+// Walks the markers of a JPEG from its start to the end of its picture. The
+// decoder takes a file cut short as a whole picture, filling what is missing
+// with grey; a photo half copied from a card must be refused instead.
+bool jpegReachesItsEnd(const uchar* data, qint64 size)
+{
+    qint64 at = 2; // after the start marker
+    while (at < size) {
+        // Bytes between segments are skipped, as the decoder does.
+        if (data[at] != 0xFF) {
+            const void* mark = std::memchr(data + at, 0xFF, size_t(size - at));
+            if (!mark)
+                return false;
+            at = static_cast<const uchar*>(mark) - data;
+        }
+        if (at + 1 >= size)
+            return false;
+        const uchar marker = data[at + 1];
+        if (marker == 0xFF) { // fill byte before a marker
+            ++at;
+            continue;
+        }
+        at += 2;
+        if (marker == 0xD9) // end of picture
+            return true;
+        if (marker == 0x00 || marker == 0x01 || (marker >= 0xD0 && marker <= 0xD7))
+            continue; // markers without a length
+        if (at + 2 > size)
+            return false;
+        at += (qint64(data[at]) << 8) | data[at + 1];
+        if (marker != 0xDA)
+            continue;
+        // After a start of scan, coded data runs to the next marker; a 0xFF in
+        // it is followed by 0x00 (a stuffed byte) or a restart marker.
+        while (at < size) {
+            const void* mark = std::memchr(data + at, 0xFF, size_t(size - at));
+            if (!mark)
+                return false;
+            at = static_cast<const uchar*>(mark) - data;
+            if (at + 1 >= size)
+                return false;
+            const uchar next = data[at + 1];
+            if (next == 0x00 || (next >= 0xD0 && next <= 0xD7))
+                at += 2;
+            else
+                break;
+        }
+    }
+    return false;
+}
+
+bool jpegFileIsComplete(const QString& path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return false;
+    const qint64 size = file.size();
+    if (uchar* mapped = file.map(0, size)) {
+        const bool complete = jpegReachesItsEnd(mapped, size);
+        file.unmap(mapped);
+        return complete;
+    }
+    const QByteArray bytes = file.readAll();
+    return jpegReachesItsEnd(reinterpret_cast<const uchar*>(bytes.constData()), bytes.size());
 }
 
 } // namespace
@@ -55,7 +122,10 @@ PreparedPicture Utility_preparePictureFile(const QString& path)
     if (!reader.canRead())
         return { QImage(), failure(path, reader.errorString()) };
 
-    if (reader.format() == "jpeg" && reader.supportsOption(QImageIOHandler::ScaledSize)) {
+    const bool jpeg = reader.format() == "jpeg";
+    if (jpeg && !jpegFileIsComplete(path))
+        return { QImage(), failure(path, QStringLiteral("the file ends before the end of its picture data")) };
+    if (jpeg && reader.supportsOption(QImageIOHandler::ScaledSize)) {
         const QSize stored = reader.size();
         if (stored.isValid()) {
             const QSize reduced = Utility_reducedDecodeSize(stored);

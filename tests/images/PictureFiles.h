@@ -53,6 +53,18 @@ inline QByteArray encoded(const QImage& image, const char* format, int quality =
     return bytes;
 }
 
+// A JPEG written in several scans, each a refinement of the last.
+inline QByteArray progressiveJpeg(const QImage& image)
+{
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    QImageWriter writer(&buffer, "jpeg");
+    writer.setProgressiveScanWrite(true);
+    writer.setOptimizedWrite(true);
+    return writer.write(image) ? bytes : QByteArray();
+}
+
 // A GIF of one frame: an image of at most 256 colours (opaque), coded with
 // plain 9-bit LZW codes and a clear code before the code table fills, which
 // every decoder reads.

@@ -44,6 +44,8 @@ private slots:
         QTest::newRow("gif") << "a.gif" << plain(50, 50, teal) << 0;
         QTest::newRow("png, smaller than 70") << "a.png" << plain(16, 16, teal) << 0;
         QTest::newRow("png named .jpg") << "png-inside.jpg" << plain(90, 90, teal) << 0;
+        QTest::newRow("progressive jpg") << "progressive.jpg" << plain(640, 480, teal) << 4;
+        QTest::newRow("jpg with bytes after its end") << "trailing.jpg" << plain(640, 480, teal) << 4;
     }
 
     void everyKindComesOut70By70()
@@ -53,10 +55,16 @@ private slots:
         QFETCH(int, tolerance);
         Folder folder;
         QString path;
-        if (name.startsWith(QLatin1String("png-inside")))
+        if (name.startsWith(QLatin1String("png-inside"))) {
             path = folder.write(name, encoded(picture, "png"));
-        else
+        } else if (name.startsWith(QLatin1String("progressive"))) {
+            path = folder.write(name, progressiveJpeg(picture));
+        } else if (name.startsWith(QLatin1String("trailing"))) {
+            // Some cameras append a second picture or their own data.
+            path = folder.write(name, encoded(picture, "jpeg") + QByteArray("\xFF\xD8\xFF\xE1 maker data", 16));
+        } else {
             path = folder.write(name, picture);
+        }
         QVERIFY(!path.isEmpty());
 
         const PreparedPicture prepared = Utility_preparePictureFile(path);
@@ -168,6 +176,8 @@ private slots:
         QTest::newRow("text") << "notes.bmp" << QByteArray("not a picture at all\n");
         QTest::newRow("png cut short") << "cut.png" << png.left(png.size() / 2);
         QTest::newRow("jpeg header only") << "head.jpg" << jpeg.left(200);
+        QTest::newRow("jpeg cut short, a half copied photo") << "half.jpg" << jpeg.left(jpeg.size() / 2);
+        QTest::newRow("jpeg without its last two bytes") << "almost.jpg" << jpeg.left(jpeg.size() - 2);
         QTest::newRow("png header with garbage") << "garbage.png" << (png.left(33) + QByteArray(500, '\x5A'));
     }
 
