@@ -6,13 +6,18 @@
 #include "images/frmImageList.h"
 
 #include <QApplication>
+#include <QFileDialog>
 #include <QFrame>
+#include <QAbstractItemView>
+#include <QCompleter>
+#include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
 #include <QScopeGuard>
 #include <QTest>
 #include <QTimer>
 
+#include <algorithm>
 #include <functional>
 
 using namespace WindowFixture;
@@ -100,6 +105,26 @@ struct CursorWatchingPrompts : ScriptedPrompts {
     }
 };
 
+// Types text into the file name box of the open dialog, key by key, then
+// Enter. The completion list that opens while typing takes the keys that
+// follow (a user types on in the box under it), so it is closed after each key.
+void typeIntoFileDialog(QFileDialog& files, const QString& text)
+{
+    auto* name = files.findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+    QVERIFY(name);
+    files.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&files));
+    name->setFocus();
+    QTRY_VERIFY(name->hasFocus());
+    for (const QChar key : text) {
+        QTest::keyClick(name, key.toLatin1());
+        if (name->completer() && name->completer()->popup())
+            name->completer()->popup()->hide();
+    }
+    QCOMPARE(name->text(), text);
+    QTest::keyClick(name, Qt::Key_Return);
+}
+
 } // namespace
 
 class tst_ImageLibrary : public QObject {
@@ -128,6 +153,7 @@ private slots:
     void stopsAtFortySilently();
     void fullListRefusesBeforeTheDialog();
     void aBrokenFileKeepsTheEarlierOnes();
+    void theRealFileDialogTakesTypedNames();
     void deletingRenumbersTheProducts();
     void deletingAPictureInUseIsRefused_data();
     void deletingAPictureInUseIsRefused();
@@ -446,6 +472,62 @@ void tst_ImageLibrary::aBrokenFileKeepsTheEarlierOnes()
     QCOMPARE(watching.depthAtMessages, QList<int>{ 0 });
     QCOMPARE(watching.waitCursorUses, 1);
     QCOMPARE(watching.waitCursorDepth, 0);
+}
+
+void tst_ImageLibrary::theRealFileDialogTakesTypedNames()
+{
+    Folder folder;
+    folder.write(QStringLiteral("a.png"), plain(90, 90, Qt::red));
+    folder.write(QStringLiteral("b.bmp"), plain(90, 90, Qt::green));
+    folder.write(QStringLiteral("c.gif"), plain(90, 90, Qt::blue));
+    folder.write(QStringLiteral("d.png"), plain(90, 90, Qt::yellow));
+    fillImages(window(), 5);
+    window().setPrompts(nullptr);
+    const auto restore = qScopeGuard([this] { window().setPrompts(&prompts()); });
+
+    QStringList filters;
+    QStringList returned;
+    bool patternsHidden = false;
+    bool severalFiles = false;
+    int tiles = 0;
+    QVERIFY(withDialog(window(), window().btnImageList, [&](frmImageList& dialog) {
+        QTimer::singleShot(0, &dialog, [&] {
+            QFileDialog* files = nullptr;
+            QTest::qWaitFor([&] { return (files = qobject_cast<QFileDialog*>(QApplication::activeModalWidget())); }, 3000);
+            if (!files)
+                return;
+            filters = files->nameFilters();
+            patternsHidden = files->testOption(QFileDialog::HideNameFilterDetails);
+            severalFiles = files->fileMode() == QFileDialog::ExistingFiles;
+            // The folder typed first, which the dialog goes to, then three
+            // of its files.
+            typeIntoFileDialog(*files, QDir(folder.path(QString())).absolutePath());
+            // Waited for without a check that would return and leave the dialog open.
+            QTest::qWaitFor([&] { return QDir(files->directory()).canonicalPath() == QDir(folder.path(QString())).canonicalPath(); }, 3000);
+            typeIntoFileDialog(*files, QStringLiteral("\"c.gif\" \"a.png\" \"b.bmp\""));
+            returned = files->selectedFiles();
+            if (files->isVisible())
+                files->reject();
+        });
+        QTest::mouseClick(dialog.btnAddImage, Qt::LeftButton);
+        tiles = dialog.lvImages->count();
+    }));
+    QCOMPARE(filters, (QStringList{ QStringLiteral("Image Files (*.bmp,*.jpg,*.gif,*.png) (*.bmp *.jpg *.gif *.png)"),
+                                    QStringLiteral("All Files (*)") }));
+    QVERIFY(patternsHidden);
+    QVERIFY(severalFiles);
+    QCOMPARE(window().lstProductImages.count(), 8);
+    QCOMPARE(tiles, 8);
+    // The three typed files, not d.png; in the order the dialog lists them.
+    QCOMPARE(returned.size(), 3);
+    QList<QRgb> added;
+    for (int i = 5; i < 8; ++i)
+        added << window().lstProductImages.at(i).pixel(35, 35);
+    std::sort(added.begin(), added.end());
+    QList<QRgb> expected{ qRgb(255, 0, 0), qRgb(0, 255, 0), qRgb(0, 0, 255) };
+    std::sort(expected.begin(), expected.end());
+    QCOMPARE(added, expected);
+    QVERIFY(!QApplication::overrideCursor());
 }
 
 void tst_ImageLibrary::deletingRenumbersTheProducts()
