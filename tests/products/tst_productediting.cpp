@@ -191,6 +191,7 @@ void tst_ProductEditing::numbers_data()
     QTest::newRow("flex 9") << "txtCookFlex" << 1 << "9" << 9 << "9" << ok;
     QTest::newRow("flex 10") << "txtCookFlex" << 1 << "10" << 7 << "7" << flex;
     QTest::newRow("flex 150 clamped to 100") << "txtCookFlex" << 1 << "150" << 7 << "7" << flex;
+    QTest::newRow("filter 0") << "txtFilterCount" << 1 << "0" << 0 << "0" << ok;
     QTest::newRow("filter 30") << "txtFilterCount" << 1 << "30" << 30 << "30" << ok;
     QTest::newRow("filter 31") << "txtFilterCount" << 1 << "31" << 0 << "0" << filter;
     QTest::newRow("Celsius 0") << "txtCookTemp" << 0 << "0" << 0 << "0" + kDegreesC << ok;
