@@ -483,6 +483,17 @@ void tst_ProductEditing::radioPairsWriteAtOnce()
     QCOMPARE(product(0).cookFlex, uint8_t(2));
     QVERIFY(!w->nudDecimalInput->isVisible());
     QVERIFY(prompts_.shown.isEmpty());
+
+    // Showing a disabled product right after an enabled one changes the
+    // pair, which writes the flag back: out of every user group. A disabled
+    // product shown after a disabled one keeps its mask.
+    QCOMPARE(product(16).groupMask, uint8_t(0));
+    QCOMPARE(product(17).groupMask, uint8_t(0));
+    clickRow(w->dgvMenuItems, 16);
+    QCOMPARE(product(16).groupMask, uint8_t(1));
+    QCOMPARE(product(16).enabled, uint8_t(0));
+    clickRow(w->dgvMenuItems, 17);
+    QCOMPARE(product(17).groupMask, uint8_t(0));
 }
 
 // ---- Names -----------------------------------------------------------------
