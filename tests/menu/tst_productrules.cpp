@@ -1,5 +1,7 @@
 // The product rules as plain functions: value ranges, time rules, name rules and the whole-product check.
+#include "images/ProductImageList.h"
 #include "menu/ProductRules.h"
+#include "menu/ZornMenus.h"
 #include "util/NameText.h"
 
 #include <QTest>
@@ -56,6 +58,7 @@ private slots:
     void wholeProductListsEveryProblem();
     void wholeProductClean();
     void wholeLibrarySlot();
+    void defaultMenu();
 };
 
 void tst_ProductRules::values_data()
@@ -301,6 +304,24 @@ void tst_ProductRules::wholeLibrarySlot()
     Utility_setNameField(library->products[4].name[0], QStringLiteral("OTHER"));
     QVERIFY(ProductRules_checkProduct(*library, 4).isEmpty());
     QVERIFY(ProductRules_checkProduct(*library, 40).isEmpty());
+}
+
+// The built-in default menu keeps every rule but one: an empty slot's cook
+// time of 0 leaves no shake time acceptable, not even 0.
+void tst_ProductRules::defaultMenu()
+{
+    auto library = std::make_unique<ProductLibrary>();
+    auto groups = std::make_unique<ProductGroups_Tag>();
+    ProductImageList images;
+    ZornMenus_loadDefaultMenu(*library, *groups, images);
+
+    for (int slot = 0; slot < kProductCount; ++slot) {
+        QStringList fields;
+        for (const ProductProblem& problem : ProductRules_checkProduct(*library, slot))
+            fields << problem.fieldText();
+        const QStringList expected = slot < 16 ? QStringList{} : QStringList{ "shakeTime1", "shakeTime2" };
+        QVERIFY2(fields == expected, qPrintable(QStringLiteral("slot %1: %2").arg(slot).arg(fields.join(", "))));
+    }
 }
 
 QTEST_APPLESS_MAIN(tst_ProductRules)
