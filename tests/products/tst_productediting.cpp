@@ -99,6 +99,8 @@ private slots:
     void init();
     void cleanup();
 
+    void editorsOpenOverTheirLabels_data();
+    void editorsOpenOverTheirLabels();
     void numbers_data();
     void numbers();
     void times_data();
@@ -167,6 +169,73 @@ void tst_ProductEditing::cleanup()
 {
     window_.reset();
     QGuiApplication::clipboard()->clear();
+}
+
+// ---- Opening ---------------------------------------------------------------
+
+void tst_ProductEditing::editorsOpenOverTheirLabels_data()
+{
+    QTest::addColumn<QString>("label");
+    QTest::addColumn<QString>("editor");
+    QTest::addColumn<int>("upperEnd");   // number editor only
+    QTest::addColumn<QString>("start");  // number, HH:mm:ss, or the name's shown form
+
+    QTest::newRow("name") << "txtProductName" << "txtNameInput" << 0 << "FRENCH\r\nFRIES";
+    QTest::newRow("cook temp") << "txtCookTemp" << "nudDecimalInput" << 500 << "353";
+    QTest::newRow("cook time") << "txtCookTime" << "dtpTimeInput" << 0 << "00:02:45";
+    QTest::newRow("filter count") << "txtFilterCount" << "nudDecimalInput" << 100 << "11";
+    QTest::newRow("instant on") << "txtInstantOn" << "dtpTimeInput" << 0 << "00:01:05";
+    QTest::newRow("cook flex") << "txtCookFlex" << "nudDecimalInput" << 100 << "7";
+    QTest::newRow("hold time") << "txtHoldTime" << "dtpTimeInput" << 0 << "00:07:00";
+    QTest::newRow("shake 1") << "txtShakeTime1" << "dtpTimeInput" << 0 << "00:00:30";
+    QTest::newRow("shake 2") << "txtShakeTime2" << "dtpTimeInput" << 0 << "00:00:40";
+}
+
+void tst_ProductEditing::editorsOpenOverTheirLabels()
+{
+    QFETCH(QString, label);
+    QFETCH(QString, editor);
+    QFETCH(int, upperEnd);
+    QFETCH(QString, start);
+
+    frmMain* w = this->start([](TestMenu& menu) {
+        Product& p = menu.library->products[0];
+        p.instantOnTime = 65;
+        p.filterCount = 11;
+        p.shakeTime2 = 40;
+    });
+    QVERIFY(w);
+    auto* valueLabel = w->findChild<ElidedLabel*>(label);
+    auto* opened = w->findChild<QWidget*>(editor);
+    QVERIFY(valueLabel && opened);
+
+    click(valueLabel);
+    // Only the one editor is open, over its label, with the focus.
+    for (QWidget* e : std::initializer_list<QWidget*>{ w->txtNameInput, w->nudDecimalInput, w->dtpTimeInput })
+        QCOMPARE(e->isVisible(), e == opened);
+    QCOMPARE(opened->pos(), valueLabel->pos() + QPoint(0, 1));
+    QVERIFY(hasFocusIn(opened));
+
+    if (opened == w->nudDecimalInput) {
+        QCOMPARE(w->nudDecimalInput->minimum(), 0);
+        QCOMPARE(w->nudDecimalInput->maximum(), upperEnd);
+        QCOMPARE(QString::number(w->nudDecimalInput->value()), start);
+    } else if (opened == w->dtpTimeInput) {
+        QCOMPARE(w->dtpTimeInput->minimumTime(), QTime(0, 0, 0));
+        QCOMPARE(w->dtpTimeInput->maximumTime(), QTime(23, 59, 59));
+        QCOMPARE(w->dtpTimeInput->time().toString(QStringLiteral("HH:mm:ss")), start);
+    } else {
+        QCOMPARE(w->txtNameInput->text(), start);
+        QCOMPARE(w->nameOldValue, start);
+        QCOMPARE(w->txtNameInput->textCursor().selectedText().size(), start.size() - 1); // the break is one U+2029
+    }
+
+    // Leaving without a change stores what was there and changes nothing.
+    const QByteArray before = documentBytes();
+    clickList();
+    QVERIFY(!opened->isVisible());
+    QCOMPARE(documentBytes(), before);
+    QVERIFY(prompts_.shown.isEmpty());
 }
 
 // ---- Numbers ---------------------------------------------------------------
@@ -522,6 +591,8 @@ void tst_ProductEditing::nameTyping_data()
     QTest::newRow("Enter on line 1 of two") << 0 << "AB\nCD" << 1 << "\nX" << "AXB\r\nCD";
     QTest::newRow("e acute keeps the selection") << 1 << "CR" << -2 << QStringLiteral(u"\u00E9Z") << "Z";
     QTest::newRow("backspace") << 0 << "AB" << -1 << "\b" << "A";
+    // An undone change leaves the caret where the change began.
+    QTest::newRow("tenth in the middle, caret stays") << 0 << "ABCDEFGHI" << 3 << "X\b" << "ABDEFGHI";
 }
 
 void tst_ProductEditing::nameTyping()
