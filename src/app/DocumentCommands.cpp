@@ -2,16 +2,20 @@
 #include "app/frmMain.h"
 
 #include "app/EditorControls.h"
+#include "app/Labels.h"
 #include "app/ListControls.h"
 #include "app/PageCanvas.h"
 #include "menu/SaveCorrections.h"
 #include "menu/ZornMenus.h"
 #include "menufile/MenuFile.h"
 #include "util/CustomTextBox.h"
+#include "util/NameText.h"
 
 #include <QCloseEvent>
 #include <QDir>
 #include <QFileInfo>
+#include <QRadioButton>
+#include <QSignalBlocker>
 
 namespace {
 
@@ -67,17 +71,26 @@ PromptAnswer frmMain::askToSave()
 bool frmMain::prepareForSaving()
 {
     ProductLibrary& library = ZornMenus_getProductsMenu();
-    if (ZornMenus_fillMissingProductNames(library)) {
-        // The list and the view show the names and the flag as they now are.
-        loadProductNames();
-        loadSelectedProduct();
-    }
+    if (ZornMenus_fillMissingProductNames(library))
+        showCorrectedProducts();
     loadAllLanes();
     if (!ZornMenus_allRecipesLanesAssigned(library.lanes)) {
         prompts().notice(QStringLiteral("Select Product In All Lanes "));
         return false;
     }
     return true;
+}
+
+void frmMain::showCorrectedProducts()
+{
+    loadProductNames();
+    const Product& product = ZornMenus_getProductsMenu().products[currentProduct];
+    txtProductName->setText(Utility_convertUtf8ToUnicode(product.name[currentInputLanguage]));
+    // A product disabled for want of a name keeps its group bits: the pair shows
+    // the flag without writing it back, which would clear them.
+    const QSignalBlocker blockEnabled(rbProductEnabled);
+    const QSignalBlocker blockDisabled(rbProductDisabled);
+    (product.enabled != 0 ? rbProductEnabled : rbProductDisabled)->setChecked(true);
 }
 
 bool frmMain::writeDocumentTo(const QString& fileName)

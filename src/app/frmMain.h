@@ -132,6 +132,7 @@ private:
     static QString titleFor(const QString& fileName);
     PromptAnswer askToSave();
     bool prepareForSaving();
+    void showCorrectedProducts();
     bool writeDocumentTo(const QString& fileName);
     void loadStartupMenuAgain();
     void showLoadedMenu();

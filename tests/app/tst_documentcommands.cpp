@@ -1,10 +1,13 @@
 // File > New, Open, Save, Save As and the closing prompt, driven through the menu bar.
 #include "app/WindowFixture.h"
 
+#include "app/EditorControls.h"
 #include "app/Labels.h"
+#include "util/CustomTextBox.h"
 #include "app/PageCanvas.h"
 #include "util/NameText.h"
 
+#include <QApplication>
 #include <QMenu>
 #include <QMenuBar>
 #include <QRadioButton>
@@ -83,6 +86,11 @@ private slots:
     void saveOfMenuWithoutImagesSays();
     void saveThatFailsSays();
     void deleteKeyOnProductsPage();
+    void deleteKeyInTheEditors_data();
+    void deleteKeyInTheEditors();
+    void refusedValueKeepsTheWindowOpen();
+    void openMenuCommitsTheEditor_data();
+    void openMenuCommitsTheEditor();
 
 private:
     StartupFolder working_;
@@ -503,6 +511,84 @@ void tst_DocumentCommands::deleteKeyOnProductsPage()
     w_->activateWindow();
     QTest::keyClick(w_, Qt::Key_Delete);
     QCOMPARE(prompts_->shown.size(), 1);
+}
+
+void tst_DocumentCommands::deleteKeyInTheEditors_data()
+{
+    QTest::addColumn<QString>("label");
+    QTest::newRow("name editor") << QStringLiteral("txtProductName");
+    QTest::newRow("number editor") << QStringLiteral("txtCookTemp");
+    QTest::newRow("time editor") << QStringLiteral("txtCookTime");
+}
+
+void tst_DocumentCommands::deleteKeyInTheEditors()
+{
+    QFETCH(QString, label);
+    const QByteArray before = MenuFileFixture::bytesOf(ZornMenus_getProductsMenu().products[0]);
+    QTest::mouseClick(w_->findChild<QWidget*>(label), Qt::LeftButton);
+    QWidget* editor = QApplication::focusWidget();
+    QVERIFY(editor == w_->txtNameInput || editor == w_->nudDecimalInput || editor == w_->dtpTimeInput);
+
+    // The key goes to the editor; no product is deleted, no question asked.
+    QTest::keyClick(editor, Qt::Key_Delete);
+    QVERIFY(prompts_->shown.isEmpty());
+    QVERIFY(editor->isVisible());
+    w_->dgvMenuItems->setFocus();
+    QCOMPARE(ZornMenus_getProductsMenu().products[0].enabled, uint8_t(1));
+    // The time editor took nothing from it either: the record is as it was,
+    // but for what the name box or the number box stored after the key.
+    if (label == QLatin1String("txtCookTime"))
+        QCOMPARE(MenuFileFixture::bytesOf(ZornMenus_getProductsMenu().products[0]), before);
+}
+
+void tst_DocumentCommands::refusedValueKeepsTheWindowOpen()
+{
+    // Cook time past an hour, typed into the open editor, then the close box.
+    QTest::mouseClick(w_->txtCookTime, Qt::LeftButton);
+    QVERIFY(w_->dtpTimeInput->hasFocus());
+    QTest::keyClicks(w_->dtpTimeInput, QStringLiteral("010001"));
+    const uint16_t before = ZornMenus_getProductsMenu().products[0].cookTime;
+
+    QVERIFY(!w_->close());
+    QCOMPARE(prompts_->texts(),
+             QStringList{ QStringLiteral("Value is out of valid range! Valid range is from 00:00 to 01:00:00") });
+    QVERIFY(w_->isVisible());
+    QVERIFY(w_->dtpTimeInput->isVisible());
+    QCOMPARE(ZornMenus_getProductsMenu().products[0].cookTime, before);
+
+    // Corrected with the down key, one second less is the hour itself.
+    QTest::keyClick(w_->dtpTimeInput, Qt::Key_Down);
+    prompts_->answers << PromptAnswer::No;
+    QVERIFY(w_->close());
+    QCOMPARE(ZornMenus_getProductsMenu().products[0].cookTime, uint16_t(3600));
+    QCOMPARE(prompts_->texts().last(), kSavePrompt);
+}
+
+void tst_DocumentCommands::openMenuCommitsTheEditor_data()
+{
+    QTest::addColumn<bool>("withMouse");
+    QTest::newRow("File menu opened with the mouse") << true;
+    QTest::newRow("File menu opened with Alt+F") << false;
+}
+
+void tst_DocumentCommands::openMenuCommitsTheEditor()
+{
+    QFETCH(bool, withMouse);
+    QTest::mouseClick(w_->txtFilterCount, Qt::LeftButton);
+    QVERIFY(w_->nudDecimalInput->hasFocus());
+    QTest::keyClick(w_->nudDecimalInput, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(w_->nudDecimalInput, QStringLiteral("17"));
+
+    if (withMouse)
+        QTest::mouseClick(w_->msMain, Qt::LeftButton, {}, w_->msMain->actionGeometry(w_->msiFile->menuAction()).center());
+    else
+        QTest::keyClick(w_, Qt::Key_F, Qt::AltModifier);
+    QVERIFY(QTest::qWaitFor([&] { return w_->msiFile->isVisible(); }, 1000));
+    // Stored before any command of the menu could run.
+    QCOMPARE(ZornMenus_getProductsMenu().products[0].filterCount, uint8_t(17));
+    QCOMPARE(w_->txtFilterCount->text(), QStringLiteral("17"));
+    QVERIFY(!w_->nudDecimalInput->isVisible());
+    w_->msiFile->close();
 }
 
 QTEST_MAIN(tst_DocumentCommands)
