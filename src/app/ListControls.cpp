@@ -206,6 +206,13 @@ void ListGrid::removeRowQuietly(int row)
     removeRow(row);
 }
 
+void ListGrid::clearRows()
+{
+    const QSignalBlocker blocker(this);
+    selectionModel()->clear();
+    setRowCount(0);
+}
+
 QTableWidgetItem* ListGrid::cell(int row, int column) const
 {
     return item(row, column);

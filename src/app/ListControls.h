@@ -69,6 +69,8 @@ public:
     // the row is still there, so a handler would see a row number that the
     // removal is about to make stale.
     void removeRowQuietly(int row);
+    // Removes every row, raising nothing: emptying a list is no selection change.
+    void clearRows();
 
     void setCellText(int row, int column, const QString& text);
     void setCellToolTip(int row, int column, const QString& toolTip);

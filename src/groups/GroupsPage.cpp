@@ -57,7 +57,7 @@ void frmMain::setGroupsView()
     if (groups.groupCount >= 8)
         groups.groupCount = 0;
 
-    dgvMenuGroups->setRows(0);
+    dgvMenuGroups->clearRows();
     dgvMenuGroups->setRows(groups.groupCount);
     QStringList laneGroups;
     for (int g = 1; g <= groups.groupCount; ++g) {
