@@ -3,6 +3,7 @@
 
 #include "app/Labels.h"
 #include "app/ListControls.h"
+#include "groups/LaneList.h"
 #include "menu/GroupRules.h"
 #include "menu/ZornMenus.h"
 #include "util/CustomTextBox.h"
@@ -30,7 +31,7 @@ const QString kAllRecipesEntry = QStringLiteral("ALL RECIPE");
 
 QString productName(int slot, int language)
 {
-    return Utility_convertUtf8ToUnicode(ZornMenus_getProductsMenu().products[slot].name[language]);
+    return oneLineName(Utility_convertUtf8ToUnicode(ZornMenus_getProductsMenu().products[slot].name[language]));
 }
 
 bool isMember(const Product& product, int groupIndex)

@@ -3,6 +3,7 @@
 
 #include "app/Labels.h"
 #include "app/ListControls.h"
+#include "groups/LaneList.h"
 #include "app/PageCanvas.h"
 #include "menu/GroupRules.h"
 #include "menu/ZornMenus.h"
@@ -20,7 +21,7 @@ void frmMain::refillLaneLists(int row)
     const ProductLibrary& library = ZornMenus_getProductsMenu();
     QStringList names;
     for (const int slot : ZornGroups_eligibleProducts(library, row))
-        names << Utility_convertUtf8ToUnicode(library.products[slot].name[currentInputLanguage]);
+        names << oneLineName(Utility_convertUtf8ToUnicode(library.products[slot].name[currentInputLanguage]));
     // Filled silently and without a choice; nothing is stored.
     for (DropDownList* lane : laneLists)
         lane->fill(names);

@@ -133,9 +133,11 @@ inline QString groupName(int groupIndex, int language)
     return ZornGroups_groupName(ZornMenus_getProductGroups(), groupIndex, language);
 }
 
+// A product's name as the lists of both pages show it: on one line.
 inline QString productName(int productNumber, int language)
 {
-    return Utility_convertUtf8ToUnicode(ZornMenus_getProductsMenu().products[productNumber - 1].name[language]);
+    return Utility_convertUtf8ToUnicode(ZornMenus_getProductsMenu().products[productNumber - 1].name[language])
+        .replace(QLatin1Char('\n'), QLatin1Char(' '));
 }
 
 inline QByteArray laneRow(int row)

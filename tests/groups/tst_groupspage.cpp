@@ -67,8 +67,8 @@ void tst_GroupsPage::pageShowsGroupsAndMembers()
     QVERIFY(window.rbGroupDisabled->isChecked());
     QCOMPARE(tickedProducts(window), QList<int>({ 3, 8 }));
     QCOMPARE(window.dgvMenuGroupProducts->item(39, 0)->text(), QStringLiteral("40"));
-    // The membership list shows a name as stored, its line break kept.
-    QCOMPARE(window.dgvMenuGroupProducts->item(4, 2)->text(), QStringLiteral("TWO\nLINES"));
+    // A two-line name on one line, as the lane lists show it too.
+    QCOMPARE(window.dgvMenuGroupProducts->item(4, 2)->text(), QStringLiteral("TWO LINES"));
     QCOMPARE(window.dgvMenuGroupProducts->item(0, 2)->text(), productName(1, kEnglish));
     QCOMPARE(entriesOf(window.lanegroup), QStringList({ "BREAKFAST", "LUNCH", "CHANGEOVER", "ALL RECIPE" }));
     QCOMPARE(window.lanegroup->currentIndex(), -1);

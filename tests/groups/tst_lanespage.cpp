@@ -1,6 +1,9 @@
 // The lanes page as a user drives it: both links, the lane group, the language, each lane's product and the completion before a save.
 #include "GroupsFixture.h"
 
+#include "groups/LaneList.h"
+
+#include <QAbstractItemView>
 #include <QPushButton>
 #include <QTest>
 
@@ -58,6 +61,7 @@ private slots:
     void bothLinksOpenOnAllRecipe_data();
     void bothLinksOpenOnAllRecipe();
     void positionStandsForEligibleProduct();
+    void openedLaneShowsWholeNames();
     void staleLaneShownEmptyButKept();
     void userGroupLanes();
     void languageChangeKeepsEntry();
@@ -98,6 +102,8 @@ void tst_LanesPage::bothLinksOpenOnAllRecipe()
     QCOMPARE(entriesOf(window.lane17), namesOf({ 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16 }, kEnglish));
     QCOMPARE(chosenPositions(window), allLanes(0));
     QCOMPARE(window.lane24->currentText(), productName(1, kEnglish));
+    // The default product 1 has a two-line name; a lane shows it on one line.
+    QCOMPARE(window.lane24->currentText(), QStringLiteral("FRENCH FRIES"));
     QCOMPARE(documentBytes(), before);
     QVERIFY(fixture.prompts.shown.isEmpty());
 }
@@ -122,6 +128,32 @@ void tst_LanesPage::positionStandsForEligibleProduct()
     QVERIFY(chooseEntry(window.lane3, 1));
     QCOMPARE(int(laneRow(0).at(2)), 2);
     QCOMPARE(window.lane3->currentText(), productName(2, kEnglish));
+}
+
+void tst_LanesPage::openedLaneShowsWholeNames()
+{
+    DefaultWindow fixture;
+    frmMain& window = *fixture.window;
+    QVERIFY(activate(window));
+    clickLink(window.linkLabel2);
+    // Lane 8 stands at the right-hand edge of the page.
+    for (DropDownList* lane : { window.lane1, window.lane8 }) {
+        QTest::mouseClick(lane, Qt::LeftButton);
+        QAbstractItemView* view = lane->view();
+        QTRY_VERIFY(view->isVisible());
+        QVERIFY(view->window()->width() >= lane->width());
+        QCOMPARE(view->window()->height(), LaneList::kPopupHeight);
+        QCOMPARE(view->window()->geometry().left(), lane->mapToGlobal(QPoint(0, 0)).x());
+        const QFontMetrics metrics(view->font());
+        for (int entry = 0; entry < lane->count(); ++entry) {
+            const QString name = lane->itemText(entry);
+            QVERIFY2(metrics.horizontalAdvance(name) < view->viewport()->width(),
+                     qPrintable(QStringLiteral("%1 needs %2 px, has %3")
+                                    .arg(name).arg(metrics.horizontalAdvance(name)).arg(view->viewport()->width())));
+        }
+        lane->hidePopup();
+        QTRY_VERIFY(!view->isVisible());
+    }
 }
 
 void tst_LanesPage::staleLaneShownEmptyButKept()
