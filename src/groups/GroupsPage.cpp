@@ -62,7 +62,7 @@ void frmMain::setGroupsView()
     dgvMenuGroups->setRows(groups.groupCount);
     QStringList laneGroups;
     for (int g = 1; g <= groups.groupCount; ++g) {
-        const QString name = ZornGroups_groupName(groups, g, currentInputLanguage);
+        const QString name = oneLineName(ZornGroups_groupName(groups, g, currentInputLanguage));
         dgvMenuGroups->setCellText(g - 1, kGroupNumberColumn, QString::number(g));
         dgvMenuGroups->setCellText(g - 1, kGroupNameColumn, name);
         dgvMenuGroups->setRowBold(g - 1, false);
@@ -92,7 +92,7 @@ void frmMain::loadGroupAndProductNames()
     // which adds the all-recipes entry.
     QStringList laneGroups;
     for (int g = 1; g <= count; ++g)
-        laneGroups << ZornGroups_groupName(groups, g, currentInputLanguage);
+        laneGroups << oneLineName(ZornGroups_groupName(groups, g, currentInputLanguage));
     lanegroup->fill(laneGroups);
     for (int g = 1; g <= count && g <= dgvMenuGroups->rowCount(); ++g)
         dgvMenuGroups->setCellText(g - 1, kGroupNameColumn, laneGroups.at(g - 1));
@@ -124,7 +124,7 @@ void frmMain::loadSelectedGroup()
     // turns every other group OFF.
     (groups.groupEnabled[g] == 1 ? rbGroupEnabled : rbGroupDisabled)->setChecked(true);
 
-    dgvMenuGroups->setCellText(currentGroup, kGroupNameColumn, name);
+    dgvMenuGroups->setCellText(currentGroup, kGroupNameColumn, oneLineName(name));
     drawGroupRowsBold();
 
     for (int slot = 0; slot < kProductCount; ++slot)

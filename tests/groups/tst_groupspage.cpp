@@ -55,13 +55,14 @@ void tst_GroupsPage::pageShowsGroupsAndMembers()
         menu.library->products[2].groupMask = 0b0011; // product 3 in group 1
         menu.library->products[7].groupMask = 0b1010; // product 8 in groups 1 and 3
         Utility_setNameField(menu.library->products[4].name[kEnglish], QStringLiteral("TWO\nLINES"));
+        Utility_setNameField(menu.groups->groupName[kEnglish][2], QStringLiteral("LATE\nLUNCH"));
     });
     QVERIFY(started);
     frmMain& window = *started->window;
     QVERIFY(openGroupsPage(window));
 
     QCOMPARE(columnTexts(window.dgvMenuGroups, 0), QStringList({ "1", "2", "3" }));
-    QCOMPARE(columnTexts(window.dgvMenuGroups, 1), QStringList({ "BREAKFAST", "LUNCH", "CHANGEOVER" }));
+    QCOMPARE(columnTexts(window.dgvMenuGroups, 1), QStringList({ "BREAKFAST", "LATE LUNCH", "CHANGEOVER" }));
     QCOMPARE(window.dgvMenuGroups->selectedRow(), 0);
     QCOMPARE(window.txtGroupName->text(), QStringLiteral("BREAKFAST"));
     QVERIFY(window.rbGroupDisabled->isChecked());
@@ -70,9 +71,11 @@ void tst_GroupsPage::pageShowsGroupsAndMembers()
     // A two-line name on one line, as the lane lists show it too.
     QCOMPARE(window.dgvMenuGroupProducts->item(4, 2)->text(), QStringLiteral("TWO LINES"));
     QCOMPARE(window.dgvMenuGroupProducts->item(0, 2)->text(), productName(1, kEnglish));
-    QCOMPARE(entriesOf(window.lanegroup), QStringList({ "BREAKFAST", "LUNCH", "CHANGEOVER", "ALL RECIPE" }));
+    QCOMPARE(entriesOf(window.lanegroup), QStringList({ "BREAKFAST", "LATE LUNCH", "CHANGEOVER", "ALL RECIPE" }));
     QCOMPARE(window.lanegroup->currentIndex(), -1);
 
+    clickRow(window.dgvMenuGroups, 1);
+    QCOMPARE(window.dgvMenuGroups->item(1, 1)->text(), QStringLiteral("LATE LUNCH"));
     clickRow(window.dgvMenuGroups, 2);
     QCOMPARE(window.currentGroup, 2);
     QCOMPARE(window.txtGroupName->text(), QStringLiteral("CHANGEOVER"));
@@ -361,7 +364,8 @@ void tst_GroupsPage::nameChecks()
     QCOMPARE(fixture.prompts.shown, expected);
     QCOMPARE(groupName(1, language), stored);
     QCOMPARE(window.txtGroupName->szGetText(), stored);
-    QCOMPARE(window.dgvMenuGroups->item(0, 1)->text(), stored);
+    // The list shows a two-line name (the default Katakana one) on one line.
+    QCOMPARE(window.dgvMenuGroups->item(0, 1)->text(), QString(stored).replace(QLatin1Char('\n'), QLatin1Char(' ')));
 }
 
 void tst_GroupsPage::nameStoredOnEveryWayOut_data()
