@@ -16,6 +16,8 @@
 #include <QKeyEvent>
 #include <QRadioButton>
 
+#include <algorithm>
+
 namespace {
 
 // dgvMenuGroups
@@ -277,8 +279,26 @@ void frmMain::btnDeleteGroup_Click()
     deleteSelectedGroup();
 }
 
+namespace {
+
+// All or nothing: a text with a character the names do not take (a line
+// break among them) is not pasted at all.
+bool pastesAsName(const QString& text, int language)
+{
+    return std::ranges::all_of(text, [language](QChar c) { return ZornCharSet_isCharMapped(c.unicode(), language); });
+}
+
+} // namespace
+
 void frmMain::txtGroupName_KeyDown(QKeyEvent* event, bool& handled)
 {
+    // The other paste key, Shift+Insert, passes the same check as Ctrl+V.
+    if (event->matches(QKeySequence::Paste) && !(event->modifiers() & Qt::ControlModifier)) {
+        if (pastesAsName(QGuiApplication::clipboard()->text(), currentInputLanguage))
+            txtGroupName->paste();
+        handled = true;
+        return;
+    }
     if (!(event->modifiers() & Qt::ControlModifier))
         return;
     switch (event->key()) {
@@ -294,17 +314,10 @@ void frmMain::txtGroupName_KeyDown(QKeyEvent* event, bool& handled)
     case Qt::Key_Z:
         txtGroupName->undo();
         break;
-    case Qt::Key_V: {
-        // All or nothing: a text with a character the names do not take (a
-        // line break among them) is not pasted at all.
-        const QString clip = QGuiApplication::clipboard()->text();
-        bool mapped = true;
-        for (const QChar c : clip)
-            mapped = mapped && ZornCharSet_isCharMapped(c.unicode(), currentInputLanguage);
-        if (mapped)
+    case Qt::Key_V:
+        if (pastesAsName(QGuiApplication::clipboard()->text(), currentInputLanguage))
             txtGroupName->paste(); // within the box's maximum length
         break;
-    }
     default:
         return;
     }

@@ -468,6 +468,8 @@ void tst_GroupsPage::nameEntryRules()
     QGuiApplication::clipboard()->setText(QStringLiteral("D\u00C8"));
     QTest::keyClick(box, Qt::Key_V, Qt::ControlModifier);
     QCOMPARE(box->text(), QStringLiteral("Abc"));
+    QTest::keyClick(box, Qt::Key_Insert, Qt::ShiftModifier);
+    QCOMPARE(box->text(), QStringLiteral("Abc"));
     // A paste of accepted characters is cut at the box's limit.
     QGuiApplication::clipboard()->setText(QStringLiteral("DEFGHIJKLM"));
     QTest::keyClick(box, Qt::Key_V, Qt::ControlModifier);
