@@ -2,6 +2,7 @@
 #include "app/frmMain.h"
 
 #include "app/EditorControls.h"
+#include "app/Labels.h"
 #include "app/ListControls.h"
 #include "app/PageCanvas.h"
 #include "util/CustomTextBox.h"
@@ -11,6 +12,8 @@
 
 void frmMain::lblMenuGroups_LinkClicked()
 {
+    // An open editor of the products page commits before the page changes.
+    lblMenuGroups->setFocus(Qt::MouseFocusReason);
     pnlMenuProducts->hide();
     setGroupsView();
     pnlMenuGroups->show();

@@ -264,10 +264,6 @@ public:
     void rbGroupEnabled_CheckedChanged();
     void dgvMenuGroupProducts_CellMouseClick(int row, int column, Qt::MouseButton button, const QPoint& globalPos);
     void dgvMenuGroupProducts_SelectionChanged();
-    // PENDING-GROUPS: declared by the groups page once it lands.
-    void setGroupsView();
-    void deleteSelectedGroup();
-    void loadAllLanes();
 
     // Group operations (GroupsPage.cpp).
     void setGroupsView();

@@ -1,6 +1,6 @@
 list(APPEND MENU_GUI_SOURCES
   src/app/frmMain.h src/app/frmMain.cpp
-  src/app/Navigation.cpp src/app/DocumentCommands.cpp src/app/PendingGroups.cpp
+  src/app/Navigation.cpp src/app/DocumentCommands.cpp
   src/app/Prompts.h src/app/Prompts.cpp
   src/app/ListControls.h src/app/ListControls.cpp
   src/app/Labels.h src/app/Labels.cpp

@@ -414,7 +414,7 @@ void tst_DocumentCommands::openCancelled_data()
     QTest::addColumn<int>("dialogs");
     QTest::newRow("prompt cancelled") << PromptAnswer::Cancel << 0;
     QTest::newRow("No, then the open dialog cancelled") << PromptAnswer::No << 1;
-    QTest::newRow("Yes, then the save dialog cancelled") << PromptAnswer::Yes << 1;
+    QTest::newRow("Yes: saved to its file, then the open dialog cancelled") << PromptAnswer::Yes << 1;
 }
 
 void tst_DocumentCommands::openCancelled()
@@ -426,12 +426,20 @@ void tst_DocumentCommands::openCancelled()
     QVERIFY(writeMenu(path, *markedMenu(QStringLiteral("MINE"))));
     QVERIFY(w_->openMenuFileFrom(path));
     clickRow(w_->dgvMenuItems, 4);
+    ZornMenus_getProductsMenu().products[9].filterCount = 21;
     const QByteArray before = documentBytes();
+    const QByteArray fileBefore = MenuFileFixture::fileBytes(path);
 
     prompts_->answers << answer;
     QVERIFY(!w_->openMenuFile());
     QCOMPARE(prompts_->dialogs.size(), dialogs);
-    QCOMPARE(documentBytes(), before);
+    if (answer == PromptAnswer::Yes) {
+        // Saved without a dialog, as the document has its file.
+        QCOMPARE(readBack(path)->library->products[9].filterCount, uint8_t(21));
+    } else {
+        QCOMPARE(documentBytes(), before);
+        QCOMPARE(MenuFileFixture::fileBytes(path), fileBefore);
+    }
     QCOMPARE(w_->menuFileName, path);
     QCOMPARE(w_->windowTitle(), kBase + QStringLiteral("mine.cbr"));
     QCOMPARE(w_->currentProduct, 4);

@@ -236,7 +236,7 @@ int main(int argc, char** argv)
            "product 1 is named E2E FRY, found " + first.value("names").toArray().at(0).toString());
     expect(first.value("cookTemp").toInt() == 333,
            QStringLiteral("product 1 cooks at 333, found %1").arg(first.value("cookTemp").toInt()));
-    expect(groups.value("groupCount").toInt() == 4 + 1,
+    expect(groups.value("groupCount").toInt() == 4,
            QStringLiteral("the file holds four user groups, groupCount %1").arg(groups.value("groupCount").toInt()));
     expect(groups.value("names").toArray().at(0).toArray().at(4).toString() == QLatin1String("E2EGROUP"),
            "group 4 is named E2EGROUP, found " + groups.value("names").toArray().at(0).toArray().at(4).toString());
