@@ -281,8 +281,8 @@ bool writeBytesTo(const QString& outName, const QByteArray& bytes)
     return true;
 }
 
-// Writes the menu through the editor's writer; 0, 1 when the writer refuses the
-// menu, 2 when the file system does.
+// Writes the menu through the editor's writer: 0; 1 when the writer refuses the
+// menu or a write fails part-way; 2 when the file cannot be made at all.
 int writeMenu(const QString& outName, FreshDocument& document, int inputLanguage)
 {
     ConsoleSink sink;
@@ -309,9 +309,11 @@ int writeMenu(const QString& outName, FreshDocument& document, int inputLanguage
     }
     if (images == 0 || images > kMaxImageCount)
         return problem(outName, noImages, Failure);
-    return problem(outName, QStringLiteral("not written: a record could not be written (%1)")
+    // A write that fails part-way (a full disk, a file-size limit) leaves the
+    // previous file as it was: the writer's clean failure.
+    return problem(outName, QStringLiteral("not written: a record could not be written (%1); a previous file is kept")
                                 .arg(QString::fromLocal8Bit(std::strerror(errno ? errno : EIO))),
-                   UsageError);
+                   Failure);
 }
 
 int info(const QString& fileName, const Options& options)

@@ -410,20 +410,37 @@ public:
         field = T(n);
     }
 
-    // A time as seconds, or as its "mm:ss" text beside them when that was changed.
+    // A time as seconds, or as "mm:ss" text: either may be left out, and when
+    // both are given they must agree, since which one a person changed is not
+    // known.
     void time(const QJsonObject& object, const char* key, uint16_t& field, const QString& where)
     {
-        number(object, key, field, where);
-        const QJsonValue shown = object.value(QLatin1String(key) + QLatin1String("Text"));
-        if (shown.isUndefined() || shown.toString() == Utility_getTimeString1(field))
+        const QString textKey = QLatin1String(key) + QLatin1String("Text");
+        const QJsonValue shown = object.value(textKey);
+        if (shown.isUndefined()) {
+            number(object, key, field, where);
             return;
+        }
         static const QRegularExpression form(QStringLiteral("^\\s*(\\d{1,4}):(\\d{1,2})\\s*$"));
         const QRegularExpressionMatch match = form.match(shown.toString());
         const int seconds = match.hasMatch() ? match.captured(1).toInt() * 60 + match.captured(2).toInt() : -1;
-        if (!match.hasMatch() || match.captured(2).toInt() > 59 || seconds > 0xFFFF) {
-            problems_.append(QStringLiteral("%1: %2Text: %3 is not a time mm:ss").arg(where, QLatin1String(key),
-                                                                                     text(shown)));
+        if (!shown.isString() || !match.hasMatch() || match.captured(2).toInt() > 59 || seconds > 0xFFFF) {
+            problems_.append(QStringLiteral("%1: %2: %3 is not a time mm:ss").arg(where, textKey, text(shown)));
             return;
+        }
+        if (object.contains(QLatin1String(key))) {
+            uint16_t given = 0;
+            const qsizetype before = problems_.size();
+            number(object, key, given, where);
+            if (problems_.size() > before)
+                return;
+            if (given != seconds) {
+                problems_.append(QStringLiteral("%1: %2 %3 and %4 %5 disagree; change both or leave one out")
+                                     .arg(where, QLatin1String(key))
+                                     .arg(given)
+                                     .arg(textKey, text(shown)));
+                return;
+            }
         }
         field = uint16_t(seconds);
     }
