@@ -227,6 +227,7 @@ QString RecordCheck::result() const
 QList<RecordCheck> MenuFileMap_checkAll(MenuBytes& file)
 {
     QList<RecordCheck> rows;
+    rows.reserve(2 + kProductCount + kMaxImageCount + 3);
     const char* header = file.at(0, sizeof(MenuFileHeader));
     Q_ASSERT(header);
     MenuFileHeader h;
@@ -251,6 +252,19 @@ QList<RecordCheck> MenuFileMap_checkAll(MenuBytes& file)
     }
     rows.append(top);
 
+    // The names, made once: check lists them for every file.
+    static const QStringList productNames = [] {
+        QStringList names;
+        for (int slot = 0; slot < kProductCount; ++slot)
+            names.append(QStringLiteral("product %1").arg(slot + 1));
+        return names;
+    }();
+    static const QStringList imageNames = [] {
+        QStringList names;
+        for (int image = 0; image < kMaxImageCount; ++image)
+            names.append(QStringLiteral("image %1").arg(image + 1));
+        return names;
+    }();
     const auto check = [&](const QString& name, uint32_t offset, uint32_t size, bool needed) {
         RecordCheck row{name, offset, size, 0, 0, RecordCheck::State::Ok};
         const char* bytes = nullptr;
@@ -273,11 +287,11 @@ QList<RecordCheck> MenuFileMap_checkAll(MenuBytes& file)
                                           sizeof(ConfigurationRecord), true))
         imageCount = uint8_t(configuration[offsetof(ConfigurationRecord, imageCount)]);
     for (int slot = 0; slot < kProductCount; ++slot)
-        check(QStringLiteral("product %1").arg(slot + 1), h.productOffsets[slot], sizeof(Product), false);
+        check(productNames[slot], h.productOffsets[slot], sizeof(Product), false);
     if (imageCount > kMaxImageCount)
         rows.append({QStringLiteral("images (%1 declared)").arg(imageCount), 0, 0, 0, 0, RecordCheck::State::TooMany});
     for (int image = 0; image < std::min(imageCount, kMaxImageCount); ++image)
-        check(QStringLiteral("image %1").arg(image + 1), h.imageOffsets[image], sizeof(Icon), true);
+        check(imageNames[image], h.imageOffsets[image], sizeof(Icon), true);
     if (revision == MenuRevision::Current)
         check(QStringLiteral("lanes"), h.laneRecordOffset, sizeof(LaneRecord), false);
     check(QStringLiteral("groups"), h.groupsOffset, sizeof(ProductGroups_Tag), true);

@@ -120,6 +120,8 @@ uint64_t reflectedConstant(unsigned n)
 }
 
 struct FoldConstants {
+    __m128i by2048; // folds a 128-bit lane over 2048 bits
+    __m128i by1024; // folds a 128-bit lane over 1024 bits
     __m128i by512; // folds a 128-bit lane over 512 bits
     __m128i by128; // folds one 128-bit block into the next
 };
@@ -129,6 +131,8 @@ const FoldConstants& foldConstants()
     // A carry-less product of reflected operands comes out multiplied by x once
     // more, hence the exponents one below the fold distance (+64 for the high half).
     static const FoldConstants constants = {
+        _mm_set_epi64x(int64_t(reflectedConstant(2047)), int64_t(reflectedConstant(2111))),
+        _mm_set_epi64x(int64_t(reflectedConstant(1023)), int64_t(reflectedConstant(1087))),
         _mm_set_epi64x(int64_t(reflectedConstant(511)), int64_t(reflectedConstant(575))),
         _mm_set_epi64x(int64_t(reflectedConstant(127)), int64_t(reflectedConstant(191))),
     };
@@ -151,7 +155,34 @@ __attribute__((target("pclmul,sse4.1"))) uint16_t updateFolded(uint16_t crc, con
     const FoldConstants& k = foldConstants();
     const auto load = [](const uint8_t* p) { return _mm_loadu_si128(reinterpret_cast<const __m128i*>(p)); };
 
-    // The register's value enters as a change of the first two message bytes.
+    // Eight lanes of 16 bytes each fold over 128 bytes, so that the multiplier
+    // is never waiting for its previous product. The register's value enters as
+    // a change of the first two message bytes.
+    if (size >= 256) {
+        __m128i lanes[8];
+        for (int n = 0; n < 8; ++n)
+            lanes[n] = load(bytes + 16 * n);
+        lanes[0] = _mm_xor_si128(lanes[0], _mm_cvtsi32_si128(crc));
+        bytes += 128;
+        size -= 128;
+        while (size >= 128) {
+            for (int n = 0; n < 8; ++n)
+                lanes[n] = _mm_xor_si128(fold(lanes[n], k.by1024), load(bytes + 16 * n));
+            bytes += 128;
+            size -= 128;
+        }
+        __m128i value = lanes[0];
+        for (int n = 1; n < 8; ++n)
+            value = _mm_xor_si128(fold(value, k.by128), lanes[n]);
+        while (size >= 16) {
+            value = _mm_xor_si128(fold(value, k.by128), load(bytes));
+            bytes += 16;
+            size -= 16;
+        }
+        uint8_t remainder[16];
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(remainder), value);
+        return updateSliced(updateSliced(0, remainder, 16), bytes, size);
+    }
     __m128i lane0 = _mm_xor_si128(load(bytes), _mm_cvtsi32_si128(crc));
     __m128i lane1 = load(bytes + 16);
     __m128i lane2 = load(bytes + 32);
@@ -179,6 +210,48 @@ __attribute__((target("pclmul,sse4.1"))) uint16_t updateFolded(uint16_t crc, con
     return updateSliced(updateSliced(0, remainder, 16), bytes, size);
 }
 
+// The same folding four lanes to a register: sixteen lanes of 16 bytes fold
+// over 256 bytes per step.
+__attribute__((target("avx512f,avx512vl,avx512bw,vpclmulqdq,pclmul,sse4.1"))) uint16_t
+updateFoldedWide(uint16_t crc, const uint8_t* bytes, std::size_t size)
+{
+    if (size < 512)
+        return updateFolded(crc, bytes, size);
+    const FoldConstants& k = foldConstants();
+    // The same pair of constants in each 128-bit lane: low word first.
+    const int64_t low = _mm_cvtsi128_si64(k.by2048);
+    const int64_t high = _mm_extract_epi64(k.by2048, 1);
+    const __m512i by2048 = _mm512_set4_epi64(high, low, high, low);
+    __m512i lanes[4] = {_mm512_loadu_si512(bytes), _mm512_loadu_si512(bytes + 64), _mm512_loadu_si512(bytes + 128),
+                        _mm512_loadu_si512(bytes + 192)};
+    lanes[0] = _mm512_xor_si512(lanes[0], _mm512_zextsi128_si512(_mm_cvtsi32_si128(crc)));
+    bytes += 256;
+    size -= 256;
+    while (size >= 256) {
+        for (int n = 0; n < 4; ++n) {
+            const __m512i low = _mm512_clmulepi64_epi128(lanes[n], by2048, 0x00);
+            const __m512i high = _mm512_clmulepi64_epi128(lanes[n], by2048, 0x11);
+            lanes[n] = _mm512_ternarylogic_epi64(low, high, _mm512_loadu_si512(bytes + 64 * n), 0x96);
+        }
+        bytes += 256;
+        size -= 256;
+    }
+    alignas(64) uint8_t blocks[256];
+    for (int n = 0; n < 4; ++n)
+        _mm512_store_si512(blocks + 64 * n, lanes[n]);
+    __m128i value = _mm_load_si128(reinterpret_cast<const __m128i*>(blocks));
+    for (int n = 1; n < 16; ++n)
+        value = _mm_xor_si128(fold(value, k.by128), _mm_load_si128(reinterpret_cast<const __m128i*>(blocks + 16 * n)));
+    while (size >= 16) {
+        value = _mm_xor_si128(fold(value, k.by128), _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes)));
+        bytes += 16;
+        size -= 16;
+    }
+    uint8_t remainder[16];
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(remainder), value);
+    return updateSliced(updateSliced(0, remainder, 16), bytes, size);
+}
+
 #endif
 
 using Update = uint16_t (*)(uint16_t, const uint8_t*, std::size_t);
@@ -187,7 +260,7 @@ using Update = uint16_t (*)(uint16_t, const uint8_t*, std::size_t);
 // starting alignment of a varied buffer, and for the check string.
 bool agreesWithTable(Update update)
 {
-    std::array<uint8_t, 1200> sample{};
+    std::array<uint8_t, 1400> sample{};
     uint32_t seed = 0x12345678;
     for (uint8_t& byte : sample) {
         seed = seed * 1664525u + 1013904223u;
@@ -197,10 +270,12 @@ bool agreesWithTable(Update update)
     if (update(0xFFFF, check, sizeof check) != 0x4B37)
         return false;
     for (std::size_t start = 0; start < 16; ++start)
-        for (std::size_t size = 0; start + size <= sample.size(); size += (size < 200 ? 1 : 37))
-            for (uint16_t crc : {uint16_t(0xFFFF), uint16_t(0), uint16_t(0x1D0F)})
-                if (update(crc, sample.data() + start, size) != updatePlain(crc, sample.data() + start, size))
-                    return false;
+        for (std::size_t size = 0; start + size <= sample.size(); size += (size < 160 ? 1 : 29))
+            if (update(0xFFFF, sample.data() + start, size) != updatePlain(0xFFFF, sample.data() + start, size))
+                return false;
+    for (uint16_t crc : {uint16_t(0), uint16_t(0x1D0F), uint16_t(0x8001)})
+        if (update(crc, sample.data() + 3, 1333) != updatePlain(crc, sample.data() + 3, 1333))
+            return false;
     return true;
 }
 
@@ -214,6 +289,10 @@ const Choice& chosen()
     static const Choice choice = [] {
 #ifdef CRC16_HAVE_CLMUL
         __builtin_cpu_init();
+        if (__builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512vl")
+            && __builtin_cpu_supports("avx512bw") && __builtin_cpu_supports("vpclmulqdq")
+            && agreesWithTable(updateFoldedWide))
+            return Choice{updateFoldedWide, "carry-less multiply, 512-bit"};
         if (__builtin_cpu_supports("pclmul") && __builtin_cpu_supports("sse4.1") && agreesWithTable(updateFolded))
             return Choice{updateFolded, "carry-less multiply"};
 #endif

@@ -16,5 +16,6 @@ uint16_t Crc16_update(uint16_t crc, const void* data, std::size_t size);
 uint16_t Crc16_updateByTable(uint16_t crc, const void* data, std::size_t size);
 // The same, sixteen bytes per step through tables derived from the byte table.
 uint16_t Crc16_updateSliced(uint16_t crc, const void* data, std::size_t size);
-// "carry-less multiply", "slice-by-16" or "byte table": the way Crc16_update took.
+// "carry-less multiply, 512-bit", "carry-less multiply", "slice-by-16" or "byte
+// table": the way Crc16_update took.
 const char* Crc16_method();

@@ -45,6 +45,7 @@ void tst_Crc16::checkValues_data()
     QTest::addColumn<QByteArray>("bytes");
     QTest::addColumn<uint>("crc");
     QTest::newRow("nothing") << QByteArray() << 0xFFFFu;
+    QTest::newRow("1000 x 0x5A") << QByteArray(1000, 0x5A) << uint(bitwise(0xFFFF, QByteArray(1000, 0x5A), 1000));
     QTest::newRow("123456789") << QByteArray("123456789") << 0x4B37u;
     QTest::newRow("abc") << QByteArray("abc") << 0x5749u;
     // 64 bytes and more take the wide path where the processor has one.
@@ -89,7 +90,7 @@ void tst_Crc16::aMenuSizedRange()
     QCOMPARE(Utility_getCRC16(bytes.constData(), 65535), bitwise(0xFFFF, bytes.constData(), 65535));
     QCOMPARE(Crc16_update(0x1234, bytes.constData(), std::size_t(bytes.size())),
              bitwise(0x1234, bytes.constData(), bytes.size()));
-    QVERIFY(QByteArray(Crc16_method()) == "carry-less multiply" || QByteArray(Crc16_method()) == "slice-by-16");
+    QVERIFY(QByteArray(Crc16_method()).startsWith("carry-less multiply") || QByteArray(Crc16_method()) == "slice-by-16");
 }
 
 QTEST_GUILESS_MAIN(tst_Crc16)
