@@ -29,6 +29,10 @@
 #include <cstring>
 #include <limits>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 namespace CbrTool {
 namespace {
 
@@ -256,12 +260,86 @@ bool loadOrComplain(const QString& name, FreshDocument& document, const Options&
     return false;
 }
 
-bool writeBytesTo(const QString& outName, const QByteArray& bytes)
+// What a name to write to stands for. Only a regular file (or none yet) is
+// replaced through a temporary file; a device or a FIFO is written into as a
+// plain open would, never replaced.
+enum class Target { StandardOutput, Regular, Special, Unusable };
+
+Target targetOf(const QString& name, QString& why)
 {
-    if (outName == QLatin1String("-")) {
+    if (name == QLatin1String("-"))
+        return Target::StandardOutput;
+    const QByteArray path = QFile::encodeName(name);
+    struct stat status {};
+    if (::stat(path.constData(), &status) != 0) {
+        const int error = errno;
+        struct stat link {};
+        if (error == ENOENT && ::lstat(path.constData(), &link) != 0)
+            return Target::Regular; // a new file
+        why = QStringLiteral("cannot be resolved: %1").arg(QString::fromLocal8Bit(std::strerror(error)));
+        return error == ENOENT ? Target::Regular : Target::Unusable; // a dangling link makes its target
+    }
+    if (S_ISREG(status.st_mode))
+        return Target::Regular;
+    if (S_ISDIR(status.st_mode)) {
+        why = QStringLiteral("is a folder");
+        return Target::Unusable;
+    }
+    return Target::Special;
+}
+
+// Writes into a device or FIFO in place; a FIFO without a reader is waited for
+// a bounded time.
+bool writeSpecial(const QString& name, const QByteArray& bytes, int waitSeconds, QString& why)
+{
+    const QByteArray path = QFile::encodeName(name);
+    int fd = -1;
+    for (int waited = 0;; waited += 50) {
+        fd = ::open(path.constData(), O_WRONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+        if (fd >= 0 || errno != ENXIO || waited >= waitSeconds * 1000)
+            break;
+        ::usleep(50 * 1000);
+    }
+    if (fd < 0) {
+        why = errno == ENXIO ? QStringLiteral("no reader came within %1 seconds").arg(waitSeconds)
+                             : QString::fromLocal8Bit(std::strerror(errno));
+        return false;
+    }
+    ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+    qsizetype done = 0;
+    while (done < bytes.size()) {
+        const ssize_t wrote = ::write(fd, bytes.constData() + done, std::size_t(bytes.size() - done));
+        if (wrote < 0 && errno == EINTR)
+            continue;
+        if (wrote <= 0) {
+            why = QString::fromLocal8Bit(std::strerror(wrote < 0 ? errno : ENOSPC));
+            ::close(fd);
+            return false;
+        }
+        done += wrote;
+    }
+    if (::close(fd) != 0) {
+        why = QString::fromLocal8Bit(std::strerror(errno));
+        return false;
+    }
+    return true;
+}
+
+bool writeBytesTo(const QString& outName, const QByteArray& bytes, int waitSeconds = 10)
+{
+    QString why;
+    switch (targetOf(outName, why)) {
+    case Target::StandardOutput:
         if (out().write(bytes) && out().flush())
             return true;
         return problem(shownOutput(outName), QStringLiteral("not written: ") + out().problem(), 0), false;
+    case Target::Unusable:
+        return problem(outName, QStringLiteral("not written: ") + why, 0), false;
+    case Target::Special:
+        if (writeSpecial(outName, bytes, waitSeconds, why))
+            return true;
+        return problem(outName, QStringLiteral("not written: ") + why, 0), false;
+    case Target::Regular: break;
     }
     QSaveFile file(outName);
     if (!file.open(QIODevice::WriteOnly)) {
@@ -290,7 +368,12 @@ int writeMenu(const QString& outName, FreshDocument& document, int inputLanguage
     const QString noImages = QStringLiteral("not written: the menu holds %1 images (1 to %2 can be written)")
                                  .arg(images)
                                  .arg(kMaxImageCount);
-    if (outName == QLatin1String("-")) {
+    QString why;
+    const Target target = targetOf(outName, why);
+    if (target == Target::Unusable)
+        return problem(outName, QStringLiteral("not written: ") + why, UsageError);
+    if (target == Target::StandardOutput || target == Target::Special) {
+        // Records laid out in memory, then written in place as they are.
         if (isAnyGroupNameEmpty(*document.groups, inputLanguage, sink))
             return problem(shownOutput(outName), QStringLiteral("not written: ") + sink.messages.join("; "), Failure);
         QBuffer buffer;

@@ -519,6 +519,12 @@ void readLayout(const QJsonObject& layout, RawMenu& menu, FieldReader& fields, Q
                                                                                      : MenuRevision::Current;
     uint32_t size = 0;
     fields.number(layout, "size", size, where);
+    if (size > MenuFileLayout::fileSize(kMaxImageCount)) {
+        problems.append(QStringLiteral("layout: size: %1 is more than the largest menu file (%2 bytes)")
+                            .arg(size)
+                            .arg(MenuFileLayout::fileSize(kMaxImageCount)));
+        size = 0;
+    }
     menu.size = size;
     MenuFileHeader& h = menu.header;
     fields.number(layout, "fileRevision", h.fileRevision, where);

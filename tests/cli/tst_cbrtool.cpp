@@ -21,6 +21,7 @@
 #include <sys/resource.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <sys/un.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -238,6 +239,7 @@ private slots:
     void failedOutput_data();
     void failedOutput();
     void writingToStandardOutput();
+    void writingIntoSpecialFiles();
 
 private:
     QString put(const QString& name, const QByteArray& bytes);
@@ -1272,6 +1274,46 @@ void tst_CbrTool::writingToStandardOutput()
     process.start(QStringLiteral(CBRTOOL_PATH), {QStringLiteral("render"), in, QStringLiteral("-o"), QStringLiteral("-")});
     QVERIFY(process.waitForFinished(20000));
     QVERIFY(QImage::fromData(process.readAllStandardOutput(), "PNG").width() > 1500);
+}
+
+void tst_CbrTool::writingIntoSpecialFiles()
+{
+    const QByteArray expected = writtenBytes(*makeDefaultMenu());
+
+    // A FIFO with a reader gets the menu and stays a FIFO.
+    const QString fifo = dir_.filePath(QStringLiteral("target.fifo"));
+    QVERIFY(::mkfifo(QFile::encodeName(fifo).constData(), 0600) == 0);
+    QProcess reader;
+    reader.start(QStringLiteral("cat"), {fifo});
+    QVERIFY(reader.waitForStarted());
+    Run run = cbrtool({QStringLiteral("default"), QStringLiteral("-o"), fifo});
+    QCOMPARE(run.err, QString());
+    QCOMPARE(run.exitCode, 0);
+    QVERIFY(reader.waitForFinished(20000));
+    QVERIFY(reader.readAllStandardOutput() == expected);
+    QVERIFY(QFileInfo(fifo).exists() && !QFileInfo(fifo).isFile());
+
+    // A character device (a copy of /dev/null) is written into, not replaced.
+    const QString node = dir_.filePath(QStringLiteral("null-copy"));
+    if (::mknod(QFile::encodeName(node).constData(), S_IFCHR | 0666, makedev(1, 3)) == 0) {
+        for (const QStringList& arguments :
+             {QStringList{"default", "-o", node}, QStringList{"render", put("n.cbr", defaultFile()), "-o", node}}) {
+            run = cbrtool(arguments);
+            QCOMPARE(run.exitCode, 0);
+            struct stat status {};
+            QVERIFY(::stat(QFile::encodeName(node).constData(), &status) == 0 && S_ISCHR(status.st_mode));
+        }
+    }
+
+    // A symlink loop cannot be resolved: a clear message, nothing made.
+    const QString a = dir_.filePath(QStringLiteral("loop-a"));
+    const QString b = dir_.filePath(QStringLiteral("loop-b"));
+    QVERIFY(QFile::link(b, a) && QFile::link(a, b));
+    run = cbrtool({QStringLiteral("default"), QStringLiteral("-o"), a});
+    QCOMPARE(run.exitCode, 2);
+    QCOMPARE(run.err, QStringLiteral("cbrtool: %1: not written: cannot be resolved: Too many levels of symbolic links\n")
+                          .arg(a));
+    QVERIFY(QFileInfo(a).isSymLink() && QFileInfo(b).isSymLink());
 }
 
 QTEST_GUILESS_MAIN(tst_CbrTool)
