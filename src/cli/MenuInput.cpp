@@ -59,6 +59,11 @@ MenuInput::Outcome MenuInput::load(const QString& name)
     if (name == QLatin1String("-")) {
         fd_ = STDIN_FILENO;
     } else {
+        // Sockets, block devices and folders are refused before they are opened.
+        struct stat named {};
+        if (::stat(QFile::encodeName(name).constData(), &named) == 0 && !S_ISREG(named.st_mode)
+            && !S_ISFIFO(named.st_mode) && !S_ISCHR(named.st_mode))
+            return fail(QStringLiteral("not a regular file"));
         // Without O_NONBLOCK, opening a FIFO waits for a writer, possibly forever.
         fd_ = ::open(QFile::encodeName(name).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
         if (fd_ < 0)

@@ -809,6 +809,14 @@ void tst_CbrTool::exportWritesEveryField()
     QCOMPARE(QImage(folder + QStringLiteral("/images/00.png")).pixel(10, 10), qRgb(248, 248, 248));
     QVERIFY(QFile::exists(folder + QStringLiteral("/images/16.png")));
     QVERIFY(!QFile::exists(folder + QStringLiteral("/images/17.png")));
+
+    // A file the editor would not open is exported only with --raw.
+    const QString damaged = put(QStringLiteral("damaged.cbr"), patched(productOffset(4) + 9));
+    const Run run = cbrtool({QStringLiteral("export"), damaged, QStringLiteral("-o"), folder + QStringLiteral("-2")});
+    QCOMPARE(run.exitCode, 1);
+    QCOMPARE(run.err, QStringLiteral("cbrtool: %1: not exported: the editor would not open it: File read failed. "
+                                     "Product# 5 CRC error! (--raw exports it anyway)\n").arg(damaged));
+    QVERIFY(!QFile::exists(folder + QStringLiteral("-2/menu.json")));
 }
 
 void tst_CbrTool::importTakesEdits()
@@ -1136,7 +1144,7 @@ void tst_CbrTool::inputsThatAreNotPlainFiles()
     QVERIFY(::bind(server, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0);
     run = cbrtool({QStringLiteral("check"), socketPath});
     ::close(server);
-    QCOMPARE(run.err, QStringLiteral("cbrtool: %1: cannot be opened: No such device or address\n").arg(socketPath));
+    QCOMPARE(run.err, QStringLiteral("cbrtool: %1: not a regular file\n").arg(socketPath));
     QCOMPARE(run.exitCode, 2);
 }
 
