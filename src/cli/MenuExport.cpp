@@ -15,6 +15,7 @@
 
 #include <cstring>
 #include <limits>
+#include <type_traits>
 
 namespace {
 
@@ -73,16 +74,16 @@ QJsonObject productJson(const Product& p, int slot, bool inFile)
     }
     QJsonObject json{
         {"number", slot + 1},
-        {"productIndex", p.productIndex},
-        {"enabled", p.enabled},
-        {"aifEnabled", p.aifEnabled},
-        {"cookTemp", p.cookTemp},
-        {"cookFlex", p.cookFlex},
-        {"filterCount", p.filterCount},
-        {"groupMask", p.groupMask},
-        {"imageIndex", p.imageIndex},
-        {"reserved1", p.reserved1},
-        {"reserved2", p.reserved2},
+        {"productIndex", int(p.productIndex)},
+        {"enabled", int(p.enabled)},
+        {"aifEnabled", int(p.aifEnabled)},
+        {"cookTemp", int(p.cookTemp)},
+        {"cookFlex", int(p.cookFlex)},
+        {"filterCount", int(p.filterCount)},
+        {"groupMask", int(p.groupMask)},
+        {"imageIndex", int(p.imageIndex)},
+        {"reserved1", int(p.reserved1)},
+        {"reserved2", int(p.reserved2)},
         {"reserved3", hex(p.reserved3, sizeof p.reserved3)},
         {"names", names},
     };
@@ -109,10 +110,10 @@ QJsonObject iconJson(const Icon& icon, int image, bool inFile)
 {
     QJsonObject json{{"number", image}, {"file", MenuExport_pictureName(image)}};
     if (!isStandardIconHeader(icon))
-        json.insert("recordHeader", QJsonObject{{"signature", icon.signature}, {"formatCode", icon.formatCode},
-                                                {"width", icon.width}, {"height", icon.height},
-                                                {"stride", icon.stride}, {"bitsPerPixel", icon.bitsPerPixel},
-                                                {"reserved1", icon.reserved1}, {"reserved2", icon.reserved2}});
+        json.insert("recordHeader", QJsonObject{{"signature", int(icon.signature)}, {"formatCode", int(icon.formatCode)},
+                                                {"width", int(icon.width)}, {"height", int(icon.height)},
+                                                {"stride", int(icon.stride)}, {"bitsPerPixel", int(icon.bitsPerPixel)},
+                                                {"reserved1", int(icon.reserved1)}, {"reserved2", int(icon.reserved2)}});
     // The pictures carry five bits per colour; a set top bit is kept here.
     QJsonArray topBits;
     for (int n = 0; n < kIconSide * kIconSide; ++n)
@@ -303,9 +304,9 @@ QJsonObject MenuExport_json(const RawMenu& menu)
         {"format", "fryer menu export 1"},
         {"languages", QJsonArray{"English", "French", "FrenchCanadian", "Spanish", "Portuguese", "German", "Swedish",
                                  "Russian", "Italian", "Katakana"}},
-        {"configuration", QJsonObject{{"imageCount", c.imageCount},
+        {"configuration", QJsonObject{{"imageCount", int(c.imageCount)},
                                       {"controllerSettings", hex(c.controllerSettings, sizeof c.controllerSettings)},
-                                      {"temperatureScale", c.temperatureScale},
+                                      {"temperatureScale", int(c.temperatureScale)},
                                       {"temperatureUnit", c.temperatureScale == 0 ? "°C" : "°F"}}},
     };
     QJsonArray products;
@@ -328,12 +329,12 @@ QJsonObject MenuExport_json(const RawMenu& menu)
             if (!isCanonical(g.groupName[language][group]))
                 nameBytes.insert(QString::number(language), hex(g.groupName[language][group], kGroupNameWidth));
         }
-        QJsonObject entry{{"index", group}, {"enabled", g.groupEnabled[group]}, {"names", names}};
+        QJsonObject entry{{"index", group}, {"enabled", int(g.groupEnabled[group])}, {"names", names}};
         if (!nameBytes.isEmpty())
             entry.insert("nameBytes", nameBytes);
         groups.append(entry);
     }
-    json.insert("groups", QJsonObject{{"groupCount", g.groupCount},
+    json.insert("groups", QJsonObject{{"groupCount", int(g.groupCount)},
                                       {"reserved", hex(g.groupsReserved, sizeof g.groupsReserved)},
                                       {"list", groups}});
 
@@ -341,14 +342,14 @@ QJsonObject MenuExport_json(const RawMenu& menu)
     for (const auto& block : menu.lanes.laneProducts) {
         QJsonArray row;
         for (uint8_t product : block)
-            row.append(product);
+            row.append(int(product));
         lanes.append(row);
     }
     json.insert("lanes", lanes);
 
     QJsonObject crcs;
     for (const auto& [name, crc] : menu.storedCrcs)
-        crcs.insert(name, crc);
+        crcs.insert(name, int(crc));
     if (!crcs.isEmpty())
         json.insert("storedCrcs", crcs);
 
@@ -364,7 +365,7 @@ QJsonObject MenuExport_json(const RawMenu& menu)
         QJsonObject layout{
             {"revision", menu.revision == MenuRevision::Current ? "current" : "earlier"},
             {"size", qint64(menu.size)},
-            {"fileRevision", h.fileRevision},
+            {"fileRevision", int(h.fileRevision)},
             {"configurationOffset", qint64(h.configurationOffset)},
             {"productOffsets", u32Array(h.productOffsets, kProductCount)},
             {"imageOffsets", u32Array(h.imageOffsets, kMaxImageCount)},
@@ -392,8 +393,10 @@ class FieldReader {
 public:
     FieldReader(QStringList& problems) : problems_(problems) {}
 
+    // Fields of packed records are reached through their address only, never
+    // through a reference, which might not be aligned for their type.
     template <typename T>
-    void number(const QJsonObject& object, const char* key, T& field, const QString& where)
+    void number(const QJsonObject& object, const char* key, void* field, const QString& where)
     {
         const QJsonValue value = object.value(QLatin1String(key));
         if (value.isUndefined()) {
@@ -407,18 +410,19 @@ public:
                                  .arg(qint64(std::numeric_limits<T>::max())));
             return;
         }
-        field = T(n);
+        const T stored = T(n);
+        std::memcpy(field, &stored, sizeof stored);
     }
 
     // A time as seconds, or as "mm:ss" text: either may be left out, and when
     // both are given they must agree, since which one a person changed is not
     // known.
-    void time(const QJsonObject& object, const char* key, uint16_t& field, const QString& where)
+    void time(const QJsonObject& object, const char* key, void* field, const QString& where)
     {
         const QString textKey = QLatin1String(key) + QLatin1String("Text");
         const QJsonValue shown = object.value(textKey);
         if (shown.isUndefined()) {
-            number(object, key, field, where);
+            number<uint16_t>(object, key, field, where);
             return;
         }
         static const QRegularExpression form(QStringLiteral("^\\s*(\\d{1,4}):(\\d{1,2})\\s*$"));
@@ -431,7 +435,7 @@ public:
         if (object.contains(QLatin1String(key))) {
             uint16_t given = 0;
             const qsizetype before = problems_.size();
-            number(object, key, given, where);
+            number<uint16_t>(object, key, &given, where);
             if (problems_.size() > before)
                 return;
             if (given != seconds) {
@@ -442,7 +446,8 @@ public:
                 return;
             }
         }
-        field = uint16_t(seconds);
+        const uint16_t value = uint16_t(seconds);
+        std::memcpy(field, &value, sizeof value);
     }
 
     void bytes(const QJsonObject& object, const char* key, void* field, std::size_t size, const QString& where)
@@ -506,6 +511,10 @@ private:
     QStringList& problems_;
 };
 
+// A number into a record field of whatever width the field has, by its address.
+#define READ_NUMBER(reader, object, key, field, where) \
+    (reader).number<std::remove_cvref_t<decltype(field)>>(object, key, &(field), where)
+
 bool isFalse(const QJsonObject& object, const char* key)
 {
     return object.value(QLatin1String(key)).toBool(true) == false;
@@ -518,7 +527,7 @@ void readLayout(const QJsonObject& layout, RawMenu& menu, FieldReader& fields, Q
     menu.revision = layout.value("revision").toString() == QLatin1String("earlier") ? MenuRevision::Earlier
                                                                                      : MenuRevision::Current;
     uint32_t size = 0;
-    fields.number(layout, "size", size, where);
+    READ_NUMBER(fields, layout, "size", size, where);
     if (size > MenuFileLayout::fileSize(kMaxImageCount)) {
         problems.append(QStringLiteral("layout: size: %1 is more than the largest menu file (%2 bytes)")
                             .arg(size)
@@ -527,11 +536,11 @@ void readLayout(const QJsonObject& layout, RawMenu& menu, FieldReader& fields, Q
     }
     menu.size = size;
     MenuFileHeader& h = menu.header;
-    fields.number(layout, "fileRevision", h.fileRevision, where);
-    fields.number(layout, "configurationOffset", h.configurationOffset, where);
-    fields.number(layout, "groupsOffset", h.groupsOffset, where);
+    READ_NUMBER(fields, layout, "fileRevision", h.fileRevision, where);
+    READ_NUMBER(fields, layout, "configurationOffset", h.configurationOffset, where);
+    READ_NUMBER(fields, layout, "groupsOffset", h.groupsOffset, where);
     if (menu.revision == MenuRevision::Current)
-        fields.number(layout, "laneRecordOffset", h.laneRecordOffset, where);
+        READ_NUMBER(fields, layout, "laneRecordOffset", h.laneRecordOffset, where);
     const QJsonArray products = layout.value("productOffsets").toArray();
     const QJsonArray images = layout.value("imageOffsets").toArray();
     if (products.size() != kProductCount || images.size() != kMaxImageCount) {
@@ -575,11 +584,11 @@ std::unique_ptr<RawMenu> MenuImport_read(const QString& folder, bool raw, QStrin
     FieldReader fields(problems);
 
     const QJsonObject configuration = json.value("configuration").toObject();
-    fields.number(configuration, "imageCount", menu->configuration.imageCount, QStringLiteral("configuration"));
+    READ_NUMBER(fields, configuration, "imageCount", menu->configuration.imageCount, QStringLiteral("configuration"));
     fields.bytes(configuration, "controllerSettings", menu->configuration.controllerSettings,
                  sizeof menu->configuration.controllerSettings, QStringLiteral("configuration"));
-    fields.number(configuration, "temperatureScale", menu->configuration.temperatureScale,
-                  QStringLiteral("configuration"));
+    READ_NUMBER(fields, configuration, "temperatureScale", menu->configuration.temperatureScale,
+                QStringLiteral("configuration"));
 
     const QJsonArray products = json.value("products").toArray();
     if (products.size() != kProductCount)
@@ -589,22 +598,22 @@ std::unique_ptr<RawMenu> MenuImport_read(const QString& folder, bool raw, QStrin
         const QString where = QStringLiteral("product %1").arg(slot + 1);
         Product& p = menu->products[slot];
         menu->productInFile[slot] = !isFalse(object, "inFile");
-        fields.number(object, "productIndex", p.productIndex, where);
-        fields.number(object, "enabled", p.enabled, where);
-        fields.number(object, "aifEnabled", p.aifEnabled, where);
-        fields.number(object, "cookTemp", p.cookTemp, where);
-        fields.number(object, "cookFlex", p.cookFlex, where);
-        fields.number(object, "filterCount", p.filterCount, where);
-        fields.number(object, "groupMask", p.groupMask, where);
-        fields.number(object, "imageIndex", p.imageIndex, where);
-        fields.number(object, "reserved1", p.reserved1, where);
-        fields.number(object, "reserved2", p.reserved2, where);
+        READ_NUMBER(fields, object, "productIndex", p.productIndex, where);
+        READ_NUMBER(fields, object, "enabled", p.enabled, where);
+        READ_NUMBER(fields, object, "aifEnabled", p.aifEnabled, where);
+        READ_NUMBER(fields, object, "cookTemp", p.cookTemp, where);
+        READ_NUMBER(fields, object, "cookFlex", p.cookFlex, where);
+        READ_NUMBER(fields, object, "filterCount", p.filterCount, where);
+        READ_NUMBER(fields, object, "groupMask", p.groupMask, where);
+        READ_NUMBER(fields, object, "imageIndex", p.imageIndex, where);
+        READ_NUMBER(fields, object, "reserved1", p.reserved1, where);
+        READ_NUMBER(fields, object, "reserved2", p.reserved2, where);
         fields.bytes(object, "reserved3", p.reserved3, sizeof p.reserved3, where);
-        fields.time(object, "holdTime", p.holdTime, where);
-        fields.time(object, "cookTime", p.cookTime, where);
-        fields.time(object, "shakeTime1", p.shakeTime1, where);
-        fields.time(object, "shakeTime2", p.shakeTime2, where);
-        fields.time(object, "instantOnTime", p.instantOnTime, where);
+        fields.time(object, "holdTime", &(p.holdTime), where);
+        fields.time(object, "cookTime", &(p.cookTime), where);
+        fields.time(object, "shakeTime1", &(p.shakeTime1), where);
+        fields.time(object, "shakeTime2", &(p.shakeTime2), where);
+        fields.time(object, "instantOnTime", &(p.instantOnTime), where);
         fields.names(object, p.name, 1, where);
     }
 
@@ -624,14 +633,14 @@ std::unique_ptr<RawMenu> MenuImport_read(const QString& folder, bool raw, QStrin
         icon.bitsPerPixel = 16;
         const QJsonObject header = object.value("recordHeader").toObject();
         if (!header.isEmpty()) {
-            fields.number(header, "signature", icon.signature, where);
-            fields.number(header, "formatCode", icon.formatCode, where);
-            fields.number(header, "width", icon.width, where);
-            fields.number(header, "height", icon.height, where);
-            fields.number(header, "stride", icon.stride, where);
-            fields.number(header, "bitsPerPixel", icon.bitsPerPixel, where);
-            fields.number(header, "reserved1", icon.reserved1, where);
-            fields.number(header, "reserved2", icon.reserved2, where);
+            READ_NUMBER(fields, header, "signature", icon.signature, where);
+            READ_NUMBER(fields, header, "formatCode", icon.formatCode, where);
+            READ_NUMBER(fields, header, "width", icon.width, where);
+            READ_NUMBER(fields, header, "height", icon.height, where);
+            READ_NUMBER(fields, header, "stride", icon.stride, where);
+            READ_NUMBER(fields, header, "bitsPerPixel", icon.bitsPerPixel, where);
+            READ_NUMBER(fields, header, "reserved1", icon.reserved1, where);
+            READ_NUMBER(fields, header, "reserved2", icon.reserved2, where);
         }
         const QString pictureName = object.value("file").toString(MenuExport_pictureName(j));
         const QImage picture(QDir(folder).filePath(pictureName));
@@ -660,7 +669,7 @@ std::unique_ptr<RawMenu> MenuImport_read(const QString& folder, bool raw, QStrin
 
     const QJsonObject groups = json.value("groups").toObject();
     ProductGroups_Tag& g = menu->groups;
-    fields.number(groups, "groupCount", g.groupCount, QStringLiteral("groups"));
+    READ_NUMBER(fields, groups, "groupCount", g.groupCount, QStringLiteral("groups"));
     fields.bytes(groups, "reserved", g.groupsReserved, sizeof g.groupsReserved, QStringLiteral("groups"));
     const QJsonArray list = groups.value("list").toArray();
     if (list.size() != kGroupIndexCount)
@@ -669,7 +678,7 @@ std::unique_ptr<RawMenu> MenuImport_read(const QString& folder, bool raw, QStrin
     for (int group = 0; group < kGroupIndexCount && group < list.size(); ++group) {
         const QJsonObject object = list.at(group).toObject();
         const QString where = QStringLiteral("group %1").arg(group);
-        fields.number(object, "enabled", g.groupEnabled[group], where);
+        READ_NUMBER(fields, object, "enabled", g.groupEnabled[group], where);
         fields.names(object, &g.groupName[0][group], kGroupIndexCount, where);
     }
 
@@ -682,7 +691,7 @@ std::unique_ptr<RawMenu> MenuImport_read(const QString& folder, bool raw, QStrin
         }
         for (int lane = 0; lane < kLaneCount; ++lane) {
             const QJsonObject cell{{"lane", row.at(lane)}};
-            fields.number(cell, "lane", menu->lanes.laneProducts[group][lane],
+            READ_NUMBER(fields, cell, "lane", menu->lanes.laneProducts[group][lane],
                           QStringLiteral("lanes: group %1 lane %2").arg(group).arg(lane + 1));
         }
     }

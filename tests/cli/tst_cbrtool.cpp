@@ -1167,6 +1167,9 @@ void tst_CbrTool::verdictsArePrintedAsTheyCome()
 
 void tst_CbrTool::hugeInputsStaySmallInMemory()
 {
+#if defined(__SANITIZE_ADDRESS__)
+    QSKIP("the sanitizer's own memory makes a peak meaningless");
+#endif
     // 4 GiB, almost all of it a hole: a valid menu whose lane record lies at
     // the very end, and one without groups (the reader says nothing, the
     // explanation is looked for).
