@@ -178,6 +178,10 @@ public:
     CustomTextBox* txtNameInput = nullptr;
     NumberEditor* nudDecimalInput = nullptr;
     TimeEditor* dtpTimeInput = nullptr;
+    // The value label each editor was last opened for: the field its value belongs to.
+    ElidedLabel* txtNameInputOwner = nullptr;
+    ElidedLabel* nudDecimalInputOwner = nullptr;
+    ElidedLabel* dtpTimeInputOwner = nullptr;
     // Opened by the product list on a right click.
     QMenu* menuDeleteProduct = nullptr;
     QAction* deleteProductToolStripMenuItem = nullptr;
@@ -216,6 +220,10 @@ public:
     // Product image choice (src/products/ProductImageChoice.cpp).
     void pbProductImage_Click();
     void btnImageList_Click();
+    // Open the image library dialog: to choose the current product's image,
+    // or to add and delete images.
+    void selectProductImage();
+    void editImageList();
 
     // ==== Groups page (src/groups/GroupsPage*.cpp) ====
     void buildGroupsPage();   // GroupsPageLayout.cpp
