@@ -641,8 +641,18 @@ int importMenu(const QString& folder, const Options& options)
 {
     QStringList problems;
     std::unique_ptr<RawMenu> menu = MenuImport_read(folder, options.raw, problems);
-    if (menu && !options.raw)
-        ImportChecks_check(*menu, problems);
+    if (menu && !options.raw) {
+        // A product, group or lane whose JSON could not be read is not judged
+        // by the editor's rules as well: its record holds no real value there.
+        QStringList unread;
+        for (const QString& what : problems)
+            unread.append(what.section(QLatin1Char(':'), 0, 0) + QLatin1Char(':'));
+        QStringList judged;
+        ImportChecks_check(*menu, options.language, judged);
+        for (const QString& what : judged)
+            if (!unread.contains(what.section(QLatin1Char(':'), 0, 0) + QLatin1Char(':')))
+                problems.append(what);
+    }
     if (!problems.isEmpty()) {
         for (const QString& what : problems)
             problem(folder, what, 0);

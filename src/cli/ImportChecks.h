@@ -6,5 +6,6 @@
 #include <QStringList>
 
 // Adds one line per problem, naming the product, group or lane, the field and
-// the value.
-void ImportChecks_check(const RawMenu& menu, QStringList& problems);
+// the value. Empty group names are refused in the input language only, as
+// saving does.
+void ImportChecks_check(const RawMenu& menu, int inputLanguage, QStringList& problems);

@@ -879,7 +879,39 @@ void tst_CbrTool::importRefuses_data()
     }) << QStringList{"image 3: file: images/03.png is 64x70 pixels, not 70x70"};
     QTest::newRow("name outside the repertoire") << JsonEdit([](QJsonObject& json, const QString&) {
         setAt(json, "products/4/names/1", QString::fromUtf8("CAFÉ"));
-    }) << QStringList{QString::fromUtf8("product 5: name (French): \"CAFÉ\" holds characters outside the repertoire: U+00C9")};
+    }) << QStringList{QString::fromUtf8("product 5: name[1] (French): \"CAFÉ\": *U+00C9*")};
+    // The editor's rules for values, with its own messages.
+    QTest::newRow("cook temperature") << JsonEdit([](QJsonObject& json, const QString&) {
+        setAt(json, "products/0/cookTemp", 400);
+    }) << QStringList{QString::fromUtf8("product 1: cookTemp: 400: Value is out of valid range! Valid range is from "
+                                        "32°F to 375°F")};
+    QTest::newRow("cook flex") << JsonEdit([](QJsonObject& json, const QString&) {
+        setAt(json, "products/2/cookFlex", 10);
+    }) << QStringList{"product 3: cookFlex: 10: Value is out of valid range! Valid range is from 0 to 9"};
+    QTest::newRow("hold time") << JsonEdit([](QJsonObject& json, const QString&) {
+        setAt(json, "products/0/holdTime", 5941);
+        setAt(json, "products/0/holdTimeText", "99:01");
+    }) << QStringList{"product 1: holdTime: 5941: Value is out of valid range! Valid range is from 00:00 to 99:00"};
+    QTest::newRow("cook time below the shake") << JsonEdit([](QJsonObject& json, const QString&) {
+        setAt(json, "products/0/cookTime", 20);
+        setAt(json, "products/0/cookTimeText", "00:20");
+    }) << QStringList{"product 1: cookTime: 20: Value is out of valid range! cook time must not be less than shake 1 "
+                      "time + shake 2 time",
+                      "product 1: shakeTime1: 30: Value is out of valid range! Value must be less than cook time"};
+    QTest::newRow("shake 2 below shake 1") << JsonEdit([](QJsonObject& json, const QString&) {
+        setAt(json, "products/3/shakeTime2", 60);
+        setAt(json, "products/3/shakeTime2Text", "01:00");
+    }) << QStringList{"product 4: shakeTime1: 120: Value is out of valid range! Value must be less than cook time "
+                      "and less than shake 2 time",
+                      "product 4: shakeTime2: 60: Value is out of valid range! Value must be less than cook time "
+                      "and more than shake 1 time"};
+    QTest::newRow("a line too long") << JsonEdit([](QJsonObject& json, const QString&) {
+        setAt(json, "products/6/names/3", QStringLiteral("ABCDEFGHIJ\nK"));
+    }) << QStringList{"product 7: name[3] (Spanish): \"ABCDEFGHIJ\\nK\": *"};
+    QTest::newRow("duplicate names") << JsonEdit([](QJsonObject& json, const QString&) {
+        setAt(json, "products/1/names/0", ZornMenus_defaultProductName(0, 0));
+    }) << QStringList{"product 1: name[0] (English): \"FRENCH\\nFRIES\": * (product 2 has it too)",
+                      "product 2: name[0] (English): \"FRENCH\\nFRIES\": * (product 1 has it too)"};
     QTest::newRow("group name outside the repertoire") << JsonEdit([](QJsonObject& json, const QString&) {
         setAt(json, "groups/list/2/names/0", QString::fromUtf8("LUNCH☺"));
     }) << QStringList{QString::fromUtf8("group 2: name (English): \"LUNCH☺\" holds characters outside the repertoire: U+263A")};
@@ -929,14 +961,20 @@ void tst_CbrTool::importRefuses()
 
     const Run run = cbrtool({QStringLiteral("import"), folder, QStringLiteral("-o"), out});
     QCOMPARE(run.exitCode, 1);
-    QString expected;
-    for (const QString& problem : problems)
-        expected += QStringLiteral("cbrtool: %1: %2\n").arg(folder, problem);
-    expected += QStringLiteral("cbrtool: %1: not imported: %2 problem%3\n")
-                    .arg(folder)
-                    .arg(problems.size())
-                    .arg(problems.size() == 1 ? "" : "s");
-    QCOMPARE(run.err, expected);
+    // One line per problem, in order; "*" stands for the rule's own wording.
+    QStringList lines = run.err.split(QLatin1Char('\n'));
+    QCOMPARE(lines.takeLast(), QString());
+    QCOMPARE(lines.takeLast(), QStringLiteral("cbrtool: %1: not imported: %2 problem%3")
+                                   .arg(folder)
+                                   .arg(problems.size())
+                                   .arg(problems.size() == 1 ? "" : "s"));
+    QCOMPARE(lines.size(), problems.size());
+    for (qsizetype n = 0; n < lines.size(); ++n) {
+        const QString expected = QStringLiteral("cbrtool: %1: %2").arg(folder, problems[n]);
+        const QRegularExpression pattern(QRegularExpression::anchoredPattern(
+            QRegularExpression::escape(expected).replace(QLatin1String("\\*"), QLatin1String(".*"))));
+        QVERIFY2(pattern.match(lines[n]).hasMatch(), qPrintable(lines[n] + QStringLiteral("\n  expected ") + expected));
+    }
     QCOMPARE(fileBytes(out), QByteArray("previous"));
 }
 
