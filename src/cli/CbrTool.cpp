@@ -368,12 +368,8 @@ int writeMenu(const QString& outName, FreshDocument& document, int inputLanguage
     const QString noImages = QStringLiteral("not written: the menu holds %1 images (1 to %2 can be written)")
                                  .arg(images)
                                  .arg(kMaxImageCount);
-    QString why;
-    const Target target = targetOf(outName, why);
-    if (target == Target::Unusable)
-        return problem(outName, QStringLiteral("not written: ") + why, UsageError);
-    if (target == Target::StandardOutput || target == Target::Special) {
-        // Records laid out in memory, then written in place as they are.
+    if (outName == QLatin1String("-")) {
+        // Records laid out in memory, then sent as they are.
         if (isAnyGroupNameEmpty(*document.groups, inputLanguage, sink))
             return problem(shownOutput(outName), QStringLiteral("not written: ") + sink.messages.join("; "), Failure);
         QBuffer buffer;
@@ -382,6 +378,7 @@ int writeMenu(const QString& outName, FreshDocument& document, int inputLanguage
             return problem(shownOutput(outName), noImages, Failure);
         return writeBytesTo(outName, buffer.data()) ? Success : UsageError;
     }
+    // Every other target is the writer's: links, devices, FIFOs, modes and owners.
     if (writeMenuFile(outName, document.view(), inputLanguage, sink))
         return Success;
     if (!sink.messages.isEmpty()) {
@@ -796,6 +793,7 @@ int runCommand(const QStringList& arguments)
     options.waitSeconds = parser.value(timeout).toInt(&isNumber);
     if (!isNumber || options.waitSeconds < 1 || options.waitSeconds > 3600)
         return usageError(QStringLiteral("--timeout takes a number of seconds from 1 to 3600"));
+    MenuFile_setStreamWait(options.waitSeconds * 1000); // the reader's and the writer's wait alike
     if (form->output && options.output.isEmpty())
         return usageError(QStringLiteral("%1: -o needs a file name").arg(command));
     if (command == QLatin1String("export") && options.output == QLatin1String("-"))

@@ -1354,11 +1354,16 @@ void tst_CbrTool::writingIntoSpecialFiles()
         }
     }
 
-    // A symlink loop cannot be resolved: a clear message, nothing made.
+    // A symlink loop cannot be resolved: a clear message, nothing made. A menu
+    // is refused by the writer; a picture by cbrtool itself.
     const QString a = dir_.filePath(QStringLiteral("loop-a"));
     const QString b = dir_.filePath(QStringLiteral("loop-b"));
     QVERIFY(QFile::link(b, a) && QFile::link(a, b));
     run = cbrtool({QStringLiteral("default"), QStringLiteral("-o"), a});
+    QCOMPARE(run.exitCode, 1);
+    QCOMPARE(run.err, QStringLiteral("cbrtool: %1: not written: Can not save file. %1: Too many levels of symbolic "
+                                     "links\n").arg(a));
+    run = cbrtool({QStringLiteral("render"), put("l.cbr", defaultFile()), QStringLiteral("-o"), a});
     QCOMPARE(run.exitCode, 2);
     QCOMPARE(run.err, QStringLiteral("cbrtool: %1: not written: cannot be resolved: Too many levels of symbolic links\n")
                           .arg(a));
