@@ -600,10 +600,6 @@ int exportMenu(const QString& fileName, const Options& options)
     case MenuInput::Outcome::TooLong: return problem(shownName(fileName), input.problem(), Failure);
     case MenuInput::Outcome::Loaded: break;
     }
-    if (input.size() > MenuInput::kLargestMenuFile)
-        return problem(shownName(fileName),
-                       QStringLiteral("longer than the largest menu file (%1 bytes)").arg(MenuInput::kLargestMenuFile),
-                       Failure);
     if (!options.raw) {
         const MenuFileVerdict verdict = MenuFileMap_verdict(input);
         if (!verdict.read)

@@ -1,6 +1,8 @@
 // Bounded reading of cbrtool's inputs: regular files by position, streams once.
 #include "cli/MenuInput.h"
 
+#include "menufile/MenuFile.h"
+
 #include <QFile>
 
 #include <algorithm>
@@ -11,6 +13,8 @@
 #include <poll.h>
 #include <sys/stat.h>
 #include <unistd.h>
+
+static_assert(MenuInput::kLargestMenuFile == MenuFileLayout::kLargestFileSize);
 
 namespace {
 
@@ -83,8 +87,10 @@ MenuInput::Outcome MenuInput::load(const QString& name)
         return fail(QStringLiteral("not a regular file"));
 
     regular_ = true;
-    size_ = uint64_t(status.st_size);
-    const qsizetype wanted = qsizetype(std::min<uint64_t>(size_, kLargestMenuFile));
+    // Like the editor's reader, a file longer than any menu is refused by its size.
+    if (uint64_t(status.st_size) > kLargestMenuFile)
+        return tooLong();
+    const qsizetype wanted = qsizetype(status.st_size);
     while (held_ < wanted) {
         const ssize_t got = ::pread(fd_, buffer_.data() + held_, std::size_t(wanted - held_), off_t(held_));
         if (got < 0 && errno == EINTR)
@@ -95,11 +101,19 @@ MenuInput::Outcome MenuInput::load(const QString& name)
             break; // shrank while being read: what is there is the file
         held_ += got;
     }
-    if (uint64_t(held_) == size_ || uint64_t(held_) < uint64_t(wanted)) {
-        size_ = uint64_t(held_);
-        close(); // everything is in memory
-    }
+    size_ = uint64_t(held_);
+    close();
     return Outcome::Loaded;
+}
+
+MenuInput::Outcome MenuInput::tooLong()
+{
+    close();
+    held_ = 0;
+    size_ = 0;
+    problem_ = QStringLiteral("File read failed. The file is longer than %1 bytes, the largest menu file.")
+                   .arg(kLargestMenuFile);
+    return Outcome::TooLong;
 }
 
 MenuInput::Outcome MenuInput::readStream()
@@ -122,12 +136,8 @@ MenuInput::Outcome MenuInput::readStream()
         if (got == 0)
             break;
         held_ += got;
-        if (held_ > qsizetype(kLargestMenuFile)) {
-            held_ = 0;
-            size_ = 0;
-            problem_ = QStringLiteral("longer than the largest menu file (%1 bytes)").arg(kLargestMenuFile);
-            return Outcome::TooLong;
-        }
+        if (held_ > qsizetype(kLargestMenuFile))
+            return tooLong();
     }
     size_ = uint64_t(held_);
     return Outcome::Loaded;
@@ -135,22 +145,5 @@ MenuInput::Outcome MenuInput::readStream()
 
 const char* MenuInput::at(uint64_t offset, uint32_t length)
 {
-    if (offset + length > size_)
-        return nullptr;
-    if (offset + length <= uint64_t(held_))
-        return buffer_.constData() + offset;
-    // Beyond the bytes held: a regular file longer than the bound, read record by record.
-    if (fd_ < 0)
-        return nullptr;
-    scratch_.resize(length);
-    qsizetype done = 0;
-    while (done < qsizetype(length)) {
-        const ssize_t got = ::pread(fd_, scratch_.data() + done, std::size_t(length - done), off_t(offset + done));
-        if (got < 0 && errno == EINTR)
-            continue;
-        if (got <= 0)
-            return nullptr;
-        done += got;
-    }
-    return scratch_.constData();
+    return offset + length <= uint64_t(held_) ? buffer_.constData() + offset : nullptr;
 }

@@ -33,10 +33,10 @@ private:
     QByteArrayView bytes_;
 };
 
-// A file named by the user, "-" being standard input. A regular file's first
-// 421158 bytes are read in one go and anything beyond them only where a record
-// lies; a pipe, FIFO or character device is read once, up to that bound, and an
-// input longer than that is refused. A stream that gives nothing to read for
+// A file named by the user, "-" being standard input, read whole into memory
+// as the editor's reader reads it: a regular file up to 421158 bytes, the
+// largest menu file, and a pipe, FIFO or character device once, up to that
+// bound; anything longer is refused. A stream that gives nothing to read for
 // waitSeconds is given up, so a FIFO without a writer does not hang the tool.
 // One object serves many files in turn, reusing its buffer.
 class MenuInput : public MenuBytes {
@@ -50,15 +50,14 @@ public:
 
     enum class Outcome {
         Loaded,     // at() can be used
-        TooLong,    // a stream longer than any menu file: not a menu file
+        TooLong,    // longer than any menu file: not a menu file
         Trouble,    // could not be opened or read: problem() says why
     };
     Outcome load(const QString& name);
     // "cannot be opened: No such file or directory", "not a regular file", ...
     QString problem() const { return problem_; }
     bool isRegularFile() const { return regular_; }
-    // The bytes read into memory (the whole input unless a regular file is longer
-    // than the bound).
+    // The whole input.
     QByteArrayView held() const { return QByteArrayView(buffer_.constData(), held_); }
 
     uint64_t size() const override { return size_; }
@@ -67,6 +66,7 @@ public:
 private:
     void close();
     Outcome fail(const QString& problem);
+    Outcome tooLong();
     Outcome readStream();
 
     int waitSeconds_;
@@ -76,6 +76,5 @@ private:
     uint64_t size_ = 0;
     qsizetype held_ = 0;
     QByteArray buffer_;
-    QByteArray scratch_;
     QString problem_;
 };

@@ -1165,7 +1165,8 @@ void tst_CbrTool::inputsThatAreNotPlainFiles()
 
     // An endless stream is refused once it passes the largest menu file.
     run = cbrtool({QStringLiteral("verify"), QStringLiteral("/dev/zero")});
-    QCOMPARE(run.out, QStringLiteral("/dev/zero: longer than the largest menu file (421158 bytes)\n"));
+    QCOMPARE(run.out, QStringLiteral("/dev/zero: File read failed. The file is longer than 421158 bytes, the largest "
+                                     "menu file.\n"));
     QCOMPARE(run.exitCode, 1);
     run = cbrtool({QStringLiteral("verify"), QStringLiteral("/dev/null")});
     QCOMPARE(run.out, QStringLiteral("/dev/null: shorter than its header\n"));
@@ -1208,9 +1209,10 @@ void tst_CbrTool::hugeInputsStaySmallInMemory()
 #if defined(__SANITIZE_ADDRESS__)
     QSKIP("the sanitizer's own memory makes a peak meaningless");
 #endif
-    // 4 GiB, almost all of it a hole: a valid menu whose lane record lies at
-    // the very end, and one without groups (the reader says nothing, the
-    // explanation is looked for).
+    // 4 GiB, almost all of it a hole: a menu whose lane record lies at the
+    // very end, and one without groups whose failure the reader does not
+    // explain. Both are longer than any menu file and refused as such, without
+    // reading them.
     constexpr qint64 kSize = qint64(4) << 30;
     const auto make = [&](const QString& name, bool withGroups) {
         QByteArray menu = defaultFile();
@@ -1233,16 +1235,23 @@ void tst_CbrTool::hugeInputsStaySmallInMemory()
     if (valid.isEmpty() || noGroups.isEmpty())
         QSKIP("this file system does not hold a 4 GiB sparse file");
 
-    QCOMPARE(cbrtool({QStringLiteral("verify"), valid, noGroups}).out,
-             QStringLiteral("%1: OK\n%2: no groups record\n").arg(valid, noGroups));
+    const QString refused = QStringLiteral(": File read failed. The file is longer than 421158 bytes, the largest menu file.\n");
+    QCOMPARE(cbrtool({QStringLiteral("verify"), valid, noGroups}).out, valid + refused + noGroups + refused);
     const long limitKiB = 64 * 1024;
     for (const QStringList& arguments : {QStringList{"verify", valid, noGroups}, QStringList{"check", valid},
-                                         QStringList{"info", noGroups}, QStringList{"rewrite", noGroups, "-o", "-"}}) {
+                                         QStringList{"info", noGroups}, QStringList{"rewrite", noGroups, "-o", "-"},
+                                         QStringList{"export", noGroups, "-o", dir_.filePath("huge-export")},
+                                         QStringList{"diff", valid, noGroups}}) {
         int exitCode = -1;
         const long peak = peakMemoryOf(arguments, &exitCode);
         QVERIFY2(peak > 0 && peak < limitKiB, qPrintable(QStringLiteral("%1: %2 KiB").arg(arguments.join(' ')).arg(peak)));
-        QVERIFY(exitCode == 0 || exitCode == 1);
+        QVERIFY(exitCode == 1 || exitCode == 2);
     }
+    // The same holds through a pipe, which has no size to tell.
+    int exitCode = -1;
+    const long peak = peakMemoryOf({"verify", "/dev/zero"}, &exitCode);
+    QVERIFY2(peak > 0 && peak < limitKiB, qPrintable(QStringLiteral("/dev/zero: %1 KiB").arg(peak)));
+    QCOMPARE(exitCode, 1);
     QFile::remove(valid);
     QFile::remove(noGroups);
 }
