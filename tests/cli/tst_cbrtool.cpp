@@ -912,6 +912,10 @@ void tst_CbrTool::importRefuses_data()
         setAt(json, "products/1/names/0", ZornMenus_defaultProductName(0, 0));
     }) << QStringList{"product 1: name[0] (English): \"FRENCH\\nFRIES\": * (product 2 has it too)",
                       "product 2: name[0] (English): \"FRENCH\\nFRIES\": * (product 1 has it too)"};
+    QTest::newRow("unnamed group") << JsonEdit([](QJsonObject& json, const QString&) {
+        setAt(json, "groups/list/3/names/0", QString());
+        setAt(json, "groups/list/2/names/4", QString()); // not the input language: no matter
+    }) << QStringList{"group 3: name (English): \"\": no name"};
     QTest::newRow("group name outside the repertoire") << JsonEdit([](QJsonObject& json, const QString&) {
         setAt(json, "groups/list/2/names/0", QString::fromUtf8("LUNCH☺"));
     }) << QStringList{QString::fromUtf8("group 2: name (English): \"LUNCH☺\" holds characters outside the repertoire: U+263A")};
