@@ -240,6 +240,7 @@ private slots:
     void failedOutput();
     void writingToStandardOutput();
     void writingIntoSpecialFiles();
+    void unreadableAndUnwritableFiles();
 
 private:
     QString put(const QString& name, const QByteArray& bytes);
@@ -1381,6 +1382,41 @@ void tst_CbrTool::writingIntoSpecialFiles()
     QCOMPARE(run.err, QStringLiteral("cbrtool: %1: not written: cannot be resolved: Too many levels of symbolic links\n")
                           .arg(a));
     QVERIFY(QFileInfo(a).isSymLink() && QFileInfo(b).isSymLink());
+}
+
+void tst_CbrTool::unreadableAndUnwritableFiles()
+{
+    // Root reads everything: the tool then runs as an ordinary user.
+    const auto asUser = [] {
+        if (::geteuid() == 0 && (::setgid(65534) != 0 || ::setuid(65534) != 0))
+            ::_exit(99);
+    };
+    QVERIFY(QFile::setPermissions(dir_.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner
+                                                   | QFile::ReadOther | QFile::ExeOther | QFile::ReadGroup
+                                                   | QFile::ExeGroup));
+    const QString locked = put(QStringLiteral("locked.cbr"), defaultFile());
+    QVERIFY(QFile::setPermissions(locked, QFile::WriteOwner));
+    for (const char* command : {"verify", "check", "info"}) {
+        const Run run = cbrtool({QString::fromLatin1(command), locked}, {}, {}, asUser);
+        QCOMPARE(run.exitCode, 2);
+        QCOMPARE(run.err, QStringLiteral("cbrtool: %1: cannot be opened: Permission denied\n").arg(locked));
+        QCOMPARE(run.out, QString());
+    }
+    const Run run = cbrtool({QStringLiteral("diff"), locked, locked}, {}, {}, asUser);
+    QCOMPARE(run.exitCode, 2);
+    QCOMPARE(run.err, QStringLiteral("cbrtool: %1: not read: cannot be opened: Permission denied\n").arg(locked));
+
+    // A folder the user may not write in: the menu is not written, and says so.
+    const QString out = dir_.filePath(QStringLiteral("not-mine.cbr"));
+    const Run write = cbrtool({QStringLiteral("default"), QStringLiteral("-o"), out}, {}, {}, asUser);
+    QVERIFY2(write.exitCode == 1 || write.exitCode == 2, qPrintable(write.err));
+    QVERIFY2(write.err.startsWith(QStringLiteral("cbrtool: %1: not written: ").arg(out)), qPrintable(write.err));
+    QVERIFY(!QFile::exists(out));
+    const Run sheet = cbrtool({QStringLiteral("render"), put(QStringLiteral("r.cbr"), defaultFile()), QStringLiteral("-o"),
+                               dir_.filePath(QStringLiteral("sheet.png"))}, {}, {}, asUser);
+    QCOMPARE(sheet.exitCode, 2);
+    QVERIFY2(sheet.err.startsWith(QStringLiteral("cbrtool: %1: not written: ").arg(dir_.filePath("sheet.png"))),
+             qPrintable(sheet.err));
 }
 
 QTEST_GUILESS_MAIN(tst_CbrTool)
