@@ -3,17 +3,13 @@
 #include "cli/ImportChecks.h"
 
 #include "cli/FreshDocument.h"
+#include "menu/GroupRules.h"
 #include "menu/ProductRules.h"
 #include "menu/ZornMenus.h"
 #include "util/NameText.h"
 #include "util/ZornCharSet.h"
 
 #include <QSet>
-
-#if __has_include("menu/GroupRules.h")
-#include "menu/GroupRules.h"
-#define IMPORT_CHECKS_GROUP_RULES 1
-#endif
 
 namespace {
 
@@ -104,27 +100,20 @@ void ImportChecks_check(const RawMenu& menu, int inputLanguage, QStringList& pro
     // set at every write. groupCount is as in the file, the all-recipes group counted.
     ProductGroups_Tag groups = menu.groups;
     groups.groupCount = groups.groupCount > 0 ? uint8_t(groups.groupCount - 1) : 0;
-    const int userGroups = std::min<int>(groups.groupCount, kMaxUserGroups);
+    const int userGroups = ZornGroups_userGroupCount(groups);
     for (int group = 1; group <= userGroups; ++group)
         for (int language = 0; language < kLanguageCount; ++language) {
-            const QString name = Utility_convertUtf8ToUnicode(groups.groupName[language][group]);
+            const QString name = ZornGroups_groupName(groups, group, language);
             checkGroupRepertoire(group, language, name, problems);
-            if (name.isEmpty()) {
-                // An empty name stops a save only in the input language.
-                if (language == inputLanguage)
-                    problems.append(QStringLiteral("group %1: name (%2): \"\": no name")
-                                        .arg(group)
-                                        .arg(QLatin1String(kLanguageNames[language])));
-                continue;
-            }
-#ifdef IMPORT_CHECKS_GROUP_RULES
             const GroupNameCheck check = ZornGroups_checkGroupName(groups, group, language, name);
-            if (check != GroupNameCheck::Accepted && check != GroupNameCheck::NoGroup && check != GroupNameCheck::Empty)
-                problems.append(QStringLiteral("group %1: name (%2): %3: %4")
-                                    .arg(group)
-                                    .arg(QLatin1String(kLanguageNames[language]), shown(name),
-                                         oneLine(ZornGroups_groupNameMessage(check, name))));
-#endif
+            // An empty name stops a save only in the input language.
+            if (check == GroupNameCheck::Accepted || check == GroupNameCheck::NoGroup
+                || (check == GroupNameCheck::Empty && language != inputLanguage))
+                continue;
+            problems.append(QStringLiteral("group %1: name (%2): %3: %4")
+                                .arg(group)
+                                .arg(QLatin1String(kLanguageNames[language]), shown(name),
+                                     oneLine(ZornGroups_groupNameMessage(check, name))));
         }
 
     QStringList empty;

@@ -916,7 +916,21 @@ void tst_CbrTool::importRefuses_data()
     QTest::newRow("unnamed group") << JsonEdit([](QJsonObject& json, const QString&) {
         setAt(json, "groups/list/3/names/0", QString());
         setAt(json, "groups/list/2/names/4", QString()); // not the input language: no matter
-    }) << QStringList{"group 3: name (English): \"\": no name"};
+    }) << QStringList{"group 3: name (English): \"\": Group name could not be empty!"};
+    QTest::newRow("reserved group name") << JsonEdit([](QJsonObject& json, const QString&) {
+        setAt(json, "groups/list/2/names/3", QStringLiteral("todas las recetas"));
+    }) << QStringList{"group 2: name (Spanish): \"todas las recetas\": \"todas las recetas\" group name is reserved!"};
+    QTest::newRow("duplicate group names") << JsonEdit([](QJsonObject& json, const QString&) {
+        setAt(json, "groups/list/3/names/0", QStringLiteral("LUNCH"));
+    }) << QStringList{"group 2: name (English): \"LUNCH\": Group name is duplicated!",
+                      "group 3: name (English): \"LUNCH\": Group name is duplicated!"};
+    QTest::newRow("group name too long") << JsonEdit([](QJsonObject& json, const QString&) {
+        setAt(json, "groups/list/1/names/9", QString::fromUtf8("ランチランチランチラ")); // 30 bytes
+    }) << QStringList{QString::fromUtf8("group 1: name (Katakana): \"ランチランチランチラ\" takes 30 bytes, at most 27 fit")};
+    QTest::newRow("a group beyond the count is not judged") << JsonEdit([](QJsonObject& json, const QString&) {
+        setAt(json, "groups/list/5/names/0", QStringLiteral("LUNCH"));
+        setAt(json, "groups/list/2/names/0", QStringLiteral("ALL RECIPE"));
+    }) << QStringList{"group 2: name (English): \"ALL RECIPE\": \"ALL RECIPE\" group name is reserved!"};
     QTest::newRow("group name outside the repertoire") << JsonEdit([](QJsonObject& json, const QString&) {
         setAt(json, "groups/list/2/names/0", QString::fromUtf8("LUNCH☺"));
     }) << QStringList{QString::fromUtf8("group 2: name (English): \"LUNCH☺\" holds characters outside the repertoire: U+263A")};
