@@ -1144,8 +1144,6 @@ void tst_CbrTool::renderDrawsTheSheet()
     QVERIFY2(qAbs(centre.red() - expected.red()) < 24 && qAbs(centre.green() - expected.green()) < 24
                  && qAbs(centre.blue() - expected.blue()) < 24,
              qPrintable(centre.name() + " " + expected.name()));
-    if (const QByteArray shots = qgetenv("CBRTOOL_SHEET"); !shots.isEmpty())
-        QFile::copy(english, QString::fromLocal8Bit(shots));
 }
 
 void tst_CbrTool::inputsThatAreNotPlainFiles()
