@@ -1,6 +1,7 @@
 // The About box and Help > About, which shows it.
 #include "app/frmAbout.h"
 
+#include "app/WindowPlacement.h"
 #include "app/frmMain.h"
 
 #include <QFont>
@@ -80,6 +81,12 @@ void frmAbout::keyPressEvent(QKeyEvent* event)
         return;
     }
     QDialog::keyPressEvent(event);
+}
+
+void frmAbout::showEvent(QShowEvent* event)
+{
+    QDialog::showEvent(event);
+    centreOverOwner(this);
 }
 
 void frmMain::msiAbout_Click()

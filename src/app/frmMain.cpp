@@ -14,6 +14,7 @@
 #include <QKeyEvent>
 #include <QMenu>
 #include <QMenuBar>
+#include <QResizeEvent>
 #include <QScreen>
 #include <QToolButton>
 
@@ -211,7 +212,9 @@ void frmMain::loadDefaultLaneData()
 void frmMain::applyOuterMinimumSize()
 {
     // Qt bounds the client area, the layout bounds the whole window: take
-    // off the frame once the platform tells how thick it is.
+    // off the frame once the platform tells how thick it is. A window manager
+    // tells that only after it has framed the window, so this runs again on
+    // the window's first events.
     const QSize frame = frameGeometry().size() - geometry().size();
     setMinimumSize(kMinimumOuterSize - frame.expandedTo(QSize(0, 0)));
 }
@@ -224,11 +227,27 @@ bool frmMain::event(QEvent* event)
             centred_ = true;
             if (const QScreen* s = screen())
                 move(s->availableGeometry().center() - frameGeometry().center() + pos());
+            // Without a window manager nothing gives a new window the
+            // keyboard; with one this is what it does anyway.
+            activateWindow();
         }
         applyOuterMinimumSize();
         break;
     case QEvent::Move:
+    case QEvent::ActivationChange:
+    case QEvent::Paint:
         applyOuterMinimumSize();
+        break;
+    case QEvent::Resize:
+        applyOuterMinimumSize();
+        // Without a window manager nothing holds another program (or the
+        // user's X tools) to the minimum: put the window back to it.
+        if (event->spontaneous() && isVisible()) {
+            const QSize given = static_cast<QResizeEvent*>(event)->size();
+            if (given.width() < minimumWidth() || given.height() < minimumHeight())
+                QMetaObject::invokeMethod(this, [this] { resize(size().expandedTo(minimumSize())); },
+                                          Qt::QueuedConnection);
+        }
         break;
     default:
         break;
@@ -236,8 +255,34 @@ bool frmMain::event(QEvent* event)
     return QMainWindow::event(event);
 }
 
+// True when window is a dialog or message box shown over this window, or over
+// one of its own dialogs.
+static bool isDialogOf(const QWidget* window, const QWidget* main)
+{
+    for (const QWidget* w = window->parentWidget(); w; w = w->parentWidget())
+        if (w == main)
+            return true;
+    return false;
+}
+
+void frmMain::activateAfterModal()
+{
+    // The top modal box left, if any, or this window takes the keyboard
+    // back, as it would on a desktop that hands it back to the owner.
+    QWidget* next = QApplication::activeModalWidget();
+    if (!next)
+        next = this;
+    if (next->isVisible() && !next->isActiveWindow())
+        next->activateWindow();
+}
+
 bool frmMain::eventFilter(QObject* watched, QEvent* event)
 {
+    if (event->type() == QEvent::Hide && watched->isWidgetType()) {
+        const auto* widget = static_cast<QWidget*>(watched);
+        if (widget->isWindow() && widget->isModal() && isDialogOf(widget, this))
+            QMetaObject::invokeMethod(this, &frmMain::activateAfterModal, Qt::QueuedConnection);
+    }
     if (event->type() == QEvent::KeyPress && watched->isWidgetType()) {
         auto* target = static_cast<QWidget*>(watched);
         // A key travels from the focused control up to the window; look at it

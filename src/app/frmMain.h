@@ -127,6 +127,7 @@ private:
     void buildPages();
     void connectWindow();
     void applyOuterMinimumSize();
+    void activateAfterModal();
 
     QString startupFolder_;
     bool centred_ = false;
