@@ -3,6 +3,7 @@
 
 #include "app/AppIcon.h"
 #include "app/ListControls.h"
+#include "app/Looks.h"
 #include "app/PageCanvas.h"
 #include "menu/ZornMenus.h"
 #include "menufile/MenuFile.h"
@@ -95,6 +96,7 @@ void frmMain::buildMenuBar()
 {
     msMain = new QMenuBar(this);
     msMain->setObjectName(QStringLiteral("msMain"));
+    msMain->setFont(fontFor(FontRole::Window));
     setMenuBar(msMain);
 
     msiFile = msMain->addMenu(QStringLiteral("&File"));
@@ -109,6 +111,9 @@ void frmMain::buildMenuBar()
     msiHelp = msMain->addMenu(QStringLiteral("&Help"));
     msiHelp->setObjectName(QStringLiteral("msiHelp"));
     msiAbout = msiHelp->addAction(QStringLiteral("&About"));
+    // Menus are windows of their own and take no font from the bar.
+    msiFile->setFont(fontFor(FontRole::Window));
+    msiHelp->setFont(fontFor(FontRole::Window));
 
     // The version stands at the right-hand end of the bar and does nothing.
     version100000ToolStripMenuItem = new QAction(QStringLiteral("Version"), this);
@@ -278,10 +283,16 @@ void frmMain::activateAfterModal()
 
 bool frmMain::eventFilter(QObject* watched, QEvent* event)
 {
-    if (event->type() == QEvent::Hide && watched->isWidgetType()) {
-        const auto* widget = static_cast<QWidget*>(watched);
-        if (widget->isWindow() && widget->isModal() && isDialogOf(widget, this))
-            QMetaObject::invokeMethod(this, &frmMain::activateAfterModal, Qt::QueuedConnection);
+    // The window's modal boxes take the keyboard as they show, and hand it
+    // back as they close, with or without a window manager to do it.
+    if ((event->type() == QEvent::Show || event->type() == QEvent::Hide) && watched->isWidgetType()) {
+        auto* widget = static_cast<QWidget*>(watched);
+        if (widget->isWindow() && widget->isModal() && isDialogOf(widget, this)) {
+            if (event->type() == QEvent::Show)
+                widget->activateWindow();
+            else
+                QMetaObject::invokeMethod(this, &frmMain::activateAfterModal, Qt::QueuedConnection);
+        }
     }
     if (event->type() == QEvent::KeyPress && watched->isWidgetType()) {
         auto* target = static_cast<QWidget*>(watched);

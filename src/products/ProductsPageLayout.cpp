@@ -166,6 +166,7 @@ void frmMain::buildProductsPage()
     dtpTimeInput->hide();
 
     menuDeleteProduct = named(new QMenu(this), "menuDeleteProduct");
+    menuDeleteProduct->setFont(fontFor(FontRole::Window));
     deleteProductToolStripMenuItem = menuDeleteProduct->addAction(QStringLiteral("Delete Product"));
     deleteProductToolStripMenuItem->setObjectName(QStringLiteral("deleteProductToolStripMenuItem"));
 }
