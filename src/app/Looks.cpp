@@ -37,7 +37,7 @@ QFont fontFor(FontRole role)
         font.setBold(true);
         break;
     case FontRole::Window:
-        font.setPointSizeF(9);
+        font.setPointSizeF(8.25); // the size of the values and grids, drawn with the same face
         break;
     case FontRole::AboutTitle:
         font.setPointSizeF(15.75);

@@ -46,6 +46,10 @@ frmMain::frmMain(const QString& startupFolder, Prompts* prompts, QWidget* parent
     : QMainWindow(parent), startupFolder_(startupFolder)
 {
     setPrompts(prompts);
+    // Whatever shows text without a font of its own (a dialog's buttons, a
+    // tooltip) shows it in the window's face too.
+    if (QApplication::font() != fontFor(FontRole::Window))
+        QApplication::setFont(fontFor(FontRole::Window));
     SelectLaneGroup = 0;
     InitializeComponent();
     initialize();
