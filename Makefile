@@ -43,6 +43,8 @@ fuzz-smoke: deps
 
 bench: build
 	@build/default/bench/menu-bench
+	@build/default/bench/gui/menu-gui-bench
+	@scripts/run-x11-tests --wm openbox -- build/default/bench/gui/menu-gui-bench --benchmark_filter=ProcessStartup
 
 screenshots: build
 	@QT_QPA_PLATFORM=offscreen build/default/tests/app/make-screenshots docs/screenshots
