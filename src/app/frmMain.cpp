@@ -17,6 +17,7 @@
 #include <QMenuBar>
 #include <QResizeEvent>
 #include <QScreen>
+#include <QTimer>
 #include <QToolButton>
 
 #include <cstring>
@@ -228,6 +229,20 @@ void frmMain::applyOuterMinimumSize()
     setMinimumSize(kMinimumOuterSize - frame.expandedTo(QSize(0, 0)));
 }
 
+void frmMain::watchForFrame()
+{
+    // The window manager may tell the frame only after every event that
+    // follows the first showing; look again for a while, until it is known.
+    // Without a window manager the frame stays empty and the looking stops.
+    if (--frameChecksLeft_ < 0 || !isVisible())
+        return;
+    applyOuterMinimumSize();
+    if (frameGeometry().size() != geometry().size())
+        frameChecksLeft_ = 0;
+    else
+        QTimer::singleShot(50, this, &frmMain::watchForFrame);
+}
+
 bool frmMain::event(QEvent* event)
 {
     switch (event->type()) {
@@ -239,6 +254,8 @@ bool frmMain::event(QEvent* event)
             // Without a window manager nothing gives a new window the
             // keyboard; with one this is what it does anyway.
             activateWindow();
+            frameChecksLeft_ = 40;
+            QTimer::singleShot(50, this, &frmMain::watchForFrame);
         }
         applyOuterMinimumSize();
         break;

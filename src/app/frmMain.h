@@ -128,9 +128,11 @@ private:
     void connectWindow();
     void applyOuterMinimumSize();
     void activateAfterModal();
+    void watchForFrame();
 
     QString startupFolder_;
     bool centred_ = false;
+    int frameChecksLeft_ = 0; // see applyOuterMinimumSize
     std::unique_ptr<Prompts> ownPrompts_;
     Prompts* prompts_ = nullptr;
     PromptMessageSink messageSink_{ prompts_ };

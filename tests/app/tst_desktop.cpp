@@ -367,6 +367,8 @@ void tst_Desktop::minimumSizeHoldsAgainstOutsideResizes()
     DefaultWindow fixture;
     QVERIFY(fixture.window);
     frmMain& w = *fixture.window;
+    // Once a window manager has framed the window, the minimum is the outer size.
+    QTRY_COMPARE(w.minimumSize() + (w.frameGeometry().size() - w.size()), QSize(604, 531));
     // Someone else makes the window small: on X another program's request,
     // which only a window manager would hold to the minimum; offscreen the
     // platform window itself.

@@ -196,9 +196,9 @@ void tst_MainWindow::pagesStacked()
 void tst_MainWindow::resizing()
 {
     frmMain& w = *window_;
-    // The minimum is the outer size, frame included.
-    const QSize frame = w.frameGeometry().size() - w.size();
-    QCOMPARE(w.minimumSize() + frame, QSize(604, 531));
+    // The minimum is the outer size, frame included, once a window manager
+    // (if any) has framed the window.
+    QTRY_COMPARE(w.minimumSize() + (w.frameGeometry().size() - w.size()), QSize(604, 531));
     QCOMPARE(w.height(), 540);
 
     const QRect caption = w.lblCookTemp->geometry();
