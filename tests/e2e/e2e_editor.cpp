@@ -2,7 +2,7 @@
 // events, and checks the menu file it saves with cbrtool.
 //
 // e2e_editor EDITOR CBRTOOL: DISPLAY names the X server (with a window manager,
-// see scripts/with-x11); this program itself runs offscreen, where it lays out a
+// see scripts/run-x11-tests); this program itself runs offscreen, where it lays out a
 // window of its own to learn where the editor's controls stand.
 #include "app/ListControls.h"
 #include "app/Labels.h"
