@@ -1,6 +1,7 @@
 // The image library dialog: picks the shown product's picture, or adds and deletes pictures.
 #include "images/frmImageList.h"
 
+#include "app/WindowPlacement.h"
 #include "app/frmMain.h"
 #include "images/PictureImport.h"
 #include "menu/ZornMenus.h"
@@ -43,7 +44,7 @@ QFrame* controlPanel(const char* name, QWidget* parent)
 
 frmImageList::frmImageList(bool selectProductImage, QWidget* parent)
     // With a parent the dialog is transient for it: no task bar entry, and
-    // Qt centres it on the parent when it shows.
+    // it stands centred over the window when it shows.
     : QDialog(parent, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint)
 {
     InitializeComponent();
@@ -118,6 +119,7 @@ void frmImageList::showEvent(QShowEvent* event)
         frmImageList_Load();
     }
     QDialog::showEvent(event);
+    centreOverOwner(this);
 }
 
 void frmImageList::keyPressEvent(QKeyEvent* event)
