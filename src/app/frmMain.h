@@ -216,6 +216,10 @@ public:
     // Product image choice (src/products/ProductImageChoice.cpp).
     void pbProductImage_Click();
     void btnImageList_Click();
+    // Open the image library dialog: to choose the current product's image,
+    // or to add and delete images.
+    void selectProductImage();
+    void editImageList();
 
     // ==== Groups page (src/groups/GroupsPage*.cpp) ====
     void buildGroupsPage();   // GroupsPageLayout.cpp

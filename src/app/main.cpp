@@ -4,10 +4,15 @@
 
 #include <QApplication>
 
+#include <csignal>
+
 int main(int argc, char** argv)
 {
     if (const auto exitCode = CommandLine::answerWithoutWindow(argc, argv))
         return *exitCode;
+    // Past a file size limit a write fails and the save reports it; the signal
+    // would end the editor and every unsaved change with it.
+    std::signal(SIGXFSZ, SIG_IGN);
     QApplication app(argc, argv);
     QString fileName;
     if (const auto exitCode = CommandLine::check(QApplication::arguments(), fileName))
