@@ -75,6 +75,11 @@ public:
 signals:
     void cellMouseClick(int row, int column, Qt::MouseButton button, const QPoint& globalPos);
 
+public:
+    // Typed letters and digits never move the selection: a grid moves with
+    // the arrow and page keys and the mouse only.
+    void keyboardSearch(const QString&) override {}
+
 protected:
     void mousePressEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;

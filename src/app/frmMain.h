@@ -178,6 +178,10 @@ public:
     CustomTextBox* txtNameInput = nullptr;
     NumberEditor* nudDecimalInput = nullptr;
     TimeEditor* dtpTimeInput = nullptr;
+    // The value label each editor was last opened for: the field its value belongs to.
+    ElidedLabel* txtNameInputOwner = nullptr;
+    ElidedLabel* nudDecimalInputOwner = nullptr;
+    ElidedLabel* dtpTimeInputOwner = nullptr;
     // Opened by the product list on a right click.
     QMenu* menuDeleteProduct = nullptr;
     QAction* deleteProductToolStripMenuItem = nullptr;
