@@ -128,6 +128,15 @@ private:
     void connectWindow();
     void applyOuterMinimumSize();
 
+    // Steps shared by the document commands (src/app/DocumentCommands.cpp).
+    static QString titleFor(const QString& fileName);
+    PromptAnswer askToSave();
+    bool prepareForSaving();
+    void showCorrectedProducts();
+    bool writeDocumentTo(const QString& fileName);
+    void loadStartupMenuAgain();
+    void showLoadedMenu();
+
     QString startupFolder_;
     bool centred_ = false;
     std::unique_ptr<Prompts> ownPrompts_;
@@ -256,6 +265,21 @@ public:
     void dgvMenuGroupProducts_CellMouseClick(int row, int column, Qt::MouseButton button, const QPoint& globalPos);
     void dgvMenuGroupProducts_SelectionChanged();
 
+    // Group operations (GroupsPage.cpp).
+    void setGroupsView();
+    void loadGroupAndProductNames();
+    void loadSelectedGroup();
+    void groupProductClicked(int index);
+    void addNewGroup();
+    void deleteSelectedGroup();
+    void setGroupOnOff(bool isEnabled);
+    // Checks the name box's text and stores it as the selected group's name
+    // in the input language; true when stored. Whatever takes the focus from
+    // the box runs it (its leave handler); a menu command runs it first.
+    bool saveGroupName();
+    void drawGroupRowsBold();
+    void setGroupEditingEnabled(bool enabled);
+
 
     // ==== Lanes page (src/groups/LanesPage*.cpp) ====
     void buildLanesPage();   // LanesPageLayout.cpp
@@ -324,4 +348,15 @@ public:
     void lane22_SelectedIndexChanged() { lane_SelectedIndexChanged(22); }
     void lane23_SelectedIndexChanged() { lane_SelectedIndexChanged(23); }
     void lane24_SelectedIndexChanged() { lane_SelectedIndexChanged(24); }
+
+    // Lane operations (LanesPage.cpp).
+    void lanesclear();
+    // Fills the 24 lane lists with the eligible products of lane-table row.
+    void refillLaneLists(int row);
+    void SaveData(int lanegroupIndex, int laneProductIndex, int laneIndex);
+    void loadSelectionFeilds();
+    // The steps both "Lane Products" links share after their own.
+    void openLanesPage();
+    // Completes the user groups' lanes; Save and Save As run it before their lane check.
+    void loadAllLanes();
 };

@@ -81,10 +81,12 @@ void tst_MainWindow::menuBar()
 void tst_MainWindow::exitThroughAccessKeys()
 {
     frmMain& w = *window_;
+    fixture_->prompts.answers << PromptAnswer::No;
     QTest::keyClick(&w, Qt::Key_F, Qt::AltModifier);
     QVERIFY(QTest::qWaitFor([&] { return w.msiFile->isVisible(); }, 1000));
     QTest::keyClick(w.msiFile, Qt::Key_E);
     QVERIFY(QTest::qWaitFor([&] { return !w.isVisible(); }, 1000));
+    QCOMPARE(fixture_->prompts.texts(), QStringList{ QStringLiteral("Save menu file?") });
 }
 
 void tst_MainWindow::productsPageTexts_data()
