@@ -127,6 +127,8 @@ private:
     void buildPages();
     void connectWindow();
     void applyOuterMinimumSize();
+    void activateAfterModal();
+    void watchForFrame();
 
     // Steps shared by the document commands (src/app/DocumentCommands.cpp).
     static QString titleFor(const QString& fileName);
@@ -139,6 +141,7 @@ private:
 
     QString startupFolder_;
     bool centred_ = false;
+    int frameChecksLeft_ = 0; // see applyOuterMinimumSize
     std::unique_ptr<Prompts> ownPrompts_;
     Prompts* prompts_ = nullptr;
     PromptMessageSink messageSink_{ prompts_ };

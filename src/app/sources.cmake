@@ -9,6 +9,7 @@ list(APPEND MENU_GUI_SOURCES
   src/app/PageCanvas.h src/app/PageCanvas.cpp
   src/app/AppIcon.h src/app/AppIcon.cpp
   src/app/CommandLine.h src/app/CommandLine.cpp
+  src/app/WindowPlacement.h src/app/WindowPlacement.cpp
 )
 # The About box is written beside the window; taken in once it exists.
 foreach(file frmAbout.h frmAbout.cpp)
