@@ -1,5 +1,5 @@
 # Front door: every target installs what it needs, configures and builds first.
-.PHONY: all deps configure build run test test-x11 asan fuzz fuzz-smoke bench screenshots clean
+.PHONY: all deps configure build run test test-x11 asan fuzz fuzz-smoke bench screenshots clean install package default-images
 
 JOBS ?= $(shell nproc)
 export XDG_RUNTIME_DIR ?= $(shell d=/tmp/runtime-$$(id -u); mkdir -p $$d; chmod 700 $$d; echo $$d)
@@ -41,13 +41,27 @@ fuzz-smoke: deps
 	@cmake --build --preset fuzz -j $(JOBS)
 	@scripts/run-fuzz 120
 
+# Every executable named *-bench under build/default/bench (BENCH_ARGS go to each).
 bench: build
-	@build/default/bench/menu-bench
-	@build/default/bench/gui/menu-gui-bench
+	@scripts/run-bench build/default/bench $(BENCH_ARGS)
 	@scripts/run-x11-tests --wm openbox -- build/default/bench/gui/menu-gui-bench --benchmark_filter=ProcessStartup
 
 screenshots: build
 	@QT_QPA_PLATFORM=offscreen build/default/tests/app/make-screenshots docs/screenshots
+
+# The programs, desktop entry, file type, icons and manual pages under PREFIX
+# (DESTDIR= is honoured for staging).
+PREFIX ?= /usr/local
+install: build
+	@cmake --install build/default --prefix $(PREFIX)
+
+# The Debian package, in build/default/package.
+package: build
+	@cd build/default && cpack --config CPackConfig.cmake >/dev/null
+	@ls build/default/package/*.deb
+
+default-images: configure
+	@cmake --build --preset default --target regenerate-default-images
 
 clean:
 	@rm -rf build

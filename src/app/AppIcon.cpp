@@ -5,11 +5,11 @@
 #include <QPainterPath>
 #include <QPixmap>
 
-static QPixmap drawIcon(int side)
+QImage drawAppIcon(int side)
 {
-    QPixmap pixmap(side, side);
-    pixmap.fill(Qt::transparent);
-    QPainter p(&pixmap);
+    QImage image(side, side, QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+    QPainter p(&image);
     p.setRenderHint(QPainter::Antialiasing);
     p.scale(side / 32.0, side / 32.0);
 
@@ -30,13 +30,14 @@ static QPixmap drawIcon(int side)
     handle.lineTo(30, 5);
     p.setPen(QPen(QColor(0x20, 0x20, 0x20), 2.4, Qt::SolidLine, Qt::RoundCap));
     p.drawPath(handle);
-    return pixmap;
+    p.end();
+    return image;
 }
 
 QIcon makeWindowIcon()
 {
     QIcon icon;
     for (int side : { 16, 32, 48 })
-        icon.addPixmap(drawIcon(side));
+        icon.addPixmap(QPixmap::fromImage(drawAppIcon(side)));
     return icon;
 }

@@ -29,11 +29,12 @@ bool save(QWidget* widget, const QDir& folder, const QString& name)
     return true;
 }
 
-// Puts a page on show by its visible flag, as the page commands do.
-bool showPage(frmMain& window, PageCanvas* page, const char* name)
+// Opens a page through the link a user clicks, so that it is filled as it is
+// for the user, and checks that it is the one on show.
+template <typename Link>
+bool showPage(frmMain& window, Link link, PageCanvas* page, const char* name)
 {
-    window.pnlMenuGroups->setVisible(page == window.pnlMenuGroups);
-    window.pnlMenuProducts->setVisible(page == window.pnlMenuProducts);
+    (window.*link)();
     QApplication::processEvents();
     if (window.pageStack->pageOnShow() != page) {
         err << "the " << name << " page is not on show" << Qt::endl;
@@ -65,9 +66,10 @@ int main(int argc, char** argv)
         return 1;
 
     bool ok = save(&window, folder, QStringLiteral("products"));
-    ok = showPage(window, window.pnlMenuGroups, "groups")
+    // Menu Groups on the products page, then Lane Products on the groups page.
+    ok = showPage(window, &frmMain::lblMenuGroups_LinkClicked, window.pnlMenuGroups, "groups")
         && save(&window, folder, QStringLiteral("groups")) && ok;
-    ok = showPage(window, window.pnllanes, "lanes")
+    ok = showPage(window, &frmMain::linkLabel1_LinkClicked, window.pnllanes, "lanes")
         && save(&window, folder, QStringLiteral("lanes")) && ok;
 
     frmAbout about(&window);

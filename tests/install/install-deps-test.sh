@@ -1,0 +1,64 @@
+#!/usr/bin/env bash
+# scripts/install-deps against stand-ins for dpkg-query, id, sudo and apt-get:
+# what it runs, and what it says when it cannot install.
+#   install-deps-test.sh PATH-TO-install-deps
+set -uo pipefail
+script=$1
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+failures=0
+
+fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
+
+# stub NAME BODY: a command in the stand-in folder.
+stub() { printf '#!/bin/bash\n%s\n' "$2" > "$work/bin/$1"; chmod +x "$work/bin/$1"; }
+
+# setup UID INSTALLED SUDO: a machine where the user has UID, where only the
+# packages in INSTALLED (a space-separated list, or "all") are installed, and
+# where SUDO is "none" (not installed), "refuses" or "allows".
+setup() {
+  rm -rf "$work/bin" "$work/calls"; mkdir -p "$work/bin"; : > "$work/calls"
+  stub id "[ \"\$1\" = -u ] && echo $1 || exec /usr/bin/id \"\$@\""
+  stub dpkg-query "p=\${!#}; if [ '$2' = all ] || [[ ' $2 ' == *\" \$p \"* ]]; then printf 'install ok installed'; else exit 1; fi"
+  stub apt-get "echo \"apt-get \$*\" >> '$work/calls'"
+  case $3 in
+    refuses) stub sudo "echo \"sudo \$*\" >> '$work/calls'; exit 1" ;;
+    allows) stub sudo "echo \"sudo \$*\" >> '$work/calls'; [ \"\$1\" = -v ] || [ \"\$1\" = -n ] && exit 0; exec \"\$@\"" ;;
+  esac
+}
+
+run() { PATH="$work/bin:/usr/bin:/bin" bash "$script" > "$work/out" 2> "$work/err" < /dev/null; echo $? > "$work/rc"; }
+
+# Everything installed: silent, nothing run, success.
+setup 1000 all none; run
+[ "$(cat "$work/rc")" = 0 ] || fail "all installed: exit $(cat "$work/rc")"
+[ -s "$work/err" ] && fail "all installed: said $(cat "$work/err")"
+[ -s "$work/calls" ] && fail "all installed: ran $(cat "$work/calls")"
+
+# A user without sudo on the machine, or whom sudo refuses: one sentence that
+# names the missing packages, a failing exit code, nothing installed.
+for sudo in none refuses; do
+  setup 1000 "cmake g++" "$sudo"; run
+  [ "$(cat "$work/rc")" != 0 ] || fail "sudo $sudo: exit 0"
+  [ "$(grep -c . "$work/err")" = 1 ] || fail "sudo $sudo: not one line: $(cat "$work/err")"
+  grep -q 'ninja-build' "$work/err" && grep -q 'qt6-base-dev' "$work/err" && grep -q 'make' "$work/err" \
+    || fail "sudo $sudo: packages not named: $(cat "$work/err")"
+  grep -q ' cmake ' "$work/err" && fail "sudo $sudo: names an installed package: $(cat "$work/err")"
+  grep -q 'apt-get ' "$work/calls" && fail "sudo $sudo: ran apt-get"
+done
+
+# Root: apt-get itself, first update, then install of exactly what is missing.
+setup 0 "cmake g++" none; run
+[ "$(cat "$work/rc")" = 0 ] || fail "root: exit $(cat "$work/rc"): $(cat "$work/err")"
+head -1 "$work/calls" | grep -q '^apt-get update' || fail "root: no update first: $(cat "$work/calls")"
+install=$(grep '^apt-get install' "$work/calls")
+[[ "$install" == *" make "* && "$install" == *" ninja-build "* ]] || fail "root: install line: $install"
+[[ "$install" == *" cmake "* || "$install" == *" g++ "* ]] && fail "root: installs what is there: $install"
+
+# A user whom sudo allows: the same through sudo.
+setup 1000 "" allows; run
+[ "$(cat "$work/rc")" = 0 ] || fail "sudo allows: exit $(cat "$work/rc"): $(cat "$work/err")"
+grep -q '^sudo env DEBIAN_FRONTEND=noninteractive apt-get install' "$work/calls" || fail "sudo allows: $(cat "$work/calls")"
+
+[ "$failures" = 0 ] && echo "install-deps: all cases passed"
+exit $(( failures > 0 ))
