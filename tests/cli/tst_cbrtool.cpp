@@ -44,14 +44,14 @@ struct Run {
 // Runs cbrtool with input on its standard input, or its standard output sent
 // to a file, or a change made in the child before it starts.
 Run cbrtool(const QStringList& arguments, const QByteArray& input = {}, const QString& outputFile = {},
-            const std::function<void()>& inChild = {})
+            const std::function<void()>& inChild = {}, const QString& program = QStringLiteral(CBRTOOL_PATH))
 {
     QProcess process;
     if (!outputFile.isEmpty())
         process.setStandardOutputFile(outputFile);
     if (inChild)
         process.setChildProcessModifier(inChild);
-    process.start(QStringLiteral(CBRTOOL_PATH), arguments);
+    process.start(program, arguments);
     process.write(input);
     process.closeWriteChannel();
     Run run;
@@ -1398,34 +1398,47 @@ void tst_CbrTool::writingIntoSpecialFiles()
 
 void tst_CbrTool::unreadableAndUnwritableFiles()
 {
-    // Root reads everything: the tool then runs as an ordinary user.
-    const auto asUser = [] {
+    // Root reads everything: the tool then runs as an ordinary user, with a
+    // runtime folder of its own (the caller's belongs to root).
+    const QByteArray runtime = QFile::encodeName(dir_.filePath(QStringLiteral("runtime")));
+    QVERIFY(::mkdir(runtime.constData(), 0700) == 0);
+    if (::geteuid() == 0)
+        QVERIFY(::chown(runtime.constData(), 65534, 65534) == 0);
+    const auto asUser = [runtime] {
         if (::geteuid() == 0 && (::setgid(65534) != 0 || ::setuid(65534) != 0))
             ::_exit(99);
+        ::setenv("XDG_RUNTIME_DIR", runtime.constData(), 1);
     };
     QVERIFY(QFile::setPermissions(dir_.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner
                                                    | QFile::ReadOther | QFile::ExeOther | QFile::ReadGroup
                                                    | QFile::ExeGroup));
+    // The build folder may be closed to that user (a clone in root's home): it
+    // runs a copy from the test's folder.
+    const QString tool = dir_.filePath(QStringLiteral("cbrtool"));
+    QVERIFY(QFile::copy(QStringLiteral(CBRTOOL_PATH), tool));
+    const auto cbrtool = [&tool](const QStringList& arguments, const std::function<void()>& inChild) {
+        return ::cbrtool(arguments, {}, {}, inChild, tool);
+    };
     const QString locked = put(QStringLiteral("locked.cbr"), defaultFile());
     QVERIFY(QFile::setPermissions(locked, QFile::WriteOwner));
     for (const char* command : {"verify", "check", "info"}) {
-        const Run run = cbrtool({QString::fromLatin1(command), locked}, {}, {}, asUser);
+        const Run run = cbrtool({QString::fromLatin1(command), locked}, asUser);
         QCOMPARE(run.exitCode, 2);
         QCOMPARE(run.err, QStringLiteral("cbrtool: %1: cannot be opened: Permission denied\n").arg(locked));
         QCOMPARE(run.out, QString());
     }
-    const Run run = cbrtool({QStringLiteral("diff"), locked, locked}, {}, {}, asUser);
+    const Run run = cbrtool({QStringLiteral("diff"), locked, locked}, asUser);
     QCOMPARE(run.exitCode, 2);
     QCOMPARE(run.err, QStringLiteral("cbrtool: %1: not read: cannot be opened: Permission denied\n").arg(locked));
 
     // A folder the user may not write in: the menu is not written, and says so.
     const QString out = dir_.filePath(QStringLiteral("not-mine.cbr"));
-    const Run write = cbrtool({QStringLiteral("default"), QStringLiteral("-o"), out}, {}, {}, asUser);
+    const Run write = cbrtool({QStringLiteral("default"), QStringLiteral("-o"), out}, asUser);
     QVERIFY2(write.exitCode == 1 || write.exitCode == 2, qPrintable(write.err));
     QVERIFY2(write.err.startsWith(QStringLiteral("cbrtool: %1: not written: ").arg(out)), qPrintable(write.err));
     QVERIFY(!QFile::exists(out));
     const Run sheet = cbrtool({QStringLiteral("render"), put(QStringLiteral("r.cbr"), defaultFile()), QStringLiteral("-o"),
-                               dir_.filePath(QStringLiteral("sheet.png"))}, {}, {}, asUser);
+                               dir_.filePath(QStringLiteral("sheet.png"))}, asUser);
     QCOMPARE(sheet.exitCode, 2);
     QVERIFY2(sheet.err.startsWith(QStringLiteral("cbrtool: %1: not written: ").arg(dir_.filePath("sheet.png"))),
              qPrintable(sheet.err));
