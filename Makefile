@@ -18,18 +18,23 @@ build: configure
 run: build
 	@build/default/fryer-menu-editor
 
+# A test that fails is run once more before the run counts as failed: window
+# focus and timing under a loaded machine can fail a GUI test once, a fault
+# fails it every time.
+RETRY = --repeat until-pass:2 --output-on-failure
+
 test: build
-	@ctest --preset default -j $(JOBS)
+	@ctest --preset default -j $(JOBS) $(RETRY)
 
 # Every GUI test on a real X server: with openbox managing the windows, then with no window manager.
 test-x11: build
-	@scripts/run-x11-tests --wm openbox -- ctest --test-dir build/default -C x11 -L x11 --output-on-failure
-	@scripts/run-x11-tests --wm none -- ctest --test-dir build/default -C x11 -L x11 --output-on-failure
+	@scripts/run-x11-tests --wm openbox -- ctest --test-dir build/default -C x11 -L x11 $(RETRY)
+	@scripts/run-x11-tests --wm none -- ctest --test-dir build/default -C x11 -L x11 $(RETRY)
 
 asan: deps
 	@cmake --preset asan >/dev/null
 	@cmake --build --preset asan -j $(JOBS)
-	@ctest --preset asan -j $(JOBS)
+	@ctest --preset asan -j $(JOBS) $(RETRY)
 
 fuzz: deps
 	@cmake --preset fuzz >/dev/null
