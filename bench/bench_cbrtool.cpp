@@ -5,7 +5,7 @@
 #include "menufile/MenuFile.h"
 #include "menufile/MessageSink.h"
 
-#include <benchmark/benchmark.h>
+#include "BenchSupport.h"
 
 #include <QBuffer>
 #include <QDir>
@@ -31,8 +31,7 @@ constexpr int kFiles = 10000;
 // 10,000 copies of the default menu as cbrtool writes it, in memory where
 // /dev/shm exists so that the disk does not dominate.
 struct MenuFolder {
-    QTemporaryDir folder{QDir(QStringLiteral("/dev/shm")).exists() ? QStringLiteral("/dev/shm/cbrtool-bench-XXXXXX")
-                                                                   : QDir::tempPath() + "/cbrtool-bench-XXXXXX"};
+    QTemporaryDir folder{bench::scratchFolderTemplate("cbrtool-bench")};
     std::vector<std::string> names;
     bool valid = false;
 
@@ -113,17 +112,8 @@ BENCHMARK(BM_Cksum)->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK(BM_CbrtoolVerify)->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK(BM_CbrtoolCheck)->Unit(benchmark::kMillisecond)->Iterations(5);
 
-class RatioReporter : public benchmark::ConsoleReporter {
+class RatioReporter : public bench::TimesReporter {
 public:
-    void ReportRuns(const std::vector<Run>& runs) override
-    {
-        ConsoleReporter::ReportRuns(runs);
-        for (const Run& run : runs)
-            if (run.run_type == Run::RT_Iteration && !run.error_occurred)
-                seconds_[run.benchmark_name()] = run.GetAdjustedRealTime()
-                                               / benchmark::GetTimeUnitMultiplier(run.time_unit);
-    }
-
     void Finalize() override
     {
         ConsoleReporter::Finalize();
@@ -142,20 +132,12 @@ public:
                         ratio <= 2.0 ? "met" : "NOT met");
         }
     }
-
-private:
-    std::map<std::string, double> seconds_;
 };
 
 } // namespace
 
 int main(int argc, char** argv)
 {
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
     RatioReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    benchmark::Shutdown();
-    return 0;
+    return bench::runBenchmarks(argc, argv, &reporter);
 }

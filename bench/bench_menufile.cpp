@@ -6,7 +6,7 @@
 #include "menufile/MenuFile.h"
 #include "menufile/MessageSink.h"
 
-#include <benchmark/benchmark.h>
+#include "BenchSupport.h"
 
 #include <QDir>
 #include <QFile>
@@ -41,8 +41,7 @@ uint16_t tableCrc(const char* data, qsizetype size)
 // A menu with all 40 images, written once to a scratch folder in memory where
 // /dev/shm exists, so that the disk does not dominate.
 struct FortyImageMenu {
-    QTemporaryDir folder{QDir(QStringLiteral("/dev/shm")).exists() ? QStringLiteral("/dev/shm/menu-bench-XXXXXX")
-                                                                   : QDir::tempPath() + "/menu-bench-XXXXXX"};
+    QTemporaryDir folder{bench::scratchFolderTemplate("menu-bench")};
     FreshDocument document;
     QString path;
     QByteArray bytes;
@@ -163,17 +162,8 @@ BENCHMARK(BM_Crc16ByteTable)->Unit(benchmark::kMicrosecond);
 
 // The console report, then one line per measured pair: how many times its floor
 // the operation takes.
-class RatioReporter : public benchmark::ConsoleReporter {
+class RatioReporter : public bench::TimesReporter {
 public:
-    void ReportRuns(const std::vector<Run>& runs) override
-    {
-        ConsoleReporter::ReportRuns(runs);
-        for (const Run& run : runs)
-            if (run.run_type == Run::RT_Iteration && !run.error_occurred)
-                seconds_[run.benchmark_name()] =
-                    run.GetAdjustedRealTime() / benchmark::GetTimeUnitMultiplier(run.time_unit);
-    }
-
     void Finalize() override
     {
         ConsoleReporter::Finalize();
@@ -202,20 +192,12 @@ public:
             std::printf("\n");
         }
     }
-
-private:
-    std::map<std::string, double> seconds_;
 };
 
 } // namespace
 
 int main(int argc, char** argv)
 {
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
     RatioReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    benchmark::Shutdown();
-    return 0;
+    return bench::runBenchmarks(argc, argv, &reporter);
 }

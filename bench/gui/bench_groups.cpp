@@ -22,26 +22,17 @@
 #include <QSignalBlocker>
 #include <QTemporaryDir>
 
-#include <benchmark/benchmark.h>
+#include "GuiBenchSupport.h"
 
 #include <chrono>
 #include <memory>
 
 namespace {
 
+using bench::emptyStartupFolder;
+using bench::settle;
+
 constexpr double kFrameSeconds = 1.0 / 60.0;
-
-void settle()
-{
-    QApplication::sendPostedEvents();
-    QApplication::processEvents();
-}
-
-QString emptyStartupFolder()
-{
-    static QTemporaryDir folder;
-    return folder.path();
-}
 
 // Times each step by hand as well, for its share of a frame.
 class FrameShare {
@@ -207,13 +198,5 @@ BENCHMARK(BM_FloorRefill24Lists)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return bench::runGuiBenchmarks(argc, argv);
 }

@@ -18,24 +18,14 @@
 #include <QProcess>
 #include <QTemporaryDir>
 
-#include <benchmark/benchmark.h>
+#include "GuiBenchSupport.h"
 
 #include <memory>
 
 namespace {
 
-// No DefaultMenu.cbr here, so the window builds the built-in default menu.
-QString emptyStartupFolder()
-{
-    static QTemporaryDir folder;
-    return folder.path();
-}
-
-void settle()
-{
-    QApplication::sendPostedEvents();
-    QApplication::processEvents();
-}
+using bench::emptyStartupFolder;
+using bench::settle;
 
 // A fresh process that shows one window and ends: "editor", "bare" or "text".
 void runStartupProcess(benchmark::State& state, const QString& mode)
@@ -189,13 +179,5 @@ BENCHMARK(BM_LanguageChange)->Unit(benchmark::kMicrosecond);
 
 int main(int argc, char** argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return bench::runGuiBenchmarks(argc, argv);
 }

@@ -3,7 +3,7 @@
 #include "app/frmMain.h"
 #include "images/frmImageList.h"
 
-#include <benchmark/benchmark.h>
+#include "../gui/GuiBenchSupport.h"
 
 #include <QApplication>
 #include <QBuffer>
@@ -86,8 +86,7 @@ QByteArray uprightExif()
 // The 39 photos, written once to a scratch folder in memory where /dev/shm
 // exists, so that the disk does not dominate. Every third one is upright.
 struct Photos {
-    QTemporaryDir folder{QDir(QStringLiteral("/dev/shm")).exists() ? QStringLiteral("/dev/shm/menu-photos-XXXXXX")
-                                                                   : QDir::tempPath() + "/menu-photos-XXXXXX"};
+    QTemporaryDir folder{bench::scratchFolderTemplate("menu-photos")};
     QStringList paths;
     qint64 bytes = 0;
 
@@ -208,17 +207,8 @@ BENCHMARK(BM_QtDecodeFloor)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTi
 BENCHMARK(BM_QtReducedDecode)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2.0);
 
 // The console report, then the addition against its floors and the goal.
-class RatioReporter : public benchmark::ConsoleReporter {
+class RatioReporter : public bench::TimesReporter {
 public:
-    void ReportRuns(const std::vector<Run>& runs) override
-    {
-        ConsoleReporter::ReportRuns(runs);
-        for (const Run& run : runs)
-            if (run.run_type == Run::RT_Iteration && !run.error_occurred)
-                seconds_[run.benchmark_name()] =
-                    run.GetAdjustedRealTime() / benchmark::GetTimeUnitMultiplier(run.time_unit);
-    }
-
     void Finalize() override
     {
         ConsoleReporter::Finalize();
@@ -237,23 +227,12 @@ public:
             std::printf("  against Qt decoding them at an eighth, one by one:     %.0f ms, %.2fx\n",
                         reduced->second * 1e3, add->second / reduced->second);
     }
-
-private:
-    std::map<std::string, double> seconds_;
 };
 
 } // namespace
 
 int main(int argc, char** argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
     RatioReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    benchmark::Shutdown();
-    return 0;
+    return bench::runGuiBenchmarks(argc, argv, &reporter);
 }

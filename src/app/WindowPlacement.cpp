@@ -1,7 +1,10 @@
-// Centring of dialogs over the main window.
+// Centring of dialogs over the main window, and the set-up its fixed-size dialogs share.
 #include "app/WindowPlacement.h"
 
+#include <QDialog>
 #include <QGuiApplication>
+#include <QIcon>
+#include <QPixmap>
 #include <QRect>
 #include <QScreen>
 #include <QWidget>
@@ -24,4 +27,21 @@ void centreOverOwner(QWidget* dialog)
     QRect client(QPoint(), dialog->size());
     client.moveCenter(centre);
     dialog->setGeometry(client);
+}
+
+Qt::WindowFlags fixedDialogFlags()
+{
+    return Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint;
+}
+
+void setUpFixedDialog(QDialog* dialog, const QString& objectName, const QString& title, const QSize& clientSize)
+{
+    dialog->setObjectName(objectName);
+    dialog->setWindowTitle(title);
+    dialog->setModal(true);
+    dialog->setFixedSize(clientSize);
+    dialog->setSizeGripEnabled(false);
+    QPixmap blank(16, 16);
+    blank.fill(Qt::transparent);
+    dialog->setWindowIcon(QIcon(blank));
 }

@@ -8,7 +8,6 @@
 #include <QFont>
 #include <QKeyEvent>
 #include <QLabel>
-#include <QPixmap>
 #include <QPushButton>
 
 const QString frmAbout::kTitle = QStringLiteral("About RX Orbalin");
@@ -23,7 +22,7 @@ constexpr QSize kClientSize(288, 100);
 frmAbout::frmAbout(QWidget* parent)
     // A dialog with a parent is transient for it: no task bar entry, and
     // Qt centres it on the parent when it shows.
-    : QDialog(parent, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint)
+    : QDialog(parent, fixedDialogFlags())
 {
     InitializeComponent();
     lblProductName->setText(kProductName);
@@ -32,16 +31,7 @@ frmAbout::frmAbout(QWidget* parent)
 
 void frmAbout::InitializeComponent()
 {
-    setObjectName(QStringLiteral("frmAbout"));
-    setWindowTitle(kTitle);
-    setModal(true);
-    setFixedSize(kClientSize);
-    setSizeGripEnabled(false);
-    // A fully transparent icon: the title bar shows none, rather than the
-    // application's icon that a dialog would inherit.
-    QPixmap blank(16, 16);
-    blank.fill(Qt::transparent);
-    setWindowIcon(QIcon(blank));
+    setUpFixedDialog(this, QStringLiteral("frmAbout"), kTitle, kClientSize);
 
     lblProductName = new QLabel(this);
     lblProductName->setObjectName(QStringLiteral("lblProductName"));

@@ -34,12 +34,12 @@ const QString kStartupFileName = QStringLiteral("DefaultMenu.cbr");
 
 const QStringList& frmMain::languageNames()
 {
-    static const QStringList names{
-        QStringLiteral("English"), QStringLiteral("French"), QStringLiteral("FrenchCanadian"),
-        QStringLiteral("Spanish"), QStringLiteral("Portuguese"), QStringLiteral("German"),
-        QStringLiteral("Swedish"), QStringLiteral("Russian"), QStringLiteral("Italian"),
-        QStringLiteral("Katakana"),
-    };
+    static const QStringList names = [] {
+        QStringList list;
+        for (const char* name : kMenuLanguageNames)
+            list << QString::fromLatin1(name);
+        return list;
+    }();
     return names;
 }
 

@@ -10,11 +10,6 @@
 
 namespace {
 
-const char* const kLanguageNames[kLanguageCount] = {
-    "English", "French", "FrenchCanadian", "Spanish", "Portuguese",
-    "German",  "Swedish", "Russian",       "Italian", "Katakana",
-};
-
 constexpr int kColumns = 8;
 constexpr int kRows = 5;
 constexpr int kTileWidth = 220;
@@ -109,7 +104,7 @@ QImage ContactSheet_render(MenuDocument menu, int language)
     painter.setFont(font(14));
     painter.drawText(QRect(kMargin, kMargin + 36, width - 2 * kMargin, 24), Qt::AlignLeft | Qt::AlignVCenter,
                      QStringLiteral("Names in %1; temperatures in %2; times as minutes:seconds")
-                         .arg(QLatin1String(kLanguageNames[language]), unit));
+                         .arg(QLatin1String(kMenuLanguageNames[language]), unit));
 
     for (int slot = 0; slot < kProductCount; ++slot) {
         const QRect tile(kMargin + (slot % kColumns) * kTileWidth, kMargin + kTitleHeight + (slot / kColumns) * kTileHeight,

@@ -13,11 +13,6 @@
 
 namespace {
 
-const char* const kLanguageNames[kLanguageCount] = {
-    "English", "French", "FrenchCanadian", "Spanish", "Portuguese",
-    "German",  "Swedish", "Russian",       "Italian", "Katakana",
-};
-
 // The built-in default group names are the program's own; the editor keeps
 // them as they are, so they pass as they are.
 const QSet<QString>& defaultGroupNames()
@@ -59,7 +54,7 @@ void checkGroupRepertoire(int group, int language, const QString& name, QStringL
     if (!outside.isEmpty())
         problems.append(QStringLiteral("group %1: name (%2): %3 holds characters outside the repertoire: %4")
                             .arg(group)
-                            .arg(QLatin1String(kLanguageNames[language]), shown(name), outside.join(QStringLiteral(", "))));
+                            .arg(QLatin1String(kMenuLanguageNames[language]), shown(name), outside.join(QStringLiteral(", "))));
 }
 
 // An empty slot holds cook time 0 and no shakes, which no shake time is
@@ -112,7 +107,7 @@ void ImportChecks_check(const RawMenu& menu, int inputLanguage, QStringList& pro
                 continue;
             problems.append(QStringLiteral("group %1: name (%2): %3: %4")
                                 .arg(group)
-                                .arg(QLatin1String(kLanguageNames[language]), shown(name),
+                                .arg(QLatin1String(kMenuLanguageNames[language]), shown(name),
                                      oneLine(ZornGroups_groupNameMessage(check, name))));
         }
 

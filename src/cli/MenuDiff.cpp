@@ -11,11 +11,6 @@
 
 namespace {
 
-const char* const kLanguageNames[kLanguageCount] = {
-    "English", "French", "FrenchCanadian", "Spanish", "Portuguese",
-    "German",  "Swedish", "Russian",       "Italian", "Katakana",
-};
-
 struct Entry {
     QString what, field, value;
 };
@@ -53,7 +48,7 @@ QList<Entry> entriesOf(MenuDocument menu)
         const Product& p = menu.library.products[slot];
         const QString what = QStringLiteral("product %1").arg(slot + 1);
         for (int language = 0; language < kLanguageCount; ++language)
-            add(what, QStringLiteral("name (%1)").arg(QLatin1String(kLanguageNames[language])),
+            add(what, QStringLiteral("name (%1)").arg(QLatin1String(kMenuLanguageNames[language])),
                 quoted(Utility_convertUtf8ToUnicode(p.name[language])));
         add(what, QStringLiteral("enabled"), QString::number(p.enabled));
         add(what, QStringLiteral("aifEnabled"), QString::number(p.aifEnabled));
@@ -84,7 +79,7 @@ QList<Entry> entriesOf(MenuDocument menu)
                                           : g.groupEnabled[group] == 1 ? QStringLiteral("ON")
                                                                        : QString::number(g.groupEnabled[group]));
         for (int language = 0; language < kLanguageCount; ++language)
-            add(what, QStringLiteral("name (%1)").arg(QLatin1String(kLanguageNames[language])),
+            add(what, QStringLiteral("name (%1)").arg(QLatin1String(kMenuLanguageNames[language])),
                 quoted(Utility_convertUtf8ToUnicode(g.groupName[language][group])));
     }
 

@@ -19,10 +19,13 @@
 
 namespace {
 
-const char* const kLanguageKeys[kLanguageCount] = {
-    "English", "French", "FrenchCanadian", "Spanish", "Portuguese",
-    "German",  "Swedish", "Russian",       "Italian", "Katakana",
-};
+QJsonArray languagesJson()
+{
+    QJsonArray names;
+    for (const char* name : kMenuLanguageNames)
+        names.append(QString::fromLatin1(name));
+    return names;
+}
 
 template <typename Record>
 uint16_t crcOf(const Record& record)
@@ -302,8 +305,7 @@ QJsonObject MenuExport_json(const RawMenu& menu)
     const ConfigurationRecord& c = menu.configuration;
     QJsonObject json{
         {"format", "fryer menu export 1"},
-        {"languages", QJsonArray{"English", "French", "FrenchCanadian", "Spanish", "Portuguese", "German", "Swedish",
-                                 "Russian", "Italian", "Katakana"}},
+        {"languages", languagesJson()},
         {"configuration", QJsonObject{{"imageCount", int(c.imageCount)},
                                       {"controllerSettings", hex(c.controllerSettings, sizeof c.controllerSettings)},
                                       {"temperatureScale", int(c.temperatureScale)},
@@ -491,7 +493,7 @@ public:
             const auto canonical = canonicalField<N>(name, fits);
             if (!fits)
                 problems_.append(QStringLiteral("%1: name (%2): \"%3\" takes %4 bytes, at most %5 fit")
-                                     .arg(where, QLatin1String(kLanguageKeys[language]), name)
+                                     .arg(where, QLatin1String(kMenuLanguageNames[language]), name)
                                      .arg(name.toUtf8().size())
                                      .arg(N - 1));
             std::memcpy(field, canonical.data(), N);

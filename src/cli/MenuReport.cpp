@@ -11,11 +11,6 @@
 
 namespace {
 
-const char* const kLanguageNames[kLanguageCount] = {
-    "English", "French", "FrenchCanadian", "Spanish", "Portuguese",
-    "German",  "Swedish", "Russian",       "Italian", "Katakana",
-};
-
 QJsonValue revisionJson(const std::optional<MenuRevision>& revision)
 {
     if (!revision)
@@ -104,7 +99,7 @@ void writeNames(QTextStream& out, NameOf nameOf, const char* indent)
         if (name.isEmpty())
             continue;
         any = true;
-        out << indent << QString::fromLatin1(kLanguageNames[language]).leftJustified(16) << quoted(name) << '\n';
+        out << indent << QString::fromLatin1(kMenuLanguageNames[language]).leftJustified(16) << quoted(name) << '\n';
     }
     if (!any)
         out << indent << "no names\n";

@@ -33,6 +33,17 @@ QString failure(const QString& path, QString reason)
     return QStringLiteral("The picture \"%1\" could not be added: %2").arg(QFileInfo(path).fileName(), reason);
 }
 
+// Moves at to the next 0xFF byte from at on, the start of a marker; false
+// when there is none, or nothing after it.
+bool toMarker(const uchar* data, qint64 size, qint64& at)
+{
+    const void* mark = std::memchr(data + at, 0xFF, size_t(size - at));
+    if (!mark)
+        return false;
+    at = static_cast<const uchar*>(mark) - data;
+    return at + 1 < size;
+}
+
 // Walks the markers of a JPEG from its start to the end of its picture. The
 // decoder takes a file cut short as a whole picture, filling what is missing
 // with grey; a photo half copied from a card must be refused instead.
@@ -41,13 +52,7 @@ bool jpegReachesItsEnd(const uchar* data, qint64 size)
     qint64 at = 2; // after the start marker
     while (at < size) {
         // Bytes between segments are skipped, as the decoder does.
-        if (data[at] != 0xFF) {
-            const void* mark = std::memchr(data + at, 0xFF, size_t(size - at));
-            if (!mark)
-                return false;
-            at = static_cast<const uchar*>(mark) - data;
-        }
-        if (at + 1 >= size)
+        if (!toMarker(data, size, at))
             return false;
         const uchar marker = data[at + 1];
         if (marker == 0xFF) { // fill byte before a marker
@@ -67,11 +72,7 @@ bool jpegReachesItsEnd(const uchar* data, qint64 size)
         // After a start of scan, coded data runs to the next marker; a 0xFF in
         // it is followed by 0x00 (a stuffed byte) or a restart marker.
         while (at < size) {
-            const void* mark = std::memchr(data + at, 0xFF, size_t(size - at));
-            if (!mark)
-                return false;
-            at = static_cast<const uchar*>(mark) - data;
-            if (at + 1 >= size)
+            if (!toMarker(data, size, at))
                 return false;
             const uchar next = data[at + 1];
             if (next == 0x00 || (next >= 0xD0 && next <= 0xD7))

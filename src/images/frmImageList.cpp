@@ -45,7 +45,7 @@ QFrame* controlPanel(const char* name, QWidget* parent)
 frmImageList::frmImageList(bool selectProductImage, QWidget* parent)
     // With a parent the dialog is transient for it: no task bar entry, and
     // it stands centred over the window when it shows.
-    : QDialog(parent, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint)
+    : QDialog(parent, fixedDialogFlags())
 {
     InitializeComponent();
     initialize(selectProductImage);
@@ -53,15 +53,7 @@ frmImageList::frmImageList(bool selectProductImage, QWidget* parent)
 
 void frmImageList::InitializeComponent()
 {
-    setObjectName(QStringLiteral("frmImageList"));
-    setWindowTitle(kTitle);
-    setModal(true);
-    setFixedSize(kClientSize);
-    setSizeGripEnabled(false);
-    // A fully transparent icon: the title bar shows none.
-    QPixmap blank(16, 16);
-    blank.fill(Qt::transparent);
-    setWindowIcon(QIcon(blank));
+    setUpFixedDialog(this, QStringLiteral("frmImageList"), kTitle, kClientSize);
 
     lvImages = new QListWidget(this);
     lvImages->setObjectName(QStringLiteral("lvImages"));

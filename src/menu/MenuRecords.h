@@ -18,6 +18,12 @@ inline constexpr int kProductNameWidth = 58; // bytes per language, NUL included
 inline constexpr int kGroupNameWidth = 28;
 inline constexpr int kIconSide = 70;
 
+// The languages by name, in the order of the name fields of a record.
+inline constexpr const char* kMenuLanguageNames[kLanguageCount] = {
+    "English", "French", "FrenchCanadian", "Spanish", "Portuguese",
+    "German",  "Swedish", "Russian",       "Italian", "Katakana",
+};
+
 #pragma pack(push, 1)
 
 struct MenuFileHeader {

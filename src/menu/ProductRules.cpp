@@ -60,11 +60,6 @@ QStringList linesOf(const QString& storedName)
     return storedName.split(QLatin1Char('\n'));
 }
 
-const char* const kLanguageNames[kLanguageCount] = {
-    "English", "French", "FrenchCanadian", "Spanish", "Portuguese",
-    "German", "Swedish", "Russian", "Italian", "Katakana",
-};
-
 } // namespace
 
 QString ProductRules_fieldName(ProductField field)
@@ -285,7 +280,7 @@ QString ProductProblem::fieldText() const
     const QString name = ProductRules_fieldName(field);
     if (field != ProductField::Name || language < 0)
         return name;
-    const QString languageName = language < kLanguageCount ? QString::fromLatin1(kLanguageNames[language])
+    const QString languageName = language < kLanguageCount ? QString::fromLatin1(kMenuLanguageNames[language])
                                                            : QStringLiteral("language %1").arg(language);
     return QStringLiteral("%1[%2] (%3)").arg(name).arg(language).arg(languageName);
 }

@@ -146,6 +146,22 @@ __attribute__((target("pclmul,sse4.1"))) inline __m128i fold(__m128i value, __m1
     return _mm_xor_si128(low, high);
 }
 
+// Folds the whole 16-byte blocks left into value, one after another, then
+// finishes with the table: value's 16 bytes as a remainder with the same CRC,
+// and the tail after them.
+__attribute__((target("pclmul,sse4.1"))) inline uint16_t finishFolded(__m128i value, __m128i by128,
+                                                                      const uint8_t* bytes, std::size_t size)
+{
+    while (size >= 16) {
+        value = _mm_xor_si128(fold(value, by128), _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes)));
+        bytes += 16;
+        size -= 16;
+    }
+    uint8_t remainder[16];
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(remainder), value);
+    return updateSliced(updateSliced(0, remainder, 16), bytes, size);
+}
+
 // Folds whole 16-byte blocks down to one 16-byte remainder with the same CRC,
 // which the table then finishes together with the tail.
 __attribute__((target("pclmul,sse4.1"))) uint16_t updateFolded(uint16_t crc, const uint8_t* bytes, std::size_t size)
@@ -174,14 +190,7 @@ __attribute__((target("pclmul,sse4.1"))) uint16_t updateFolded(uint16_t crc, con
         __m128i value = lanes[0];
         for (int n = 1; n < 8; ++n)
             value = _mm_xor_si128(fold(value, k.by128), lanes[n]);
-        while (size >= 16) {
-            value = _mm_xor_si128(fold(value, k.by128), load(bytes));
-            bytes += 16;
-            size -= 16;
-        }
-        uint8_t remainder[16];
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(remainder), value);
-        return updateSliced(updateSliced(0, remainder, 16), bytes, size);
+        return finishFolded(value, k.by128, bytes, size);
     }
     __m128i lane0 = _mm_xor_si128(load(bytes), _mm_cvtsi32_si128(crc));
     __m128i lane1 = load(bytes + 16);
@@ -200,14 +209,7 @@ __attribute__((target("pclmul,sse4.1"))) uint16_t updateFolded(uint16_t crc, con
     __m128i value = _mm_xor_si128(fold(lane0, k.by128), lane1);
     value = _mm_xor_si128(fold(value, k.by128), lane2);
     value = _mm_xor_si128(fold(value, k.by128), lane3);
-    while (size >= 16) {
-        value = _mm_xor_si128(fold(value, k.by128), load(bytes));
-        bytes += 16;
-        size -= 16;
-    }
-    uint8_t remainder[16];
-    _mm_storeu_si128(reinterpret_cast<__m128i*>(remainder), value);
-    return updateSliced(updateSliced(0, remainder, 16), bytes, size);
+    return finishFolded(value, k.by128, bytes, size);
 }
 
 // The same folding four lanes to a register: sixteen lanes of 16 bytes fold
@@ -242,14 +244,7 @@ updateFoldedWide(uint16_t crc, const uint8_t* bytes, std::size_t size)
     __m128i value = _mm_load_si128(reinterpret_cast<const __m128i*>(blocks));
     for (int n = 1; n < 16; ++n)
         value = _mm_xor_si128(fold(value, k.by128), _mm_load_si128(reinterpret_cast<const __m128i*>(blocks + 16 * n)));
-    while (size >= 16) {
-        value = _mm_xor_si128(fold(value, k.by128), _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes)));
-        bytes += 16;
-        size -= 16;
-    }
-    uint8_t remainder[16];
-    _mm_storeu_si128(reinterpret_cast<__m128i*>(remainder), value);
-    return updateSliced(updateSliced(0, remainder, 16), bytes, size);
+    return finishFolded(value, k.by128, bytes, size);
 }
 
 #endif
