@@ -493,7 +493,7 @@ void tst_ImageLibrary::theRealFileDialogTakesTypedNames()
     QVERIFY(withDialog(window(), window().btnImageList, [&](frmImageList& dialog) {
         QTimer::singleShot(0, &dialog, [&] {
             QFileDialog* files = nullptr;
-            QTest::qWaitFor([&] { return (files = qobject_cast<QFileDialog*>(QApplication::activeModalWidget())); }, 3000);
+            (void)QTest::qWaitFor([&] { return (files = qobject_cast<QFileDialog*>(QApplication::activeModalWidget())); }, 3000);
             if (!files)
                 return;
             filters = files->nameFilters();
@@ -503,7 +503,7 @@ void tst_ImageLibrary::theRealFileDialogTakesTypedNames()
             // of its files.
             typeIntoFileDialog(*files, QDir(folder.path(QString())).absolutePath());
             // Waited for without a check that would return and leave the dialog open.
-            QTest::qWaitFor([&] { return QDir(files->directory()).canonicalPath() == QDir(folder.path(QString())).canonicalPath(); }, 3000);
+            (void)QTest::qWaitFor([&] { return QDir(files->directory()).canonicalPath() == QDir(folder.path(QString())).canonicalPath(); }, 3000);
             typeIntoFileDialog(*files, QStringLiteral("\"c.gif\" \"a.png\" \"b.bmp\""));
             returned = files->selectedFiles();
             if (files->isVisible())
