@@ -140,11 +140,12 @@ bool readProducts(QIODevice& in, ProductLibrary& library, MessageSink& messages)
 QImage pictureOf(const Icon& icon)
 {
     QImage picture(kIconSide, kIconSide, QImage::Format_RGB32);
-    for (int y = 0; y < kIconSide; ++y) {
-        auto* row = reinterpret_cast<QRgb*>(picture.scanLine(y));
-        for (int x = 0; x < kIconSide; ++x)
-            row[x] = Utility_convertZornPixelToColor(icon.pixels[y][x]);
-    }
+    // One pass over the pixel words; rows of 70 RGB32 pixels have no padding.
+    static_assert(kIconSide * sizeof(QRgb) % 4 == 0);
+    const uint16_t* from = &icon.pixels[0][0];
+    auto* to = reinterpret_cast<QRgb*>(picture.bits());
+    for (int i = 0; i < kIconSide * kIconSide; ++i)
+        to[i] = Utility_convertZornPixelToColor(from[i]);
     return picture;
 }
 

@@ -15,17 +15,6 @@ constexpr int kCleanedArea = 70;
 
 } // namespace
 
-uint16_t Utility_convertToZornPixelFormat(QRgb pixel)
-{
-    return static_cast<uint16_t>((qRed(pixel) >> 3) | ((qGreen(pixel) >> 3) << 5)
-                                 | ((qBlue(pixel) >> 3) << 10));
-}
-
-QRgb Utility_convertZornPixelToColor(uint16_t value)
-{
-    return qRgb((value & 31) << 3, ((value >> 5) & 31) << 3, ((value >> 10) & 31) << 3);
-}
-
 QImage Utility_imageResize(const QImage& image, uint16_t width, uint16_t height)
 {
     QImage target(width, height, QImage::Format_RGBA8888);

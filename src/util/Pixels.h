@@ -6,9 +6,17 @@
 #include <cstdint>
 
 // Red in bits 0..4, green 5..9, blue 10..14, bit 15 zero; alpha is ignored.
-uint16_t Utility_convertToZornPixelFormat(QRgb pixel);
+// Both conversions run for every pixel of every picture a file carries, so
+// they are inline: the loops over a picture then compile to straight code.
+inline uint16_t Utility_convertToZornPixelFormat(QRgb pixel)
+{
+    return static_cast<uint16_t>((qRed(pixel) >> 3) | ((qGreen(pixel) >> 3) << 5) | ((qBlue(pixel) >> 3) << 10));
+}
 // Opaque colour of a pixel word, each channel a multiple of 8.
-QRgb Utility_convertZornPixelToColor(uint16_t value);
+inline QRgb Utility_convertZornPixelToColor(uint16_t value)
+{
+    return qRgb((value & 31) << 3, ((value >> 5) & 31) << 3, ((value >> 10) & 31) << 3);
+}
 
 // The whole of image scaled to width by height with a bicubic filter that
 // weights by alpha; the result is ARGB32, image is not changed. A null image
