@@ -79,13 +79,15 @@ void tst_ProductView::firstProductShownInEveryForm()
         menu.library->configuration.temperatureScale = uint8_t(temperatureScale);
         Product& p = menu.library->products[0];
         p.cookTemp = 180;
-        p.cookTime = 3725;     // long form with hours
+        // Times of an hour or more, where the long form (hours shown) and the
+        // short form (total minutes) differ, and no two fields alike.
+        p.cookTime = 3725;      // long 01:02:05, short 62:05
         p.cookFlex = 7;
-        p.instantOnTime = 600; // short form: total minutes
+        p.instantOnTime = 4000; // short 66:40, long 01:06:40
         p.filterCount = 12;
-        p.holdTime = 5940;
-        p.shakeTime1 = 65;
-        p.shakeTime2 = 0;
+        p.holdTime = 5940;      // short 99:00, long 01:39:00
+        p.shakeTime1 = 3661;    // long 01:01:01, short 61:01
+        p.shakeTime2 = 7384;    // long 02:03:04, short 123:04
         p.enabled = uint8_t(enabled);
         p.aifEnabled = uint8_t(1 - enabled);
         p.imageIndex = 2;
@@ -95,11 +97,11 @@ void tst_ProductView::firstProductShownInEveryForm()
     QCOMPARE(window->txtCookTemp->text(), cookTemp);
     QCOMPARE(window->txtCookTime->text(), QStringLiteral("01:02:05"));
     QCOMPARE(window->txtCookFlex->text(), QStringLiteral("7"));
-    QCOMPARE(window->txtInstantOn->text(), QStringLiteral("10:00"));
+    QCOMPARE(window->txtInstantOn->text(), QStringLiteral("66:40"));
     QCOMPARE(window->txtFilterCount->text(), QStringLiteral("12"));
     QCOMPARE(window->txtHoldTime->text(), QStringLiteral("99:00"));
-    QCOMPARE(window->txtShakeTime1->text(), QStringLiteral("01:05"));
-    QCOMPARE(window->txtShakeTime2->text(), QStringLiteral("00:00"));
+    QCOMPARE(window->txtShakeTime1->text(), QStringLiteral("01:01:01"));
+    QCOMPARE(window->txtShakeTime2->text(), QStringLiteral("02:03:04"));
     QCOMPARE(window->rbProductEnabled->isChecked(), enabled != 0);
     QCOMPARE(window->rbProductDisabled->isChecked(), enabled == 0);
     QCOMPARE(window->rbAIFEnabled->isChecked(), enabled == 0);
