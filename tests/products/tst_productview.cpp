@@ -35,6 +35,7 @@ private slots:
     void invalidImageIndexShownOnce();
     void deleteAnsweredNo();
     void deleteAnsweredYes();
+    void rightClickOverOpenEditor_data();
     void rightClickOverOpenEditor();
 
 private:
@@ -295,20 +296,31 @@ void tst_ProductView::deleteAnsweredYes()
     QVERIFY(window->rbAIFEnabled->isChecked());
 }
 
+void tst_ProductView::rightClickOverOpenEditor_data()
+{
+    QTest::addColumn<int>("editor");
+    QTest::newRow("name editor") << 0;
+    QTest::newRow("number box") << 1;
+    QTest::newRow("time editor") << 2;
+}
+
 void tst_ProductView::rightClickOverOpenEditor()
 {
+    QFETCH(int, editor);
     auto window = startWith([](TestMenu&) {});
     QVERIFY(window);
     clickRow(window->dgvMenuItems, 2);
-    window->txtNameInput->show();
-    window->txtNameInput->setFocus();
-    QVERIFY(window->txtNameInput->hasFocus());
+    QWidget* const editors[] = {window->txtNameInput, window->nudDecimalInput, window->dtpTimeInput};
+    QWidget* open = editors[editor];
+    open->show();
+    open->setFocus();
+    QVERIFY(open->hasFocus());
 
     clickRow(window->dgvMenuItems, 7, Qt::RightButton);
     QVERIFY(!window->menuDeleteProduct->isVisible());
     QCOMPARE(window->dgvMenuItems->selectedRow(), 2);
     QCOMPARE(window->currentProduct, 2);
-    QVERIFY(window->txtNameInput->hasFocus());
+    QVERIFY(open->hasFocus());
     QVERIFY(prompts_.shown.isEmpty());
 }
 
