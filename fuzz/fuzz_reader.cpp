@@ -12,7 +12,8 @@
 #include <QByteArray>
 #include <QDir>
 #include <QFile>
-#include <QTemporaryDir>
+#include <QCoreApplication>
+#include <QFileInfo>
 #include <QTemporaryFile>
 
 #include <cstdio>
@@ -21,6 +22,8 @@
 
 #ifdef __linux__
 #include <sys/mman.h>
+#include <csignal>
+#include <cerrno>
 #include <unistd.h>
 #endif
 
@@ -98,18 +101,47 @@ private:
     QString name_;
 };
 
-// The folder the writer writes its real files into: in memory where the system
-// has one, removed when the process ends normally.
-const QTemporaryDir& outputFolder()
-{
-    static const QTemporaryDir folder = [] {
+// The folder the writer writes its real files into, one per process: in memory
+// where the system has it. A process that crashed leaves its folder behind; the
+// next one removes every folder whose process is gone.
+class OutputFolder {
+public:
+    OutputFolder()
+    {
         const QString shm = QStringLiteral("/dev/shm");
-        return QFileInfo(shm).isDir() && QFileInfo(shm).isWritable()
-            ? QTemporaryDir(shm + QStringLiteral("/fuzz_reader-XXXXXX"))
-            : QTemporaryDir();
-    }();
-    if (!folder.isValid())
-        fault("cannot create the writer's folder");
+        const QDir parent(QFileInfo(shm).isDir() && QFileInfo(shm).isWritable() ? shm : QDir::tempPath());
+        const QString prefix = QStringLiteral("fuzz_reader-");
+        for (const QString& name : parent.entryList({prefix + QLatin1Char('*')}, QDir::Dirs)) {
+            bool isNumber = false;
+            const qint64 pid = name.mid(prefix.size()).toLongLong(&isNumber);
+            if (isNumber && pid != QCoreApplication::applicationPid() && !processExists(pid))
+                QDir(parent.filePath(name)).removeRecursively();
+        }
+        path_ = parent.filePath(prefix + QString::number(QCoreApplication::applicationPid()));
+        if (!QDir().mkpath(path_))
+            fault("cannot create the writer's folder");
+    }
+    ~OutputFolder() { QDir(path_).removeRecursively(); }
+
+    const QString& path() const { return path_; }
+
+private:
+    static bool processExists(qint64 pid)
+    {
+#ifdef __linux__
+        return ::kill(pid_t(pid), 0) == 0 || errno != ESRCH;
+#else
+        Q_UNUSED(pid);
+        return true;
+#endif
+    }
+
+    QString path_;
+};
+
+const OutputFolder& outputFolder()
+{
+    static const OutputFolder folder;
     return folder;
 }
 
