@@ -193,9 +193,6 @@ bool isWellFormedUtf8(const char* text, std::size_t length)
     return true;
 }
 
-// Decodes a stored name field and stores the text again: the text never holds
-// a NUL, a well-formed name comes back byte for byte, and anything else comes
-// back as a name that decodes to itself.
 template <std::size_t Width>
 [[noreturn]] void nameFault(const char* what, const char (&field)[Width], const char (&stored)[Width])
 {
@@ -204,6 +201,9 @@ template <std::size_t Width>
     fault(what);
 }
 
+// Decodes a stored name field and stores the text again: the text never holds
+// a NUL, a well-formed name comes back byte for byte, and anything else comes
+// back as a name that decodes to itself.
 template <std::size_t Width>
 void checkNameField(const char (&field)[Width])
 {
@@ -230,7 +230,8 @@ void checkNameField(const char (&field)[Width])
     if (fits ? again != text : !text.startsWith(again))
         nameFault("a stored name does not decode to what was stored", field, stored);
 
-    // The shared 100-byte buffer takes any name whole, NUL included.
+    // The shared 100-byte buffer always ends in a NUL and holds the start of the
+    // text (malformed bytes come back as three bytes each, so a name may not fit).
     const char* shared = Utility_convertUnicodeToUtf8(text);
     if (qstrnlen(shared, kUtf8StringSize) >= std::size_t(kUtf8StringSize))
         fault("the shared buffer holds no NUL within its 100 bytes");
