@@ -4,6 +4,8 @@
 #include <QFocusEvent>
 #include <QKeyEvent>
 
+#include <algorithm>
+
 LeaveNotifier::LeaveNotifier(QWidget* watched) : QObject(watched)
 {
     watched->installEventFilter(this);
@@ -25,6 +27,34 @@ NumberEditor::NumberEditor(QWidget* parent) : QSpinBox(parent)
     setSingleStep(1);
     setContextMenuPolicy(Qt::NoContextMenu);
     connect(new LeaveNotifier(this), &LeaveNotifier::leave, this, &NumberEditor::leave);
+}
+
+std::optional<qlonglong> NumberEditor::aboveTheEnd(const QString& input) const
+{
+    const QString typed = input.trimmed();
+    // Nine digits at most: enough for any end, and never an overflow.
+    if (typed.isEmpty() || typed.size() > 9 || !std::ranges::all_of(typed, [](QChar c) { return c >= u'0' && c <= u'9'; }))
+        return std::nullopt;
+    const qlonglong number = typed.toLongLong();
+    if (number <= maximum())
+        return std::nullopt;
+    return number;
+}
+
+QValidator::State NumberEditor::validate(QString& input, int& pos) const
+{
+    if (aboveTheEnd(input))
+        return QValidator::Intermediate;
+    return QSpinBox::validate(input, pos);
+}
+
+void NumberEditor::fixup(QString& input) const
+{
+    if (aboveTheEnd(input)) {
+        input = QString::number(maximum());
+        return;
+    }
+    QSpinBox::fixup(input);
 }
 
 TimeEditor::TimeEditor(QWidget* parent) : QTimeEdit(parent)

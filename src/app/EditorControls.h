@@ -4,6 +4,8 @@
 #include <QSpinBox>
 #include <QTimeEdit>
 
+#include <optional>
+
 // Raises leave() when the focus moves to another control. A popup menu or the
 // window losing activation leaves the focus where it was, so neither counts.
 class LeaveNotifier : public QObject {
@@ -20,6 +22,9 @@ protected:
 };
 
 // Whole numbers with up and down buttons, text centred; ends set by the caller.
+// A typed number above the upper end is kept as typed and becomes the end when
+// the text is taken (interpretText, or the focus leaving), as QSpinBox would
+// otherwise drop the keystroke: a typed 999 must not end up as 99.
 class NumberEditor : public QSpinBox {
     Q_OBJECT
 
@@ -28,6 +33,14 @@ public:
 
 signals:
     void leave();
+
+protected:
+    QValidator::State validate(QString& input, int& pos) const override;
+    void fixup(QString& input) const override;
+
+private:
+    // The typed text as a number above the upper end, if it is one.
+    std::optional<qlonglong> aboveTheEnd(const QString& input) const;
 };
 
 // A time with up and down buttons and no calendar, 00:00:00 to 23:59:59.

@@ -196,6 +196,23 @@ int ListGrid::selectedRow() const
     return rows.isEmpty() ? -1 : rows.first().row();
 }
 
+void ListGrid::removeRowQuietly(int row)
+{
+    if (row < 0 || row >= rowCount())
+        return;
+    const QSignalBlocker blocker(this);
+    // Without a current row Qt has no neighbour to move the selection to.
+    selectionModel()->clear();
+    removeRow(row);
+}
+
+void ListGrid::clearRows()
+{
+    const QSignalBlocker blocker(this);
+    selectionModel()->clear();
+    setRowCount(0);
+}
+
 QTableWidgetItem* ListGrid::cell(int row, int column) const
 {
     return item(row, column);

@@ -64,6 +64,13 @@ public:
     void setRows(int count);
     // The selected row, -1 when none.
     int selectedRow() const;
+    // Removes one row and leaves the grid without a selection, raising
+    // nothing. Qt's own removal of the selected row selects a neighbour while
+    // the row is still there, so a handler would see a row number that the
+    // removal is about to make stale.
+    void removeRowQuietly(int row);
+    // Removes every row, raising nothing: emptying a list is no selection change.
+    void clearRows();
 
     void setCellText(int row, int column, const QString& text);
     void setCellToolTip(int row, int column, const QString& toolTip);
@@ -74,6 +81,11 @@ public:
 
 signals:
     void cellMouseClick(int row, int column, Qt::MouseButton button, const QPoint& globalPos);
+
+public:
+    // Typed letters and digits never move the selection: a grid moves with
+    // the arrow and page keys and the mouse only.
+    void keyboardSearch(const QString&) override {}
 
 protected:
     void mousePressEvent(QMouseEvent* event) override;

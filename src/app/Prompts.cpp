@@ -47,6 +47,7 @@ QStringList WidgetPrompts::openFiles(const FileDialogOptions& options)
     QFileDialog dialog(parent_, QString(), QString(), options.filter);
     dialog.setAcceptMode(QFileDialog::AcceptOpen);
     dialog.setFileMode(options.multiSelection ? QFileDialog::ExistingFiles : QFileDialog::ExistingFile);
+    dialog.setOption(QFileDialog::HideNameFilterDetails, options.hidePatterns);
     if (dialog.exec() != QDialog::Accepted)
         return {};
     return dialog.selectedFiles();

@@ -17,6 +17,8 @@ struct FileDialogOptions {
     QString filter;
     QString defaultSuffix;      // added to a typed name without one (save only)
     bool multiSelection = false; // open only
+    // Shows each filter by its description alone, without Qt's pattern list.
+    bool hidePatterns = false;
 };
 
 // Everything the window asks or tells the user goes through here, so that a

@@ -178,6 +178,10 @@ public:
     CustomTextBox* txtNameInput = nullptr;
     NumberEditor* nudDecimalInput = nullptr;
     TimeEditor* dtpTimeInput = nullptr;
+    // The value label each editor was last opened for: the field its value belongs to.
+    ElidedLabel* txtNameInputOwner = nullptr;
+    ElidedLabel* nudDecimalInputOwner = nullptr;
+    ElidedLabel* dtpTimeInputOwner = nullptr;
     // Opened by the product list on a right click.
     QMenu* menuDeleteProduct = nullptr;
     QAction* deleteProductToolStripMenuItem = nullptr;
@@ -216,6 +220,10 @@ public:
     // Product image choice (src/products/ProductImageChoice.cpp).
     void pbProductImage_Click();
     void btnImageList_Click();
+    // Open the image library dialog: to choose the current product's image,
+    // or to add and delete images.
+    void selectProductImage();
+    void editImageList();
 
     // ==== Groups page (src/groups/GroupsPage*.cpp) ====
     void buildGroupsPage();   // GroupsPageLayout.cpp
@@ -247,6 +255,21 @@ public:
     void rbGroupEnabled_CheckedChanged();
     void dgvMenuGroupProducts_CellMouseClick(int row, int column, Qt::MouseButton button, const QPoint& globalPos);
     void dgvMenuGroupProducts_SelectionChanged();
+
+    // Group operations (GroupsPage.cpp).
+    void setGroupsView();
+    void loadGroupAndProductNames();
+    void loadSelectedGroup();
+    void groupProductClicked(int index);
+    void addNewGroup();
+    void deleteSelectedGroup();
+    void setGroupOnOff(bool isEnabled);
+    // Checks the name box's text and stores it as the selected group's name
+    // in the input language; true when stored. Whatever takes the focus from
+    // the box runs it (its leave handler); a menu command runs it first.
+    bool saveGroupName();
+    void drawGroupRowsBold();
+    void setGroupEditingEnabled(bool enabled);
 
 
     // ==== Lanes page (src/groups/LanesPage*.cpp) ====
@@ -316,4 +339,15 @@ public:
     void lane22_SelectedIndexChanged() { lane_SelectedIndexChanged(22); }
     void lane23_SelectedIndexChanged() { lane_SelectedIndexChanged(23); }
     void lane24_SelectedIndexChanged() { lane_SelectedIndexChanged(24); }
+
+    // Lane operations (LanesPage.cpp).
+    void lanesclear();
+    // Fills the 24 lane lists with the eligible products of lane-table row.
+    void refillLaneLists(int row);
+    void SaveData(int lanegroupIndex, int laneProductIndex, int laneIndex);
+    void loadSelectionFeilds();
+    // The steps both "Lane Products" links share after their own.
+    void openLanesPage();
+    // Completes the user groups' lanes; Save and Save As run it before their lane check.
+    void loadAllLanes();
 };

@@ -4,6 +4,8 @@
 #include <QAbstractItemView>
 #include <QScreen>
 
+#include <algorithm>
+
 LaneList::LaneList(QWidget* parent) : DropDownList(parent)
 {
     setItemHeight(kItemHeight);
@@ -20,6 +22,13 @@ void LaneList::showPopup()
         return;
     QRect frame = popup->geometry();
     frame.setHeight(kPopupHeight);
+    // As wide as the longest product name, so that every name can be read
+    // in full; never narrower than the box.
+    QAbstractItemView* list = view();
+    // The viewport is what is left of the frame beside the border and the
+    // scroll bar.
+    const int chrome = frame.width() - list->viewport()->width();
+    frame.setWidth(std::max(frame.width(), list->sizeHintForColumn(0) + chrome));
     // Below the box when it fits on the screen, above it otherwise.
     const QRect box(mapToGlobal(QPoint(0, 0)), size());
     const QRect screenArea = screen() ? screen()->availableGeometry() : QRect();
@@ -27,5 +36,8 @@ void LaneList::showPopup()
         frame.moveBottom(box.top() - 1);
     else
         frame.moveTop(box.bottom() + 1);
+    frame.moveLeft(box.left());
+    if (screenArea.isValid() && frame.right() > screenArea.right())
+        frame.moveRight(screenArea.right());
     popup->setGeometry(frame);
 }

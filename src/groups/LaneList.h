@@ -3,6 +3,16 @@
 
 #include "app/ListControls.h"
 
+#include <QString>
+
+// A name as the one-line lists of the groups and lanes pages show it: a
+// two-line name's break becomes a space. Drawn as stored, a one-line box shows
+// only the first line, cut, so four "CHICKEN ..." products all read "CHICKEN…".
+inline QString oneLineName(QString name)
+{
+    return name.replace(QLatin1Char('\n'), QLatin1Char(' '));
+}
+
 // Opened, the list is kPopupHeight pixels high however many products it
 // holds: nine entries of 16 pixels and the frame. More entries scroll; fewer
 // leave the rest of the list empty, so every lane opens alike.

@@ -29,6 +29,8 @@ inline constexpr uint32_t laneRecordOffset(int imageCount) { return imageOffset(
 inline constexpr uint32_t groupsOffset(int imageCount) { return imageOffset(imageCount) + 194; }
 inline constexpr uint32_t fileSize(int imageCount) { return groupsOffset(imageCount) + 2292; }
 static_assert(fileSize(1) == 38256 && fileSize(40) == 421158);
+// No menu file is longer: the reader never takes more of any input.
+inline constexpr uint32_t kLargestFileSize = fileSize(kMaxImageCount);
 
 // Every record keeps in its first two bytes the CRC-16 of all the bytes after them.
 inline uint16_t recordCrc(const void* record, uint16_t length)
@@ -53,12 +55,27 @@ bool isAnyGroupNameEmpty(const ProductGroups_Tag& groups, int inputLanguage, Mes
 // whether every record was written; the document changes as far as it got.
 bool writeMenuRecords(QIODevice& device, MenuDocument document);
 
-// Writes the whole menu to fileName. The previous file is replaced only when
-// every record was written; a failed write (an empty image list included) leaves
-// it as it was and returns false without a message.
+// Writes the whole menu to fileName. A link is followed to its file and stays.
+// A file with one name whose owner, group and mode the new file can keep is
+// replaced only when every record was written; any other existing file (more
+// names, an owner the process cannot give, a folder that takes no new file) is
+// written in place after a copy of its content is made, and a failed write puts
+// that content back. Either way a failed write (an empty image list included)
+// leaves the previous file as it was and returns false without a message; only
+// when the previous content could not be put back does a message say where the
+// copy is. A FIFO or a character device is written as it is, never replaced;
+// a link loop, a folder, a block device or a socket is refused with a message.
 bool writeMenuFile(const QString& fileName, MenuDocument document, int inputLanguage, MessageSink& messages);
 
-// Reads a menu file of either revision into the document, in place.
+// How long a read from or a write to a pipe or a device waits for the other end
+// to move any data before it gives up; 10 seconds unless set otherwise.
+int MenuFile_streamWait();
+void MenuFile_setStreamWait(int milliseconds);
+
+// Reads a menu file of either revision into the document, in place. The input
+// is read once and never beyond the longest menu file: a regular file, or a FIFO,
+// a pipe or a character device read to its end within the stream wait; longer
+// inputs and other kinds of file are refused with a message.
 bool readMenuFile(const QString& fileName, MenuDocument document, MessageSink& messages);
 // Reads a file of the earlier revision (332-byte header, no lane record).
 bool readMenuFile1(const QString& fileName, MenuDocument document, MessageSink& messages);

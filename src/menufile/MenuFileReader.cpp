@@ -5,11 +5,20 @@
 #include "menufile/RecordIO.h"
 #include "util/Pixels.h"
 
+#include <QBuffer>
 #include <QFile>
 
+#include <algorithm>
+#include <atomic>
+#include <cerrno>
+#include <fcntl.h>
 #include <memory>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
+
+std::atomic<int> streamWaitMs{10000};
 
 enum class Revision { Current, Earlier };
 
@@ -22,7 +31,9 @@ void showFailure(MessageSink& messages, const QString& text)
 // cut off by it, is a failed read rather than a message.
 bool readAt(QIODevice& in, uint32_t position, void* record, uint16_t length)
 {
-    return in.seek(position) && Utility_fileReadRecord(record, length, in);
+    // The input is held in memory: a position past its end is refused here, where
+    // seeking there would only print a warning.
+    return qint64(position) <= in.size() && in.seek(position) && Utility_fileReadRecord(record, length, in);
 }
 
 bool crcHolds(const void* record, uint16_t length)
@@ -30,13 +41,71 @@ bool crcHolds(const void* record, uint16_t length)
     return MenuFileLayout::storedCrc(record) == MenuFileLayout::recordCrc(record, length);
 }
 
-bool openForReading(QFile& file, ProductImageList& images, MessageSink& messages)
+// A regular file, or a pipe or a device read to its end; sockets, directories
+// and block devices are refused before anything is read from them.
+bool isReadableKind(mode_t mode)
 {
-    if (file.open(QIODevice::ReadOnly))
+    return S_ISREG(mode) || S_ISFIFO(mode) || S_ISCHR(mode);
+}
+
+class DescriptorCloser {
+public:
+    explicit DescriptorCloser(int fd) : fd_(fd) {}
+    ~DescriptorCloser() { ::close(fd_); }
+    DescriptorCloser(const DescriptorCloser&) = delete;
+    DescriptorCloser& operator=(const DescriptorCloser&) = delete;
+
+private:
+    int fd_;
+};
+
+// The whole input in memory, never more than the largest menu file. A file is
+// read once: a pipe cannot be read again for the earlier revision, and every
+// record then comes from the same bytes, whatever the file does meanwhile.
+bool loadInput(const QString& fileName, QByteArray& bytes, ProductImageList& images, MessageSink& messages)
+{
+    const auto refuse = [&](const QString& text) {
+        showFailure(messages, text);
+        images.clear();
+        return false;
+    };
+    const QString notRegular = QStringLiteral("File read failed. The file is not a regular file, a FIFO or a character device.");
+    const QString tooLong = QStringLiteral("File read failed. The file is longer than %1 bytes, the largest menu file.")
+                                .arg(MenuFileLayout::kLargestFileSize);
+
+    const QByteArray path = QFile::encodeName(fileName);
+    struct stat info {};
+    if (::stat(path.constData(), &info) == 0 && !isReadableKind(info.st_mode))
+        return refuse(notRegular);
+    // Non-blocking, so that opening a FIFO does not wait for its writer; the
+    // read below waits for it, within the stream wait.
+    const int fd = ::open(path.constData(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (fd < 0)
+        return refuse(qt_error_string(errno));
+    const DescriptorCloser closer(fd);
+    if (::fstat(fd, &info) != 0)
+        return refuse(qt_error_string(errno));
+    if (!isReadableKind(info.st_mode))
+        return refuse(notRegular);
+    if (S_ISREG(info.st_mode) && info.st_size > qint64(MenuFileLayout::kLargestFileSize))
+        return refuse(tooLong);
+
+    int error = 0;
+    switch (Utility_readStream(fd, MenuFileLayout::kLargestFileSize, streamWaitMs.load(), bytes, error)) {
+    case StreamOutcome::Complete:
         return true;
-    showFailure(messages, file.errorString());
-    images.clear();
-    return false;
+    case StreamOutcome::TooLarge:
+        bytes.clear();
+        return refuse(tooLong);
+    case StreamOutcome::TimedOut:
+        bytes.clear();
+        return refuse(QStringLiteral("File read failed. Nothing arrived from the file for %1 seconds.")
+                          .arg(streamWaitMs.load() / 1000.0));
+    case StreamOutcome::Failed:
+        break;
+    }
+    bytes.clear();
+    return refuse(qt_error_string(error));
 }
 
 bool readConfiguration(QIODevice& in, ProductLibrary& library, MessageSink& messages)
@@ -154,33 +223,13 @@ bool readRecords(QIODevice& in, MenuDocument document, MessageSink& messages, Re
         && (revision == Revision::Earlier || readLanes(in, library, messages));
 }
 
-} // namespace
-
-bool readMenuFile(const QString& fileName, MenuDocument document, MessageSink& messages)
+bool readEarlierRevision(const QByteArray& bytes, MenuDocument document, MessageSink& messages)
 {
-    QFile file(fileName);
-    if (!openForReading(file, document.images, messages))
-        return false;
+    QBuffer in;
+    in.setData(bytes);
+    in.open(QIODevice::ReadOnly);
     MenuFileHeader& header = document.library.header;
-    if (!Utility_fileReadRecord(&header, MenuFileLayout::kHeaderSize, file)) {
-        document.images.clear();
-        return false;
-    }
-    // The two revisions are told apart by which header length the CRC fits.
-    if (!crcHolds(&header, MenuFileLayout::kHeaderSize)) {
-        file.close();
-        return readMenuFile1(fileName, document, messages);
-    }
-    return readRecords(file, document, messages, Revision::Current);
-}
-
-bool readMenuFile1(const QString& fileName, MenuDocument document, MessageSink& messages)
-{
-    QFile file(fileName);
-    if (!openForReading(file, document.images, messages))
-        return false;
-    MenuFileHeader& header = document.library.header;
-    if (!Utility_fileReadRecord(&header, MenuFileLayout::kEarlierHeaderSize, file)) {
+    if (!Utility_fileReadRecord(&header, MenuFileLayout::kEarlierHeaderSize, in)) {
         document.images.clear();
         return false;
     }
@@ -189,5 +238,42 @@ bool readMenuFile1(const QString& fileName, MenuDocument document, MessageSink& 
         document.images.clear();
         return false;
     }
-    return readRecords(file, document, messages, Revision::Earlier);
+    return readRecords(in, document, messages, Revision::Earlier);
+}
+
+} // namespace
+
+int MenuFile_streamWait()
+{
+    return streamWaitMs.load();
+}
+
+void MenuFile_setStreamWait(int milliseconds)
+{
+    streamWaitMs.store(std::max(0, milliseconds));
+}
+
+bool readMenuFile(const QString& fileName, MenuDocument document, MessageSink& messages)
+{
+    QByteArray bytes;
+    if (!loadInput(fileName, bytes, document.images, messages))
+        return false;
+    QBuffer in;
+    in.setData(bytes);
+    in.open(QIODevice::ReadOnly);
+    MenuFileHeader& header = document.library.header;
+    if (!Utility_fileReadRecord(&header, MenuFileLayout::kHeaderSize, in)) {
+        document.images.clear();
+        return false;
+    }
+    // The two revisions are told apart by which header length the CRC fits.
+    if (!crcHolds(&header, MenuFileLayout::kHeaderSize))
+        return readEarlierRevision(bytes, document, messages);
+    return readRecords(in, document, messages, Revision::Current);
+}
+
+bool readMenuFile1(const QString& fileName, MenuDocument document, MessageSink& messages)
+{
+    QByteArray bytes;
+    return loadInput(fileName, bytes, document.images, messages) && readEarlierRevision(bytes, document, messages);
 }

@@ -1,7 +1,16 @@
-// Moving one record between memory and a device as a single block.
+// Moving one record between memory and a device as a single block, and whole
+// files through descriptors with a bounded wait.
 #include "menufile/RecordIO.h"
 
 #include <QIODevice>
+
+#include <algorithm>
+#include <cerrno>
+#include <csignal>
+#include <ctime>
+#include <poll.h>
+#include <pthread.h>
+#include <unistd.h>
 
 // One call per record rather than one per byte: the device buffers either way,
 // and a short transfer still leaves exactly the bytes that were moved.
@@ -17,4 +26,112 @@ bool Utility_fileReadRecord(void* data, uint16_t length, QIODevice& brFile)
     if (length == 0)
         return true;
     return brFile.read(static_cast<char*>(data), length) == length;
+}
+
+namespace {
+
+// 1 when fd is ready, 0 when waitMs passed without it, -1 on an error.
+int waitUntilReady(int fd, short events, int waitMs)
+{
+    pollfd poller{fd, events, 0};
+    for (;;) {
+        const int ready = ::poll(&poller, 1, waitMs);
+        if (ready < 0 && errno == EINTR)
+            continue;
+        return ready;
+    }
+}
+
+// A reader that goes away must end the write with EPIPE, not kill the program:
+// SIGPIPE is held back while this lives, and one it raised is taken off again.
+class SigpipeHeld {
+public:
+    SigpipeHeld()
+    {
+        sigemptyset(&pipe_);
+        sigaddset(&pipe_, SIGPIPE);
+        sigset_t pending;
+        sigpending(&pending);
+        wasPending_ = sigismember(&pending, SIGPIPE) == 1;
+        pthread_sigmask(SIG_BLOCK, &pipe_, &saved_);
+    }
+    ~SigpipeHeld()
+    {
+        if (!wasPending_) {
+            const timespec noWait{0, 0};
+            while (sigtimedwait(&pipe_, nullptr, &noWait) == SIGPIPE) {
+            }
+        }
+        pthread_sigmask(SIG_SETMASK, &saved_, nullptr);
+    }
+    SigpipeHeld(const SigpipeHeld&) = delete;
+    SigpipeHeld& operator=(const SigpipeHeld&) = delete;
+
+private:
+    sigset_t pipe_{};
+    sigset_t saved_{};
+    bool wasPending_ = false;
+};
+
+} // namespace
+
+StreamOutcome Utility_readStream(int fd, qint64 maxBytes, int waitMs, QByteArray& bytes, int& errorCode)
+{
+    constexpr qint64 kChunk = 64 * 1024;
+    bytes.clear();
+    for (;;) {
+        // Waiting before every read: a FIFO whose writer has not come yet reads
+        // as its end, while poll waits for the writer.
+        const int ready = waitUntilReady(fd, POLLIN, waitMs);
+        if (ready == 0)
+            return StreamOutcome::TimedOut;
+        if (ready < 0) {
+            errorCode = errno;
+            return StreamOutcome::Failed;
+        }
+        const qsizetype held = bytes.size();
+        const qint64 wanted = std::min(kChunk, maxBytes + 1 - held);
+        bytes.resize(held + wanted);
+        const ssize_t got = ::read(fd, bytes.data() + held, size_t(wanted));
+        bytes.resize(held + std::max<ssize_t>(got, 0));
+        if (got == 0)
+            return StreamOutcome::Complete;
+        if (got < 0) {
+            if (errno == EINTR || errno == EAGAIN || errno == EWOULDBLOCK)
+                continue;
+            errorCode = errno;
+            return StreamOutcome::Failed;
+        }
+        if (bytes.size() > maxBytes) {
+            bytes.resize(maxBytes);
+            return StreamOutcome::TooLarge;
+        }
+    }
+}
+
+StreamOutcome Utility_writeStream(int fd, const QByteArray& bytes, int waitMs, int& errorCode)
+{
+    const SigpipeHeld held;
+    qsizetype sent = 0;
+    while (sent < bytes.size()) {
+        const ssize_t put = ::write(fd, bytes.constData() + sent, size_t(bytes.size() - sent));
+        if (put > 0) {
+            sent += put;
+            continue;
+        }
+        if (put < 0 && errno == EINTR)
+            continue;
+        if (put < 0 && errno != EAGAIN && errno != EWOULDBLOCK) {
+            errorCode = errno;
+            return StreamOutcome::Failed;
+        }
+        const int ready = waitUntilReady(fd, POLLOUT, waitMs);
+        if (ready == 0)
+            return StreamOutcome::TimedOut;
+        if (ready < 0) {
+            errorCode = errno;
+            return StreamOutcome::Failed;
+        }
+    }
+    return StreamOutcome::Complete;
 }

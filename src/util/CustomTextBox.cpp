@@ -41,12 +41,15 @@ CustomTextBox::CustomTextBox(QWidget* parent)
 
 void CustomTextBox::vSetText(const QString& szText)
 {
+    // A CR in a stored name is no line break: szGetText removes every CR, so
+    // one is never shown. The box's model would otherwise take a lone CR, or
+    // the CR of a CR CR LF, as a line break of its own.
     QString shown;
     shown.reserve(szText.size() + szText.count(QLatin1Char('\n')));
     for (const QChar c : szText) {
         if (c == QLatin1Char('\n'))
             shown += kShownLineBreak;
-        else
+        else if (c != QLatin1Char('\r'))
             shown += c;
     }
     setText(shown);

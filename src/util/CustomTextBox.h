@@ -38,7 +38,8 @@ class CustomTextBox : public QPlainTextEdit
 public:
     explicit CustomTextBox(QWidget* parent = nullptr);
 
-    // Shown text from stored form: each LF becomes CR LF; a null text empties the box.
+    // Shown text from stored form: each LF becomes CR LF, a CR is left out (as
+    // szGetText would remove it); a null text empties the box.
     void vSetText(const QString& szText);
     // The shown text in stored form: every CR removed.
     QString szGetText() const;

@@ -6,6 +6,7 @@
 #include "util/CustomTextBox.h"
 #include "util/NameText.h"
 
+#include <QApplication>
 #include <QMenu>
 #include <QPixmap>
 #include <QRadioButton>
@@ -31,6 +32,7 @@ private slots:
     void firstProductShownInEveryForm();
     void twoLineName();
     void clickingRowShowsProduct();
+    void typingDoesNotMoveTheList();
     void languageChangeKeepsProduct();
     void invalidImageIndexShownOnce();
     void deleteAnsweredNo();
@@ -154,6 +156,33 @@ void tst_ProductView::clickingRowShowsProduct()
     window->dgvMenuItems->clearSelection();
     QCOMPARE(window->dgvMenuItems->selectedRow(), 5);
     QCOMPARE(window->currentProduct, 5);
+}
+
+void tst_ProductView::typingDoesNotMoveTheList()
+{
+    auto window = startWith([](TestMenu&) {});
+    QVERIFY(window);
+    ListGrid* list = window->dgvMenuItems;
+
+    // Typed text would find a row by what its cell starts with: "36" in the
+    // number column, "F" in the name column (FISH FILLET, after row 3).
+    const struct { int column; const char* typed; } typings[] = { { 0, "36" }, { 1, "F" } };
+    for (const auto& typing : typings) {
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, cellCentre(list, 2, typing.column));
+        QCOMPARE(window->currentProduct, 2);
+        QVERIFY(list->hasFocus());
+        QTest::keyClicks(list, QString::fromLatin1(typing.typed));
+        QCOMPARE(list->selectedRow(), 2);
+        QCOMPARE(window->currentProduct, 2);
+        // Typed keys only join into one search within the input interval.
+        QTest::qWait(QApplication::keyboardInputInterval() + 50);
+    }
+
+    // The keys that do move it still do.
+    QTest::keyClick(list, Qt::Key_Down);
+    QCOMPARE(window->currentProduct, 3);
+    QTest::keyClick(list, Qt::Key_PageDown);
+    QVERIFY(window->currentProduct > 3);
 }
 
 void tst_ProductView::languageChangeKeepsProduct()

@@ -37,6 +37,8 @@ class tst_CustomTextBox : public QObject
 private slots:
     void storedAndShownForms_data();
     void storedAndShownForms();
+    void everyCrRemoved_data();
+    void everyCrRemoved();
     void nullTextEmptiesTheBox();
     void setTextTakesTheShownForm();
     void typingIsLimited();
@@ -78,6 +80,34 @@ void tst_CustomTextBox::storedAndShownForms()
     QCOMPARE(box.document()->blockCount(), lines);
     QCOMPARE(box.szGetText(), stored);
     QCOMPARE(box.nGetTextLength(), stored.size());
+}
+
+void tst_CustomTextBox::everyCrRemoved_data()
+{
+    QTest::addColumn<QString>("stored");
+    QTest::addColumn<QString>("shown");
+    QTest::addColumn<QString>("storedBack");
+
+    QTest::newRow("lone CR") << "A\rB" << "AB" << "AB";
+    QTest::newRow("CR LF") << "A\r\nB" << "A\r\nB" << "A\nB";
+    QTest::newRow("CR CR LF") << "A\r\r\nB" << "A\r\nB" << "A\nB";
+    QTest::newRow("trailing CR") << "AB\r" << "AB" << "AB";
+    QTest::newRow("only CRs") << "\r\r" << "" << "";
+}
+
+// A name read from a file may hold CRs; none of them becomes a line break.
+void tst_CustomTextBox::everyCrRemoved()
+{
+    QFETCH(QString, stored);
+    QFETCH(QString, shown);
+    QFETCH(QString, storedBack);
+
+    CustomTextBox box;
+    box.vSetText(stored);
+    QCOMPARE(box.text(), shown);
+    QCOMPARE(box.szGetText(), storedBack);
+    QCOMPARE(box.nGetTextLength(), storedBack.size());
+    QCOMPARE(box.document()->blockCount(), storedBack.count(QLatin1Char('\n')) + 1);
 }
 
 void tst_CustomTextBox::nullTextEmptiesTheBox()

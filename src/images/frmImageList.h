@@ -1,0 +1,67 @@
+// The image library dialog: picks the shown product's picture, or adds and deletes pictures.
+#pragma once
+
+#include <QDialog>
+#include <QList>
+#include <QPixmap>
+
+class frmMain;
+class QFrame;
+class QListWidget;
+class QPushButton;
+
+// Created for one modal showing over the main window. In select mode it closes
+// with Accepted when a picture is chosen ("Select" or a double click); every
+// other way out is Rejected. Changes to the image list happen at once, in the
+// main window's list, while the dialog is open.
+class frmImageList : public QDialog {
+    Q_OBJECT
+
+public:
+    static const QString kTitle;
+    static const QString kImageFileFilter;
+
+    explicit frmImageList(bool selectProductImage, QWidget* parent = nullptr);
+
+    // The window whose image list and products the dialog changes; set by the
+    // caller before the dialog shows.
+    frmMain* parentForm = nullptr;
+
+    QListWidget* lvImages = nullptr;
+    // The tiles' thumbnails, 53 by 53 at 16-bit colour, one per picture of
+    // the main window's list; display only.
+    QList<QPixmap> lstProductImages;
+    QFrame* pnlSelectImageControls = nullptr;
+    QPushButton* btnCancel = nullptr;
+    QPushButton* btnSelect = nullptr;
+    QFrame* pnlEditImageListControls = nullptr;
+    QPushButton* btnClose = nullptr;
+    QPushButton* btnDeleteImage = nullptr;
+    QPushButton* btnAddImage = nullptr;
+
+    void initialize(bool selectProductImage);
+    void loadImages();
+    void addNewImage();
+    void removeImage();
+
+    // The position of the selected tile, or -1.
+    int selectedIndex() const;
+
+    void frmImageList_Load();
+    void lvImages_ItemSelectionChanged();
+    void lvImages_MouseDoubleClick();
+    void btnSelect_Click();
+    void btnAddImage_Click() { addNewImage(); }
+    void btnDeleteImage_Click() { removeImage(); }
+
+protected:
+    void showEvent(QShowEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+
+private:
+    void InitializeComponent();
+    static QPixmap thumbnail(const QImage& image);
+
+    bool selectMode_ = false;
+    bool loaded_ = false;
+};

@@ -1,0 +1,201 @@
+// Test helpers: real picture files of every kind the image library takes, written into a scratch folder.
+#pragma once
+
+#include <QByteArray>
+#include <QBuffer>
+#include <QColor>
+#include <QDir>
+#include <QFile>
+#include <QImage>
+#include <QImageWriter>
+#include <QPainter>
+#include <QTemporaryDir>
+#include <QtEndian>
+
+namespace PictureFiles {
+
+// A picture of width by height in one colour.
+inline QImage plain(int width, int height, QColor colour)
+{
+    QImage image(width, height, QImage::Format_ARGB32);
+    image.fill(colour);
+    return image;
+}
+
+// Left half transparent, right half opaque in colour.
+inline QImage halfTransparent(int width, int height, QColor colour)
+{
+    QImage image(width, height, QImage::Format_ARGB32);
+    image.fill(Qt::transparent);
+    QPainter(&image).fillRect(width / 2, 0, width - width / 2, height, colour);
+    return image;
+}
+
+// Left half first, right half second.
+inline QImage twoHalves(int width, int height, QColor first, QColor second)
+{
+    QImage image(width, height, QImage::Format_RGB32);
+    image.fill(second);
+    QPainter(&image).fillRect(0, 0, width / 2, height, first);
+    return image;
+}
+
+inline QByteArray encoded(const QImage& image, const char* format, int quality = 95)
+{
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    QImageWriter writer(&buffer, format);
+    writer.setQuality(quality);
+    // GIF has no writer among the stock plugins; the tests write their own.
+    if (!writer.write(image))
+        return {};
+    return bytes;
+}
+
+// A JPEG written in several scans, each a refinement of the last.
+inline QByteArray progressiveJpeg(const QImage& image)
+{
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    QImageWriter writer(&buffer, "jpeg");
+    writer.setProgressiveScanWrite(true);
+    writer.setOptimizedWrite(true);
+    return writer.write(image) ? bytes : QByteArray();
+}
+
+// A GIF of one frame: an image of at most 256 colours (opaque), coded with
+// plain 9-bit LZW codes and a clear code before the code table fills, which
+// every decoder reads.
+inline QByteArray gif(const QImage& source)
+{
+    // The exact colours as the palette (Qt's own conversion would fall back
+    // to a fixed colour cube).
+    QImage image(source.size(), QImage::Format_Indexed8);
+    image.setColorCount(256);
+    QList<QRgb> palette;
+    for (int y = 0; y < source.height(); ++y) {
+        for (int x = 0; x < source.width(); ++x) {
+            const QRgb colour = source.pixel(x, y) | 0xFF000000u;
+            qsizetype index = palette.indexOf(colour);
+            if (index < 0) {
+                if (palette.size() == 256)
+                    return {};
+                index = palette.size();
+                palette.append(colour);
+            }
+            image.setPixel(x, y, uint(index));
+        }
+    }
+    image.setColorTable(palette);
+    QByteArray out("GIF89a");
+    auto word = [&out](int value) { out.append(char(value & 0xFF)).append(char(value >> 8)); };
+    word(image.width());
+    word(image.height());
+    out.append(char(0xF7)).append('\0').append('\0'); // global table of 256 entries
+    const QList<QRgb> table = image.colorTable();
+    for (int i = 0; i < 256; ++i) {
+        const QRgb c = i < table.size() ? table.at(i) : 0;
+        out.append(char(qRed(c))).append(char(qGreen(c))).append(char(qBlue(c)));
+    }
+    out.append(',');
+    word(0);
+    word(0);
+    word(image.width());
+    word(image.height());
+    out.append('\0');
+    out.append(char(8)); // minimum code size
+
+    QByteArray data;
+    quint32 bits = 0;
+    int bitCount = 0;
+    auto put = [&](int code) {
+        bits |= quint32(code) << bitCount;
+        bitCount += 9;
+        while (bitCount >= 8) {
+            data.append(char(bits & 0xFF));
+            bits >>= 8;
+            bitCount -= 8;
+        }
+    };
+    const int clear = 256;
+    const int end = 257;
+    int sinceClear = 0;
+    put(clear);
+    for (int y = 0; y < image.height(); ++y) {
+        for (int x = 0; x < image.width(); ++x) {
+            // Each literal grows the decoder's table by one; clear well before
+            // the code width would have to change.
+            if (sinceClear == 250) {
+                put(clear);
+                sinceClear = 0;
+            }
+            put(image.pixelIndex(x, y));
+            ++sinceClear;
+        }
+    }
+    put(end);
+    if (bitCount > 0)
+        data.append(char(bits & 0xFF));
+    for (qsizetype at = 0; at < data.size(); at += 255) {
+        const QByteArray block = data.mid(at, 255);
+        out.append(char(block.size())).append(block);
+    }
+    out.append('\0').append(';');
+    return out;
+}
+
+// A JPEG with an EXIF block that gives its orientation (1 to 8).
+inline QByteArray withOrientation(const QByteArray& jpeg, int orientation)
+{
+    QByteArray tiff("II*\0", 4);
+    auto u16 = [&tiff](quint16 v) { tiff.append(char(v & 0xFF)).append(char(v >> 8)); };
+    auto u32 = [&tiff](quint32 v) { for (int i = 0; i < 4; ++i) tiff.append(char((v >> (8 * i)) & 0xFF)); };
+    u32(8);       // first directory right after the header
+    u16(1);       // one entry
+    u16(0x0112);  // orientation
+    u16(3);       // SHORT
+    u32(1);
+    u16(quint16(orientation));
+    u16(0);
+    u32(0);       // no next directory
+    const QByteArray payload = QByteArray("Exif\0\0", 6) + tiff;
+    QByteArray segment("\xFF\xE1", 2);
+    const int length = int(payload.size()) + 2;
+    segment.append(char(length >> 8)).append(char(length & 0xFF)).append(payload);
+    return jpeg.left(2) + segment + jpeg.mid(2);
+}
+
+// A scratch folder to write picture files into.
+class Folder {
+public:
+    QString path(const QString& name) const { return QDir(dir_.path()).filePath(name); }
+
+    QString write(const QString& name, const QByteArray& bytes) const
+    {
+        QFile file(path(name));
+        if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size())
+            return {};
+        return file.fileName();
+    }
+    // The picture in the format its name ends with (gif included).
+    QString write(const QString& name, const QImage& image) const
+    {
+        const QString suffix = name.section(QLatin1Char('.'), -1).toLower();
+        if (suffix == QLatin1String("gif"))
+            return write(name, gif(image));
+        return write(name, encoded(image, suffix == QLatin1String("jpg") ? "jpeg" : qPrintable(suffix)));
+    }
+
+private:
+    QTemporaryDir dir_;
+};
+
+// Channel distance of two colours, the largest of the three.
+inline int distance(QRgb a, QRgb b)
+{
+    return std::max({ std::abs(qRed(a) - qRed(b)), std::abs(qGreen(a) - qGreen(b)), std::abs(qBlue(a) - qBlue(b)) });
+}
+
+} // namespace PictureFiles
