@@ -1,7 +1,8 @@
 // A disk that fails on request, for the files of one folder: writes at a given
-// file position, or the rename that puts a finished file in place. Include it in
-// one test source only: it replaces the C library's write, rename and renameat2
-// for the whole test program, and passes every call through unless armed.
+// file position, or the rename (or link) that puts a finished file in place.
+// Include it in one test source only: it replaces the C library's write,
+// rename, renameat2 and linkat for the whole test program, and passes every
+// call through unless armed.
 #pragma once
 
 #include <QByteArray>
@@ -21,7 +22,8 @@ struct Plan {
     QByteArray folder;            // only files below this folder fail
     long long failWritesFrom = -1; // a write that reaches this file position fails with EIO
     long long failWritesUpTo = -1; // ... and starts before this one (-1: no upper bound)
-    bool failRename = false;       // renaming a file of the folder fails with EIO
+    bool failRename = false;       // renaming a file into the folder fails with EIO
+    bool failLink = false;         // linking a file into the folder (naming a new one) fails with EIO
     int failedWrites = 0;
     int failedRenames = 0;
 };
@@ -94,4 +96,15 @@ extern "C" int renameat2(int fromDir, const char* from, int toDir, const char* t
         return -1;
     }
     return int(syscall(SYS_renameat2, fromDir, from, toDir, to, flags));
+}
+
+// A new file made without a name is given its name by a link.
+extern "C" int linkat(int fromDir, const char* from, int toDir, const char* to, int flags) noexcept
+{
+    if (FailingDisk::Plan* plan = FailingDisk::armed(); plan && plan->failLink && FailingDisk::inFolder(*plan, to)) {
+        ++plan->failedRenames;
+        errno = EIO;
+        return -1;
+    }
+    return int(syscall(SYS_linkat, fromDir, from, toDir, to, flags));
 }

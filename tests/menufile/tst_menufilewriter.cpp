@@ -501,16 +501,32 @@ void tst_MenuFileWriter::failingDiskKeepsThePreviousFile()
 
 // A disk that fails in each of the ways the writer has to notice, one at a
 // time: a record, the buffered tail flushed on the way back to the header, the
-// header itself at the final flush, and the rename that puts the file in place.
+// header itself at the final flush, and the rename that puts the file in place;
+// each over an existing file and for a new one.
 void tst_MenuFileWriter::failingWriteOrRenameKeepsThePreviousFile_data()
 {
     QTest::addColumn<qint64>("failFrom");
     QTest::addColumn<qint64>("failBefore");
     QTest::addColumn<bool>("failRename");
-    QTest::newRow("a record among the images") << qint64(100000) << qint64(-1) << false;
-    QTest::newRow("the last byte of the groups record") << kDefaultFileSize - 1 << qint64(-1) << false;
-    QTest::newRow("the header, written last") << qint64(0) << qint64(kHeaderSize) << false;
-    QTest::newRow("the rename into place") << qint64(-1) << qint64(-1) << true;
+    QTest::addColumn<bool>("previousFile");
+    QTest::addColumn<bool>("written");
+    const struct {
+        const char* what;
+        qint64 failFrom, failBefore;
+        bool failRename;
+    } faults[] = {
+        {"a record among the images", 100000, -1, false},
+        {"the last byte of the groups record", kDefaultFileSize - 1, -1, false},
+        {"the header, written last", 0, kHeaderSize, false},
+        {"the rename or link into place", -1, -1, true},
+    };
+    for (const auto& fault : faults) {
+        // A file that cannot be renamed over is still written, in place.
+        QTest::addRow("%s, over a file", fault.what)
+            << fault.failFrom << fault.failBefore << fault.failRename << true << fault.failRename;
+        QTest::addRow("%s, a new file", fault.what)
+            << fault.failFrom << fault.failBefore << fault.failRename << false << false;
+    }
 }
 
 void tst_MenuFileWriter::failingWriteOrRenameKeepsThePreviousFile()
@@ -519,30 +535,40 @@ void tst_MenuFileWriter::failingWriteOrRenameKeepsThePreviousFile()
     QFETCH(qint64, failFrom);
     QFETCH(qint64, failBefore);
     QFETCH(bool, failRename);
+    QFETCH(bool, previousFile);
+    QFETCH(bool, written);
     auto menu = makeDefaultMenu();
+    const QByteArray complete = writtenBytes(*copyOf(*menu));
     const QByteArray previous(300000, '\x5A');
-    QVERIFY(writeBytes(path("menu.cbr"), previous));
+    if (previousFile)
+        QVERIFY(writeBytes(path("menu.cbr"), previous));
 
     FailingDisk::Plan plan;
     plan.folder = QDir(dir_->path()).canonicalPath().toLocal8Bit() + '/';
     plan.failWritesFrom = failFrom;
     plan.failWritesUpTo = failBefore;
-    plan.failRename = failRename;
+    // A new file is made without a name and linked into place, an existing one
+    // replaced by a rename.
+    plan.failRename = failRename && previousFile;
+    plan.failLink = failRename && !previousFile;
     RecordingSink sink;
-    bool written;
+    bool result;
     {
         const FailingDisk::Armed armed(plan);
-        written = writeMenuFile(path("menu.cbr"), menu->document(), 0, sink);
+        result = writeMenuFile(path("menu.cbr"), menu->document(), 0, sink);
     }
     QVERIFY(plan.failedWrites + plan.failedRenames > 0); // the disk did fail where asked
-    QVERIFY(!written);
+    QCOMPARE(result, written);
     QVERIFY(sink.messages.isEmpty());
-    QCOMPARE(fileBytes(path("menu.cbr")), previous);
-    QCOMPARE(filesInDir(), QStringList({"menu.cbr"}));
+    if (written)
+        QCOMPARE(fileBytes(path("menu.cbr")), complete);
+    else if (previousFile)
+        QCOMPARE(fileBytes(path("menu.cbr")), previous);
+    QCOMPARE(filesInDir(), previousFile || written ? QStringList({"menu.cbr"}) : QStringList());
 
     // The same disk working again takes the menu.
     QVERIFY(writeMenuFile(path("menu.cbr"), menu->document(), 0, sink));
-    QCOMPARE(fileBytes(path("menu.cbr")).size(), kDefaultFileSize);
+    QCOMPARE(fileBytes(path("menu.cbr")), complete);
 #else
     QSKIP("needs the Linux system calls the failing disk stands in for");
 #endif
