@@ -25,24 +25,17 @@ public:
     int count = 0;
 };
 
-// The floor's CRC: the table built here, one lookup per byte, nothing else.
-constexpr std::array<uint16_t, 256> kFloorTable = [] {
-    std::array<uint16_t, 256> table{};
-    for (unsigned byte = 0; byte < 256; ++byte) {
-        uint16_t crc = uint16_t(byte);
-        for (int bit = 0; bit < 8; ++bit)
-            crc = (crc & 1) ? uint16_t((crc >> 1) ^ 0xA001) : uint16_t(crc >> 1);
-        table[byte] = crc;
-    }
-    return table;
-}();
-
+// The floor's CRC: the program's own fast CRC-16, so that the floor is the
+// fastest way to the same checksums and the ratios stay honest.
 uint16_t floorCrc(const char* data, qsizetype size)
 {
-    uint16_t crc = 0xFFFF;
-    for (qsizetype n = 0; n < size; ++n)
-        crc = uint16_t(kFloorTable[(uint8_t(data[n]) ^ crc) & 0xFF] ^ (crc >> 8));
-    return crc;
+    return Crc16_update(0xFFFF, data, std::size_t(size));
+}
+
+// The plain byte-table loop, for the CRC's own pair.
+uint16_t tableCrc(const char* data, qsizetype size)
+{
+    return Crc16_updateByTable(0xFFFF, data, std::size_t(size));
 }
 
 // A menu with all 40 images, written once to a scratch folder in memory where
@@ -153,11 +146,11 @@ void BM_Crc16(benchmark::State& state)
     state.SetBytesProcessed(int64_t(state.iterations()) * bytes.size());
 }
 
-void BM_Crc16Floor(benchmark::State& state)
+void BM_Crc16ByteTable(benchmark::State& state)
 {
     const QByteArray& bytes = crcInput();
     for (auto _ : state)
-        benchmark::DoNotOptimize(floorCrc(bytes.constData(), bytes.size()));
+        benchmark::DoNotOptimize(tableCrc(bytes.constData(), bytes.size()));
     state.SetBytesProcessed(int64_t(state.iterations()) * bytes.size());
 }
 
@@ -166,7 +159,7 @@ BENCHMARK(BM_ReadFloor)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_WriteMenuFile)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_WriteFloor)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_Crc16)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_Crc16Floor)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_Crc16ByteTable)->Unit(benchmark::kMicrosecond);
 
 // The console report, then one line per measured pair: how many times its floor
 // the operation takes.
@@ -192,9 +185,10 @@ public:
         } pairs[] = {
             {"read, 40-image file ", "BM_ReadMenuFile", "BM_ReadFloor", 3.0},
             {"write, 40-image file", "BM_WriteMenuFile", "BM_WriteFloor", 3.0},
-            {"CRC-16, 64 KiB      ", "BM_Crc16", "BM_Crc16Floor", 0.0},
+            {"CRC-16 vs byte table", "BM_Crc16", "BM_Crc16ByteTable", 0.0},
         };
-        std::printf("\nagainst the floor (plain QFile transfer and table-driven CRC of the same bytes):\n");
+        std::printf("\nagainst the floor (plain QFile transfer and the fast CRC of the same bytes; CRC: %s):\n",
+                    Crc16_method());
         for (const auto& pair : pairs) {
             const auto measured = seconds_.find(pair.measured);
             const auto floor = seconds_.find(pair.floor);

@@ -13,6 +13,7 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QMainWindow>
 #include <QProcess>
 #include <QTemporaryDir>
@@ -69,6 +70,45 @@ void BM_ProcessStartupEditor(benchmark::State& state)
     runStartupProcess(state, QStringLiteral("editor"));
 }
 BENCHMARK(BM_ProcessStartupEditor)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The start-up goal: the editor within 1.5 times the window with one line of
+// text, both started afresh in turn in the same run so that both see the
+// same machine. The time reported is the editor's; the counters give both
+// and their ratio.
+void BM_ProcessStartupEditorAgainstText(benchmark::State& state)
+{
+    const QString program = QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("menu-gui-startup"));
+    const auto startOnce = [&](const QString& mode) -> double {
+        QElapsedTimer timer;
+        timer.start();
+        QProcess process;
+        process.start(program, { mode });
+        if (!process.waitForFinished(30000) || process.exitStatus() != QProcess::NormalExit
+            || process.exitCode() != 0)
+            return -1;
+        return double(timer.nsecsElapsed()) / 1e9;
+    };
+    double textSeconds = 0;
+    double editorSeconds = 0;
+    for (auto _ : state) {
+        const double text = startOnce(QStringLiteral("text"));
+        const double editor = startOnce(QStringLiteral("editor"));
+        if (text < 0 || editor < 0) {
+            state.SkipWithError("menu-gui-startup failed");
+            return;
+        }
+        textSeconds += text;
+        editorSeconds += editor;
+        state.SetIterationTime(editor);
+    }
+    const double runs = double(state.iterations());
+    state.counters["text_ms"] = 1000 * textSeconds / runs;
+    state.counters["editor_ms"] = 1000 * editorSeconds / runs;
+    state.counters["ratio"] = editorSeconds / textSeconds;
+    state.counters["goal"] = 1.5;
+    state.SetLabel(QGuiApplication::platformName().toStdString());
+}
+BENCHMARK(BM_ProcessStartupEditorAgainstText)->Unit(benchmark::kMillisecond)->UseManualTime()->MinTime(2.0);
 
 // Times making a window, showing it and painting it; tearing it down is not
 // counted.

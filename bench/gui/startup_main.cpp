@@ -2,12 +2,14 @@
 //
 // Usage: menu-gui-startup editor|bare|text. "text" is the bare window with one
 // line of text in it, which alone loads the font database. Exits with 0 as soon as the window has
-// been shown and painted, without tearing anything down: what is measured is
+// been shown, exposed and painted, without tearing anything down: what is measured is
 // the wait from launch to a usable window. The editor starts from an empty
 // folder, so it builds the built-in default menu.
 #include "app/frmMain.h"
 
 #include <QApplication>
+#include <QElapsedTimer>
+#include <QWindow>
 #include <QLabel>
 #include <QMainWindow>
 #include <QTemporaryDir>
@@ -33,7 +35,13 @@ int main(int argc, char** argv)
             window->setCentralWidget(new QLabel(QStringLiteral("Menu")));
     }
     window->show();
+    // On a real display the window paints once the server has mapped it
+    // and sent it an expose; offscreen it is exposed at once.
+    QElapsedTimer waited;
+    waited.start();
+    while (!window->windowHandle()->isExposed() && waited.elapsed() < 10000)
+        QApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
     QApplication::sendPostedEvents();
     QApplication::processEvents();
-    std::_Exit(0);
+    std::_Exit(window->windowHandle()->isExposed() ? 0 : 3);
 }

@@ -54,6 +54,7 @@ LinkLabel::LinkLabel(const QString& text, QWidget* parent) : QLabel(text, parent
     QFont underlined = fontFor(FontRole::Control);
     underlined.setUnderline(true);
     setFont(underlined);
+    setMouseTracking(true); // for the hand over the text
 }
 
 QRect LinkLabel::textRect() const
@@ -77,6 +78,33 @@ void LinkLabel::mouseReleaseEvent(QMouseEvent* event)
     event->accept();
     if (click)
         emit linkClicked();
+}
+
+void LinkLabel::mouseMoveEvent(QMouseEvent* event)
+{
+    if (textRect().contains(event->position().toPoint()))
+        setCursor(Qt::PointingHandCursor);
+    else
+        unsetCursor();
+    QLabel::mouseMoveEvent(event);
+}
+
+void LinkLabel::leaveEvent(QEvent* event)
+{
+    unsetCursor();
+    QLabel::leaveEvent(event);
+}
+
+void LinkLabel::paintEvent(QPaintEvent* event)
+{
+    QLabel::paintEvent(event);
+    if (!hasFocus())
+        return;
+    QPainter painter(this);
+    QPen dotted(palette().color(QPalette::WindowText), 1, Qt::DotLine);
+    painter.setPen(dotted);
+    painter.setBrush(Qt::NoBrush);
+    painter.drawRect(textRect().adjusted(0, 0, -1, -1).intersected(rect().adjusted(0, 0, -1, -1)));
 }
 
 void LinkLabel::keyPressEvent(QKeyEvent* event)

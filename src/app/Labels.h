@@ -26,7 +26,8 @@ private:
 };
 
 // Link text at the top left of its box; only a click on the text itself (or
-// Enter or Space while focused) raises linkClicked.
+// Enter or Space while focused) raises linkClicked. The pointer turns into a
+// hand over the text, and a dotted frame round the text marks the focus.
 class LinkLabel : public QLabel {
     Q_OBJECT
 
@@ -41,7 +42,10 @@ signals:
 protected:
     void mousePressEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void leaveEvent(QEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
 
 private:
     bool pressedOnText_ = false;

@@ -27,15 +27,60 @@ private:
 };
 
 // Draws a line under each cell: the grids have lines between rows only.
+// Text cells are drawn here directly, as the style would draw a one-line
+// item (selection, font, colour, alignment, ellipsis): the style's general
+// item painting is most of what showing a list of 40 rows costs. Tick cells
+// and the focused cell keep the style's own drawing.
 class RowLineDelegate : public QStyledItemDelegate {
 public:
     using QStyledItemDelegate::QStyledItemDelegate;
     void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override
     {
-        QStyledItemDelegate::paint(painter, option, index);
+        if ((option.state & QStyle::State_HasFocus) || index.data(Qt::CheckStateRole).isValid())
+            QStyledItemDelegate::paint(painter, option, index);
+        else
+            paintText(painter, option, index);
         painter->save();
         painter->setPen(option.palette.color(QPalette::Mid));
         painter->drawLine(option.rect.bottomLeft(), option.rect.bottomRight());
+        painter->restore();
+    }
+
+private:
+    static void paintText(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index)
+    {
+        const QPalette::ColorGroup group = !(option.state & QStyle::State_Enabled) ? QPalette::Disabled
+            : (option.state & QStyle::State_Active)                                  ? QPalette::Active
+                                                                                     : QPalette::Inactive;
+        const bool selected = option.state & QStyle::State_Selected;
+        if (selected)
+            painter->fillRect(option.rect, option.palette.brush(group, QPalette::Highlight));
+        else if (const QVariant background = index.data(Qt::BackgroundRole); background.canConvert<QBrush>())
+            painter->fillRect(option.rect, background.value<QBrush>());
+
+        const QString text = index.data(Qt::DisplayRole).toString();
+        if (text.isEmpty())
+            return;
+        const QVariant fontData = index.data(Qt::FontRole);
+        const QFont font = fontData.isValid() ? qvariant_cast<QFont>(fontData).resolve(option.font) : option.font;
+        QColor colour = option.palette.color(group, selected ? QPalette::HighlightedText : QPalette::Text);
+        if (!selected)
+            if (const QVariant foreground = index.data(Qt::ForegroundRole); foreground.canConvert<QBrush>())
+                colour = foreground.value<QBrush>().color();
+        const QVariant alignmentData = index.data(Qt::TextAlignmentRole);
+        const Qt::Alignment alignment = alignmentData.isValid()
+            ? Qt::Alignment(alignmentData.toInt())
+            : option.displayAlignment;
+
+        const QWidget* widget = option.widget;
+        const QStyle* style = widget ? widget->style() : QApplication::style();
+        const int margin = style->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, widget) + 1;
+        const QRect area = option.rect.adjusted(margin, 0, -margin, 0);
+        painter->save();
+        painter->setFont(font);
+        painter->setPen(colour);
+        painter->drawText(area, int(alignment) | Qt::TextSingleLine,
+                          QFontMetrics(font).elidedText(text, Qt::ElideRight, area.width()));
         painter->restore();
     }
 };

@@ -4,9 +4,19 @@
 #include <QLabel>
 #include <QPalette>
 
+const QStringList& windowFontFamilies()
+{
+    static const QStringList families{
+        QStringLiteral("Liberation Sans"), QStringLiteral("DejaVu Sans"),
+        QStringLiteral("Droid Sans Fallback"), QStringLiteral("Unifont"),
+    };
+    return families;
+}
+
 QFont fontFor(FontRole role)
 {
-    QFont font(QStringLiteral("Liberation Sans"));
+    QFont font;
+    font.setFamilies(windowFontFamilies());
     font.setStyleHint(QFont::SansSerif);
     switch (role) {
     case FontRole::Caption:
@@ -25,6 +35,15 @@ QFont fontFor(FontRole role)
     case FontRole::GroupNameEditor:
         font.setPointSizeF(9.75);
         font.setBold(true);
+        break;
+    case FontRole::Window:
+        font.setPointSizeF(8.25); // the size of the values and grids, drawn with the same face
+        break;
+    case FontRole::AboutTitle:
+        font.setPointSizeF(15.75);
+        break;
+    case FontRole::AboutText:
+        font.setPointSizeF(9.75);
         break;
     }
     return font;

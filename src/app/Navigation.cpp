@@ -1,26 +1,68 @@
 // Moving between the pages, the window's Delete key, the menu bar's focus rule and File > Exit.
 #include "app/frmMain.h"
 
+#include "app/EditorControls.h"
+#include "app/Labels.h"
+#include "app/ListControls.h"
+#include "app/PageCanvas.h"
+#include "util/CustomTextBox.h"
+
 #include <QKeyEvent>
+#include <QMenuBar>
 
 void frmMain::lblMenuGroups_LinkClicked()
 {
-    // Opens the groups page once its view can be rebuilt.
+    // An open editor of the products page commits before the page changes.
+    lblMenuGroups->setFocus(Qt::MouseFocusReason);
+    pnlMenuProducts->hide();
+    setGroupsView();
+    pnlMenuGroups->show();
 }
 
 void frmMain::lblMenuProducts_LinkClicked()
 {
-    // Returns to the products page; arrives with the page navigation.
+    pnlMenuGroups->hide();
+    // The groups and lanes pages change the language with lists of their own.
+    cbInputLanguage->setCurrentIndex(currentInputLanguage);
+    loadProductNames();
+    loadSelectedProduct();
+    // Through the list's selection handler: product 1 becomes the current one.
+    dgvMenuItems->selectRow(0);
+    pnlMenuProducts->show();
 }
 
-void frmMain::frmMain_KeyDown(QKeyEvent*, bool&)
+void frmMain::frmMain_KeyDown(QKeyEvent* e, bool& handled)
 {
-    // The Delete key arrives with the page navigation; every key passes on.
+    if (e->key() != Qt::Key_Delete)
+        return;
+    if (productsPageShown()) {
+        if (!txtNameInput->hasFocus() && !nudDecimalInput->hasFocus() && !dtpTimeInput->isVisible()) {
+            deleteSelectedProduct();
+            handled = true;
+        }
+    } else if (groupsPageShown()) {
+        if (!txtGroupName->hasFocus()) {
+            deleteSelectedGroup();
+            handled = true;
+        }
+    }
 }
 
 void frmMain::msMain_MenuActivate()
 {
-    // Takes the focus from an open editor; arrives with the page navigation.
+    // Opening a menu leaves the keyboard focus where it was, so an open editor
+    // or the group name box would keep its value past the command. Taking the
+    // focus away stores (or refuses) it first, through its leave handling; the
+    // focus rests on the page's list.
+    for (QWidget* editor : { static_cast<QWidget*>(dtpTimeInput), static_cast<QWidget*>(nudDecimalInput),
+                             static_cast<QWidget*>(txtNameInput) }) {
+        if (editor->hasFocus()) {
+            dgvMenuItems->setFocus(Qt::MenuBarFocusReason);
+            return;
+        }
+    }
+    if (txtGroupName->hasFocus())
+        dgvMenuGroups->setFocus(Qt::MenuBarFocusReason);
 }
 
 void frmMain::msiExit_Click()

@@ -33,9 +33,7 @@ void PageCanvas::placeOver(QWidget* widget, QWidget* target, const QPoint& offse
 QRect PageCanvas::geometryFor(const QRect& designRect, Anchor anchor) const
 {
     const int designPageHeight = kDesignHeight - kMenuBarHeight;
-    QRect r = designRect.translated(0, -kMenuBarHeight);
-    if (anchor != Anchor::TopLeft)
-        r.translate((width() - kDesignWidth) / 2, 0);
+    QRect r = designRect.translated((width() - kDesignWidth) / 2, -kMenuBarHeight);
     if (anchor == Anchor::CentredStretchDown)
         r.setHeight(qMax(0, designRect.height() + height() - designPageHeight));
     return r;

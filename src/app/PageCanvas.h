@@ -9,8 +9,8 @@
 // controls in the window's design coordinates: a 580 by 540 client area whose
 // top 24 pixels the menu bar covers, so content starts at y = 24. As the
 // window grows, controls keep their distance from the top and move sideways by
-// half the change in width; stretched controls also keep their distance from
-// the bottom; left-anchored ones stay where they were designed.
+// half the change in width, so the whole page stays as designed; stretched
+// controls also keep their distance from the bottom.
 class PageCanvas : public QWidget {
     Q_OBJECT
 
@@ -19,7 +19,7 @@ public:
     static constexpr int kDesignHeight = 540;
     static constexpr int kMenuBarHeight = 24;
 
-    enum class Anchor { Centred, CentredStretchDown, TopLeft };
+    enum class Anchor { Centred, CentredStretchDown };
 
     explicit PageCanvas(QWidget* parent = nullptr);
 

@@ -1,10 +1,31 @@
 // The real message boxes, file dialogs and wait cursor behind the prompt seam.
 #include "app/Prompts.h"
 
+#include "app/Looks.h"
+#include "app/WindowPlacement.h"
+
 #include <QApplication>
 #include <QCursor>
 #include <QFileDialog>
 #include <QMessageBox>
+
+namespace {
+
+// A message box in the window's font, centred over the window, also while
+// the window is still being built (a message from reading the startup menu).
+class WindowMessageBox : public QMessageBox {
+public:
+    using QMessageBox::QMessageBox;
+
+protected:
+    void showEvent(QShowEvent* event) override
+    {
+        QMessageBox::showEvent(event); // gives the box its final size
+        centreOverOwner(this);
+    }
+};
+
+} // namespace
 
 PromptAnswer WidgetPrompts::message(const QString& text, const QString& caption,
                                     PromptButtons buttons, MessageIcon icon)
@@ -30,7 +51,8 @@ PromptAnswer WidgetPrompts::message(const QString& text, const QString& caption,
     case MessageIcon::Warning: boxIcon = QMessageBox::Warning; break;
     case MessageIcon::Error: boxIcon = QMessageBox::Critical; break;
     }
-    QMessageBox box(boxIcon, caption, text, standard, parent_);
+    WindowMessageBox box(boxIcon, caption, text, standard, parent_);
+    box.setFont(fontFor(FontRole::Window));
     box.setEscapeButton(escape);
     // An empty caption must stay empty, not become the application's name.
     box.setWindowTitle(caption.isEmpty() ? QStringLiteral(" ") : caption);
@@ -45,6 +67,7 @@ PromptAnswer WidgetPrompts::message(const QString& text, const QString& caption,
 QStringList WidgetPrompts::openFiles(const FileDialogOptions& options)
 {
     QFileDialog dialog(parent_, QString(), QString(), options.filter);
+    dialog.setFont(fontFor(FontRole::Window));
     dialog.setAcceptMode(QFileDialog::AcceptOpen);
     dialog.setFileMode(options.multiSelection ? QFileDialog::ExistingFiles : QFileDialog::ExistingFile);
     dialog.setOption(QFileDialog::HideNameFilterDetails, options.hidePatterns);
@@ -56,6 +79,7 @@ QStringList WidgetPrompts::openFiles(const FileDialogOptions& options)
 QString WidgetPrompts::saveFile(const FileDialogOptions& options)
 {
     QFileDialog dialog(parent_, QString(), QString(), options.filter);
+    dialog.setFont(fontFor(FontRole::Window));
     dialog.setAcceptMode(QFileDialog::AcceptSave);
     dialog.setFileMode(QFileDialog::AnyFile);
     dialog.setDefaultSuffix(options.defaultSuffix);

@@ -1,6 +1,8 @@
 // The About box and Help > About, which shows it.
 #include "app/frmAbout.h"
 
+#include "app/Looks.h"
+#include "app/WindowPlacement.h"
 #include "app/frmMain.h"
 
 #include <QFont>
@@ -15,15 +17,6 @@ const QString frmAbout::kProductName = QStringLiteral("Tolvane RX Orbalin");
 namespace {
 
 constexpr QSize kClientSize(288, 100);
-
-// DejaVu Sans is the humanist sans-serif closest to the face the box was drawn with.
-QFont aboutFont(qreal pointSize)
-{
-    QFont font(QStringLiteral("DejaVu Sans"));
-    font.setStyleHint(QFont::SansSerif);
-    font.setPointSizeF(pointSize);
-    return font;
-}
 
 } // namespace
 
@@ -52,17 +45,18 @@ void frmAbout::InitializeComponent()
 
     lblProductName = new QLabel(this);
     lblProductName->setObjectName(QStringLiteral("lblProductName"));
-    lblProductName->setFont(aboutFont(15.75));
+    lblProductName->setFont(fontFor(FontRole::AboutTitle));
     lblProductName->setAlignment(Qt::AlignCenter);
     lblProductName->setGeometry(12, 9, 264, 25);
 
     lblVersion = new QLabel(this);
     lblVersion->setObjectName(QStringLiteral("lblVersion"));
-    lblVersion->setFont(aboutFont(9.75));
+    lblVersion->setFont(fontFor(FontRole::AboutText));
     lblVersion->setAlignment(Qt::AlignCenter);
     lblVersion->setGeometry(12, 34, 264, 23);
 
     btnAccept = new QPushButton(QStringLiteral("OK"), this);
+    btnAccept->setFont(fontFor(FontRole::Window));
     btnAccept->setObjectName(QStringLiteral("btnAccept"));
     btnAccept->setGeometry(97, 60, 94, 28);
     btnAccept->setDefault(true);
@@ -80,6 +74,12 @@ void frmAbout::keyPressEvent(QKeyEvent* event)
         return;
     }
     QDialog::keyPressEvent(event);
+}
+
+void frmAbout::showEvent(QShowEvent* event)
+{
+    QDialog::showEvent(event);
+    centreOverOwner(this);
 }
 
 void frmMain::msiAbout_Click()

@@ -3,6 +3,7 @@
 
 #include "app/AppIcon.h"
 #include "app/ListControls.h"
+#include "app/Looks.h"
 #include "app/PageCanvas.h"
 #include "menu/ZornMenus.h"
 #include "menufile/MenuFile.h"
@@ -14,7 +15,9 @@
 #include <QKeyEvent>
 #include <QMenu>
 #include <QMenuBar>
+#include <QResizeEvent>
 #include <QScreen>
+#include <QTimer>
 #include <QToolButton>
 
 #include <cstring>
@@ -44,6 +47,10 @@ frmMain::frmMain(const QString& startupFolder, Prompts* prompts, QWidget* parent
     : QMainWindow(parent), startupFolder_(startupFolder)
 {
     setPrompts(prompts);
+    // Whatever shows text without a font of its own (a dialog's buttons, a
+    // tooltip) shows it in the window's face too.
+    if (QApplication::font() != fontFor(FontRole::Window))
+        QApplication::setFont(fontFor(FontRole::Window));
     SelectLaneGroup = 0;
     InitializeComponent();
     initialize();
@@ -94,6 +101,7 @@ void frmMain::buildMenuBar()
 {
     msMain = new QMenuBar(this);
     msMain->setObjectName(QStringLiteral("msMain"));
+    msMain->setFont(fontFor(FontRole::Window));
     setMenuBar(msMain);
 
     msiFile = msMain->addMenu(QStringLiteral("&File"));
@@ -108,6 +116,9 @@ void frmMain::buildMenuBar()
     msiHelp = msMain->addMenu(QStringLiteral("&Help"));
     msiHelp->setObjectName(QStringLiteral("msiHelp"));
     msiAbout = msiHelp->addAction(QStringLiteral("&About"));
+    // Menus are windows of their own and take no font from the bar.
+    msiFile->setFont(fontFor(FontRole::Window));
+    msiHelp->setFont(fontFor(FontRole::Window));
 
     // The version stands at the right-hand end of the bar and does nothing.
     version100000ToolStripMenuItem = new QAction(QStringLiteral("Version"), this);
@@ -211,9 +222,25 @@ void frmMain::loadDefaultLaneData()
 void frmMain::applyOuterMinimumSize()
 {
     // Qt bounds the client area, the layout bounds the whole window: take
-    // off the frame once the platform tells how thick it is.
+    // off the frame once the platform tells how thick it is. A window manager
+    // tells that only after it has framed the window, so this runs again on
+    // the window's first events.
     const QSize frame = frameGeometry().size() - geometry().size();
     setMinimumSize(kMinimumOuterSize - frame.expandedTo(QSize(0, 0)));
+}
+
+void frmMain::watchForFrame()
+{
+    // The window manager may tell the frame only after every event that
+    // follows the first showing; look again for a while, until it is known.
+    // Without a window manager the frame stays empty and the looking stops.
+    if (--frameChecksLeft_ < 0 || !isVisible())
+        return;
+    applyOuterMinimumSize();
+    if (frameGeometry().size() != geometry().size())
+        frameChecksLeft_ = 0;
+    else
+        QTimer::singleShot(50, this, &frmMain::watchForFrame);
 }
 
 bool frmMain::event(QEvent* event)
@@ -224,11 +251,29 @@ bool frmMain::event(QEvent* event)
             centred_ = true;
             if (const QScreen* s = screen())
                 move(s->availableGeometry().center() - frameGeometry().center() + pos());
+            // Without a window manager nothing gives a new window the
+            // keyboard; with one this is what it does anyway.
+            activateWindow();
+            frameChecksLeft_ = 40;
+            QTimer::singleShot(50, this, &frmMain::watchForFrame);
         }
         applyOuterMinimumSize();
         break;
     case QEvent::Move:
+    case QEvent::ActivationChange:
+    case QEvent::Paint:
         applyOuterMinimumSize();
+        break;
+    case QEvent::Resize:
+        applyOuterMinimumSize();
+        // Without a window manager nothing holds another program (or the
+        // user's X tools) to the minimum: put the window back to it.
+        if (event->spontaneous() && isVisible()) {
+            const QSize given = static_cast<QResizeEvent*>(event)->size();
+            if (given.width() < minimumWidth() || given.height() < minimumHeight())
+                QMetaObject::invokeMethod(this, [this] { resize(size().expandedTo(minimumSize())); },
+                                          Qt::QueuedConnection);
+        }
         break;
     default:
         break;
@@ -236,8 +281,40 @@ bool frmMain::event(QEvent* event)
     return QMainWindow::event(event);
 }
 
+// True when window is a dialog or message box shown over this window, or over
+// one of its own dialogs.
+static bool isDialogOf(const QWidget* window, const QWidget* main)
+{
+    for (const QWidget* w = window->parentWidget(); w; w = w->parentWidget())
+        if (w == main)
+            return true;
+    return false;
+}
+
+void frmMain::activateAfterModal()
+{
+    // The top modal box left, if any, or this window takes the keyboard
+    // back, as it would on a desktop that hands it back to the owner.
+    QWidget* next = QApplication::activeModalWidget();
+    if (!next)
+        next = this;
+    if (next->isVisible() && !next->isActiveWindow())
+        next->activateWindow();
+}
+
 bool frmMain::eventFilter(QObject* watched, QEvent* event)
 {
+    // The window's modal boxes take the keyboard as they show, and hand it
+    // back as they close, with or without a window manager to do it.
+    if ((event->type() == QEvent::Show || event->type() == QEvent::Hide) && watched->isWidgetType()) {
+        auto* widget = static_cast<QWidget*>(watched);
+        if (widget->isWindow() && widget->isModal() && isDialogOf(widget, this)) {
+            if (event->type() == QEvent::Show)
+                widget->activateWindow();
+            else
+                QMetaObject::invokeMethod(this, &frmMain::activateAfterModal, Qt::QueuedConnection);
+        }
+    }
     if (event->type() == QEvent::KeyPress && watched->isWidgetType()) {
         auto* target = static_cast<QWidget*>(watched);
         // A key travels from the focused control up to the window; look at it

@@ -127,9 +127,21 @@ private:
     void buildPages();
     void connectWindow();
     void applyOuterMinimumSize();
+    void activateAfterModal();
+    void watchForFrame();
+
+    // Steps shared by the document commands (src/app/DocumentCommands.cpp).
+    static QString titleFor(const QString& fileName);
+    PromptAnswer askToSave();
+    bool prepareForSaving();
+    void showCorrectedProducts();
+    bool writeDocumentTo(const QString& fileName);
+    void loadStartupMenuAgain();
+    void showLoadedMenu();
 
     QString startupFolder_;
     bool centred_ = false;
+    int frameChecksLeft_ = 0; // see applyOuterMinimumSize
     std::unique_ptr<Prompts> ownPrompts_;
     Prompts* prompts_ = nullptr;
     PromptMessageSink messageSink_{ prompts_ };

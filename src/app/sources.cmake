@@ -8,6 +8,7 @@ list(APPEND MENU_GUI_SOURCES
   src/app/Looks.h src/app/Looks.cpp
   src/app/PageCanvas.h src/app/PageCanvas.cpp
   src/app/AppIcon.h src/app/AppIcon.cpp
+  src/app/WindowPlacement.h src/app/WindowPlacement.cpp
 )
 # The About box is written beside the window; taken in once it exists.
 foreach(file frmAbout.h frmAbout.cpp)

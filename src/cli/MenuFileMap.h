@@ -47,7 +47,38 @@ std::optional<int> MenuFileMap_declaredImageCount(QByteArrayView file, MenuRevis
 // keep the CRC of whichever was sealed last.
 void MenuFileMap_reseal(QByteArray& file, MenuRevision revision);
 
-// A short reason why the reader refused a file without saying why, found by
-// walking the file the way the reader does: "shorter than its header",
-// "no configuration record", "product 4 is cut off by the end of the file"...
+class MenuBytes;
+
+// What the reader makes of a file, found without reading the pictures: read or
+// not, and then either the reader's own message or, where it says nothing, a
+// short reason ("shorter than its header", "no configuration record", "the
+// record of product 4 is cut off by the end of the file"...). Walks the records
+// in the reader's order and stops where the reader stops.
+struct MenuFileVerdict {
+    bool read = false;
+    QString message; // what the reader shows, if anything
+    QString reason;  // why, when the reader fails without a message
+};
+MenuFileVerdict MenuFileMap_verdict(MenuBytes& file);
+
+// One row of a full check: every record the header points to, whether or not an
+// earlier one failed.
+struct RecordCheck {
+    enum class State { Ok, Absent, Missing, CutOff, CrcFails, TooMany };
+    QString record;     // "header", "configuration", "product 12", "image 3", "lanes", "groups"
+    uint32_t offset = 0;
+    uint32_t size = 0;
+    uint16_t stored = 0;   // the CRC in the record's first two bytes
+    uint16_t computed = 0; // the CRC of its other bytes
+    State state = State::Ok;
+
+    bool fails() const { return state != State::Ok && state != State::Absent; }
+    // "ok", "absent (kept from memory)", "CRC fails", ...
+    QString result() const;
+};
+// Every record's position and CRC. file must hold at least 336 bytes.
+QList<RecordCheck> MenuFileMap_checkAll(MenuBytes& file);
+
+// A short reason why the reader refused a file without saying why (see
+// MenuFileMap_verdict), reading only the bytes it needs.
 QString MenuFileMap_explainFailure(const QString& fileName);

@@ -66,7 +66,7 @@ void frmMain::buildGroupsPage()
     rbGroupDisabled->setChecked(true);
 
     linkLabel1 = named(new LinkLabel(QStringLiteral("Lane Products")), "linkLabel1");
-    page->place(linkLabel1, QPoint(100, 400), PageCanvas::Anchor::TopLeft);
+    page->place(linkLabel1, QPoint(100, 400));
 
     lblGroupProducts = banner(page, "lblGroupProducts", QStringLiteral("GROUP PRODUCTS"), QRect(302, 51, 275, 23));
     dgvMenuGroupProducts = named(new ListGrid({

@@ -3,9 +3,9 @@
 
 #include "images/ProductImageList.h"
 #include "menu/DefaultContent.h"
+#include "menu/DefaultImagePixels.h"
 #include "util/NameText.h"
 
-#include <QDir>
 
 #include <cstring>
 #include <memory>
@@ -157,13 +157,14 @@ void ZornMenus_setAllRecipesName() { ZornMenus_setAllRecipesName(ZornMenus_getPr
 
 const QList<QImage>& lstDefaultProductImages()
 {
+    // The pixels are built into the program: each picture wraps them as they
+    // are, without decoding or copying.
     static const QList<QImage> images = [] {
-        Q_INIT_RESOURCE(default_images); // the resources live in a static library
-        QList<QImage> loaded;
-        const QDir folder(QStringLiteral(":/default-images"));
-        for (const QString& name : folder.entryList({QStringLiteral("*.png")}, QDir::Files, QDir::Name))
-            loaded.append(ProductImageList::normalized(QImage(folder.filePath(name))));
-        return loaded;
+        QList<QImage> pictures;
+        for (int i = 0; i < kDefaultImageCount; ++i)
+            pictures.append(QImage(reinterpret_cast<const uchar*>(kDefaultImagePixels[i]), kDefaultImageSide,
+                                   kDefaultImageSide, kDefaultImageSide * 4, QImage::Format_RGB32));
+        return pictures;
     }();
     return images;
 }

@@ -132,7 +132,7 @@ void frmMain::buildProductsPage()
     page->place(lblMenuGroups, QRect(kCaptionX, 470, 282, kRowHeight));
     // Placed last of the two, so it lies over the right end of "Menu Groups".
     linkLabel2 = named(new LinkLabel(QStringLiteral("Lane Products")), "linkLabel2");
-    page->place(linkLabel2, QPoint(480, 470), PageCanvas::Anchor::TopLeft);
+    page->place(linkLabel2, QPoint(480, 470));
 
     btnImageList = named(new QPushButton(QStringLiteral("Image List")), "btnImageList");
     btnImageList->setFont(fontFor(FontRole::Control));
@@ -166,6 +166,7 @@ void frmMain::buildProductsPage()
     dtpTimeInput->hide();
 
     menuDeleteProduct = named(new QMenu(this), "menuDeleteProduct");
+    menuDeleteProduct->setFont(fontFor(FontRole::Window));
     deleteProductToolStripMenuItem = menuDeleteProduct->addAction(QStringLiteral("Delete Product"));
     deleteProductToolStripMenuItem->setObjectName(QStringLiteral("deleteProductToolStripMenuItem"));
 }

@@ -38,11 +38,22 @@ inline bool writeMenu(const QString& path, TestMenu& menu)
     return writeMenuFile(path, menu.document(), 0, sink) && sink.messages.isEmpty();
 }
 
+// Shows window and makes it the active one, as a user's click would: on a
+// real X server keys reach only the active window. False when it did not
+// come up.
+inline bool showActive(QWidget* window)
+{
+    window->show();
+    if (!QTest::qWaitForWindowExposed(window))
+        return false;
+    window->activateWindow();
+    return QTest::qWaitForWindowActive(window);
+}
+
 inline std::unique_ptr<frmMain> openWindow(const QString& startupFolder, ScriptedPrompts& prompts)
 {
     auto window = std::make_unique<frmMain>(startupFolder, &prompts);
-    window->show();
-    if (!QTest::qWaitForWindowExposed(window.get()))
+    if (!showActive(window.get()))
         return nullptr;
     return window;
 }

@@ -30,6 +30,9 @@ private slots:
     void languageListsAndDialogs();
     void pagesStacked();
     void resizing();
+    void widenedPagesKeepTheirLayout_data();
+    void widenedPagesKeepTheirLayout();
+    void widenedLinksLeaveTheListItsClicks();
 
 private:
     std::unique_ptr<DefaultWindow> fixture_;
@@ -81,10 +84,12 @@ void tst_MainWindow::menuBar()
 void tst_MainWindow::exitThroughAccessKeys()
 {
     frmMain& w = *window_;
+    fixture_->prompts.answers << PromptAnswer::No;
     QTest::keyClick(&w, Qt::Key_F, Qt::AltModifier);
     QVERIFY(QTest::qWaitFor([&] { return w.msiFile->isVisible(); }, 1000));
     QTest::keyClick(w.msiFile, Qt::Key_E);
     QVERIFY(QTest::qWaitFor([&] { return !w.isVisible(); }, 1000));
+    QCOMPARE(fixture_->prompts.texts(), QStringList{ QStringLiteral("Save menu file?") });
 }
 
 void tst_MainWindow::productsPageTexts_data()
@@ -193,9 +198,9 @@ void tst_MainWindow::pagesStacked()
 void tst_MainWindow::resizing()
 {
     frmMain& w = *window_;
-    // The minimum is the outer size, frame included.
-    const QSize frame = w.frameGeometry().size() - w.size();
-    QCOMPARE(w.minimumSize() + frame, QSize(604, 531));
+    // The minimum is the outer size, frame included, once a window manager
+    // (if any) has framed the window.
+    QTRY_COMPARE(w.minimumSize() + (w.frameGeometry().size() - w.size()), QSize(604, 531));
     QCOMPARE(w.height(), 540);
 
     const QRect caption = w.lblCookTemp->geometry();
@@ -204,7 +209,7 @@ void tst_MainWindow::resizing()
     w.resize(w.width() + 100, w.height() + 60);
     QTRY_COMPARE(w.lblCookTemp->geometry(), caption.translated(50, 0));
     QCOMPARE(w.dgvMenuItems->geometry(), list.translated(50, 0).adjusted(0, 0, 0, 60));
-    QCOMPARE(w.linkLabel2->geometry(), link);
+    QCOMPARE(w.linkLabel2->geometry(), link.translated(50, 0));
 
     // The group-product list grows the same way: designed at 301, 78; 275 by 403.
     w.pnlMenuGroups->show();
@@ -214,6 +219,98 @@ void tst_MainWindow::resizing()
 
     w.resize(300, 200);
     QTRY_COMPARE(w.frameGeometry().size(), QSize(604, 531));
+}
+
+// Where a control covers its page: a link only where its text is, as only
+// that part takes clicks.
+static QRect footprint(const QWidget* control)
+{
+    if (const auto* link = qobject_cast<const LinkLabel*>(control))
+        return link->textRect().translated(link->pos());
+    return control->geometry();
+}
+
+static QString overlaps(const PageCanvas* page)
+{
+    QStringList found;
+    const QList<QWidget*> controls = page->findChildren<QWidget*>(Qt::FindDirectChildrenOnly);
+    for (int i = 0; i < controls.size(); ++i)
+        for (int j = i + 1; j < controls.size(); ++j)
+            if (controls[i]->isVisibleTo(page) && controls[j]->isVisibleTo(page)
+                && footprint(controls[i]).intersects(footprint(controls[j])))
+                found << controls[i]->objectName() + QLatin1Char('/') + controls[j]->objectName();
+    return found.join(QStringLiteral(", "));
+}
+
+static void showPage(frmMain& w, const PageCanvas* page)
+{
+    w.pnlMenuProducts->setVisible(page == w.pnlMenuProducts);
+    w.pnlMenuGroups->setVisible(page == w.pnlMenuGroups);
+}
+
+void tst_MainWindow::widenedPagesKeepTheirLayout_data()
+{
+    QTest::addColumn<QString>("page");
+    QTest::addColumn<QString>("link");
+    QTest::addColumn<QString>("neighbour");
+    QTest::addColumn<QPoint>("neighbourAt");    // designed, in window coordinates
+    QTest::addColumn<QPoint>("designedOffset"); // link's top left from its neighbour's, as designed
+    QTest::newRow("products: Lane Products beside Menu Groups")
+        << "pnlMenuProducts" << "linkLabel2" << "lblMenuGroups" << QPoint(294, 470) << QPoint(480 - 294, 0);
+    QTest::newRow("products: Menu Groups under Filter Count")
+        << "pnlMenuProducts" << "lblMenuGroups" << "lblFilterCount" << QPoint(294, 442) << QPoint(0, 470 - 442);
+    QTest::newRow("groups: Lane Products under the on/off pair")
+        << "pnlMenuGroups" << "linkLabel1" << "pnlGroupEnable" << QPoint(12, 311) << QPoint(100 - 12, 400 - 311);
+    QTest::newRow("lanes: Menu Products under lane 17")
+        << "pnllanes" << "lblMenuProducts" << "lane17" << QPoint(30, 375) << QPoint(270 - 30, 434 - 375);
+}
+
+void tst_MainWindow::widenedPagesKeepTheirLayout()
+{
+    QFETCH(QString, page);
+    QFETCH(QString, link);
+    QFETCH(QString, neighbour);
+    QFETCH(QPoint, neighbourAt);
+    QFETCH(QPoint, designedOffset);
+    frmMain& w = *window_;
+    auto* canvas = w.pageStack->findChild<PageCanvas*>(page);
+    QVERIFY(canvas);
+    showPage(w, canvas);
+    const QWidget* linkControl = canvas->findChild<QWidget*>(link);
+    const QWidget* neighbourControl = canvas->findChild<QWidget*>(neighbour);
+    QVERIFY(linkControl && neighbourControl);
+
+    // From the smallest window, whatever the frame leaves of it, to a wide one.
+    for (const QSize size : { w.minimumSize(), QSize(1000, 700), QSize(1200, 900) }) {
+        w.resize(size);
+        QTRY_COMPARE(w.size(), size);
+        QTRY_COMPARE(canvas->width(), size.width());
+        const QString where = QStringLiteral(" at %1x%2").arg(size.width()).arg(size.height());
+        QVERIFY2(overlaps(canvas).isEmpty(), qPrintable(overlaps(canvas) + where));
+        QCOMPARE(linkControl->pos() - neighbourControl->pos(), designedOffset);
+        // The page's content stays centred, its distance from the top kept.
+        QCOMPARE(neighbourControl->pos(), neighbourAt + QPoint((size.width() - 580) / 2, -24));
+    }
+}
+
+void tst_MainWindow::widenedLinksLeaveTheListItsClicks()
+{
+    // Where "Lane Products" was designed, the widened window has the product
+    // list: a click there selects a product and stays on the page.
+    frmMain& w = *window_;
+    w.resize(1200, 900);
+    QTRY_COMPARE(w.pnlMenuProducts->width(), 1200);
+    const QPoint onPage(485, 470 - 24 + 8);
+    QWidget* hit = w.pnlMenuProducts->childAt(onPage);
+    QVERIFY(hit);
+    QCOMPARE(hit->parentWidget(), w.dgvMenuItems);
+    const QPoint inList = w.dgvMenuItems->viewport()->mapFrom(w.pnlMenuProducts, onPage);
+    const int row = w.dgvMenuItems->rowAt(inList.y());
+    QVERIFY(row > 0);
+    QTest::mouseClick(w.windowHandle(), Qt::LeftButton, {}, w.pnlMenuProducts->mapTo(&w, onPage));
+    QTRY_COMPARE(w.dgvMenuItems->selectedRow(), row);
+    QVERIFY(w.productsPageShown());
+    QVERIFY(!w.groupsPageShown());
 }
 
 QTEST_MAIN(tst_MainWindow)

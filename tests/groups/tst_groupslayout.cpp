@@ -264,7 +264,7 @@ void tst_GroupsLayout::resizing()
 
     QCOMPARE(window_->btnAddGroup->pos(), add + QPoint(50, 0));
     QCOMPARE(window_->lane24->pos(), lane + QPoint(50, 0));
-    QCOMPARE(window_->linkLabel1->pos(), link);
+    QCOMPARE(window_->linkLabel1->pos(), link + QPoint(50, 0)); // moves with its page
     QCOMPARE(window_->dgvMenuGroups->size(), groups);
     QCOMPARE(window_->dgvMenuGroupProducts->size(), members + QSize(0, 60));
 }

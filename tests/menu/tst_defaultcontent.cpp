@@ -2,6 +2,7 @@
 // menu file can hold: a default name must survive the name editor unchanged, and a
 // default picture must be a real 70 x 70 opaque picture.
 #include "menu/DefaultContent.h"
+#include "menu/ZornMenus.h"
 #include "util/ZornCharSet.h"
 
 #include <QDir>
@@ -46,6 +47,7 @@ private slots:
     void pictureIsOpaqueDetailedAndLight_data();
     void pictureIsOpaqueDetailedAndLight();
     void picturesDifferFromEachOther();
+    void builtInPixelsAreThePictures();
 };
 
 void tst_DefaultContent::nameFitsEditorAndField_data()
@@ -160,6 +162,19 @@ void tst_DefaultContent::picturesDifferFromEachOther()
     for (int i = 0; i < images.size(); ++i)
         for (int j = i + 1; j < images.size(); ++j)
             QVERIFY2(images[i] != images[j], qPrintable(files[i] + QStringLiteral(" = ") + files[j]));
+}
+
+void tst_DefaultContent::builtInPixelsAreThePictures()
+{
+    // The program carries the pictures as pixels; they must be the PNG files, decoded.
+    const QStringList files = pictureFiles();
+    const QList<QImage>& builtIn = lstDefaultProductImages();
+    QCOMPARE(builtIn.size(), files.size());
+    for (int i = 0; i < files.size(); ++i) {
+        const QImage decoded = QImage(QStringLiteral(":/default-images/") + files[i]).convertToFormat(QImage::Format_RGB32);
+        QCOMPARE(builtIn[i].format(), QImage::Format_RGB32);
+        QVERIFY2(builtIn[i] == decoded, qPrintable(files[i]));
+    }
 }
 
 QTEST_GUILESS_MAIN(tst_DefaultContent)
