@@ -366,6 +366,13 @@ void tst_MenuFileWriter::emptyImageListRefuses()
     QCOMPARE(fileBytes(path("menu.cbr")), previous);
     QCOMPARE(filesInDir(), QStringList({"menu.cbr"}));
     QVERIFY(libraryEquals(*menu, *before));
+
+    // The records alone are refused as well, before a byte or a field changes.
+    QBuffer device;
+    QVERIFY(device.open(QIODevice::WriteOnly));
+    QVERIFY(!writeMenuRecords(device, menu->document()));
+    QCOMPARE(device.size(), qint64(0));
+    QVERIFY(libraryEquals(*menu, *before));
 }
 
 void tst_MenuFileWriter::failingDeviceStopsAtTheRecord_data()
