@@ -36,6 +36,7 @@ private slots:
     void languageChangeKeepsProduct();
     void invalidImageIndexShownOnce();
     void deleteAnsweredNo();
+    void deleteAnsweredYes_data();
     void deleteAnsweredYes();
     void rightClickOverOpenEditor_data();
     void rightClickOverOpenEditor();
@@ -263,9 +264,19 @@ void tst_ProductView::deleteAnsweredNo()
     QVERIFY(!window->txtProductName->text().isEmpty());
 }
 
+void tst_ProductView::deleteAnsweredYes_data()
+{
+    QTest::addColumn<bool>("alreadyDisabled");
+    QTest::newRow("an enabled product") << false;
+    // Shown after another disabled one, so that showing it changes no radio
+    // button and only the delete itself can set its group mask.
+    QTest::newRow("a disabled product") << true;
+}
+
 void tst_ProductView::deleteAnsweredYes()
 {
-    auto window = startWith([](TestMenu& menu) {
+    QFETCH(bool, alreadyDisabled);
+    auto window = startWith([&](TestMenu& menu) {
         menu.library->configuration.temperatureScale = 0;
         Product& p = menu.library->products[5];
         for (int language = 0; language < kLanguageCount; ++language)
@@ -282,7 +293,9 @@ void tst_ProductView::deleteAnsweredYes()
         p.shakeTime2 = 60;
         p.groupMask = 0x0E;
         p.imageIndex = 4;
-        p.enabled = 1;
+        p.enabled = alreadyDisabled ? 0 : 1;
+        if (alreadyDisabled)
+            menu.library->products[0].enabled = 0;
         p.aifEnabled = 0;
         p.instantOnTime = 90;
         p.filterCount = 17;
