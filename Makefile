@@ -1,5 +1,5 @@
 # Front door: every target installs what it needs, configures and builds first.
-.PHONY: all deps configure build run test test-x11 asan fuzz fuzz-smoke bench screenshots clean install package default-images
+.PHONY: all deps configure build run test test-x11 asan fuzz fuzz-smoke mutation-check bench screenshots clean install package default-images
 
 JOBS ?= $(shell nproc)
 export XDG_RUNTIME_DIR ?= $(shell d=/tmp/runtime-$$(id -u); mkdir -p $$d; chmod 700 $$d; echo $$d)
@@ -45,6 +45,10 @@ fuzz-smoke: deps
 	@cmake --preset fuzz >/dev/null
 	@cmake --build --preset fuzz -j $(JOBS)
 	@scripts/run-fuzz 120
+
+# Small deliberate faults, one at a time, in a copy of the tree: which ones the tests catch.
+mutation-check: deps
+	@scripts/mutation-check -j $(JOBS)
 
 # Every executable named *-bench under build/default/bench (BENCH_ARGS go to each).
 bench: build

@@ -6,6 +6,8 @@
 
 #include <QDir>
 
+#include <cstring>
+
 using namespace MenuFileFixture;
 
 namespace {
@@ -39,6 +41,15 @@ std::unique_ptr<TestMenu> fullMenu(int images)
     return menu;
 }
 
+// The one-image menu with its groups and names changed by edit, as written.
+template <typename Edit>
+QByteArray oneImageMenu(Edit edit)
+{
+    auto menu = fullMenu(1);
+    edit(*menu);
+    return writtenBytes(*menu);
+}
+
 bool put(const QDir& folder, const QString& name, uint8_t mode, const QByteArray& file)
 {
     return writeBytes(folder.filePath(name), QByteArray(1, char(mode)) + file);
@@ -60,6 +71,24 @@ int FuzzReader_writeSeeds(const QString& folder)
         return 0;
     const QByteArray earlier = earlierRevisionOf(small);
 
+    const QByteArray noUserGroups = oneImageMenu([](TestMenu& menu) { menu.groups->groupCount = 0; });
+    // Group 5 has no Spanish name: the writer refuses it when Spanish is the input language.
+    const QByteArray unnamedGroup = oneImageMenu([](TestMenu& menu) { menu.groups->groupName[3][5][0] = '\0'; });
+    // Names the decoder has to bound and repair: no NUL within the field, and
+    // malformed UTF-8.
+    const QByteArray oddNames = oneImageMenu([](TestMenu& menu) {
+        std::memset(menu.library->products[0].name[0], 'N', kProductNameWidth);
+        std::memset(menu.groups->groupName[1][2], 'G', kGroupNameWidth);
+        const char malformed[] = "\xC3(\xE3\x82 \xED\xA0\x80\xF0\x9F\x8D";
+        std::memcpy(menu.library->products[1].name[7], malformed, sizeof malformed);
+    });
+    if (noUserGroups.isEmpty() || unnamedGroup.isEmpty() || oddNames.isEmpty())
+        return 0;
+    // Only product 1 is in the file; the others keep what memory held.
+    QByteArray oneProduct = small;
+    for (int slot = 1; slot < kProductCount; ++slot)
+        setValueAt<uint32_t>(oneProduct, offsetof(MenuFileHeader, productOffsets) + 4 * slot, 0);
+
     QByteArray noLanes = small;
     setValueAt<uint32_t>(noLanes, offsetof(MenuFileHeader, laneRecordOffset), 0);
     resealRecord(noLanes, 0, MenuFileLayout::kHeaderSize);
@@ -79,6 +108,11 @@ int FuzzReader_writeSeeds(const QString& folder)
         {"no-lane-record", kReseal, noLanes},
         {"header-only", kReseal, small.left(MenuFileLayout::kHeaderSize)},
         {"cut-in-products", 0, small.left(MenuFileLayout::productOffset(20) + 7)},
+        {"one-image-no-user-groups", kReseal, noUserGroups},
+        {"one-image-unnamed-spanish-group", uint8_t(kReseal | 3 << kLanguageShift), unnamedGroup},
+        {"one-image-unnamed-group-other-language", kReseal, unnamedGroup},
+        {"one-image-odd-names", uint8_t(kReseal | 7 << kLanguageShift), oddNames},
+        {"one-image-one-product", kReseal, oneProduct},
     };
     int written = 0;
     for (const auto& seed : seeds) {

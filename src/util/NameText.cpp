@@ -2,6 +2,7 @@
 #include "NameText.h"
 
 #include <QByteArray>
+#include <QStringDecoder>
 #include <cstring>
 
 namespace {
@@ -42,7 +43,11 @@ QString Utility_convertUtf8ToUnicode(const char* field, std::size_t width)
     const void* nul = std::memchr(field, '\0', width);
     const std::size_t length = nul ? static_cast<std::size_t>(static_cast<const char*>(nul) - field)
                                    : width;
-    return QString::fromUtf8(field, static_cast<qsizetype>(length));
+    // QString::fromUtf8 drops a leading byte order mark, and a name stored back
+    // would lose it; the mark is a character of the name like any other.
+    QStringDecoder decoder(QStringConverter::Utf8,
+                           QStringConverter::Flag::ConvertInitialBom | QStringConverter::Flag::Stateless);
+    return decoder(QByteArrayView(field, static_cast<qsizetype>(length)));
 }
 
 void Utility_setNameField(char* field, std::size_t width, const QString& text)

@@ -42,6 +42,7 @@ private slots:
     void withoutStartupFile();
     void withStartupFile();
     void startupFileInWorkingFolderOnly();
+    void folderNamedLikeTheStartupFile();
     void damagedStartupFile_data();
     void damagedStartupFile();
 };
@@ -176,6 +177,20 @@ void tst_Startup::damagedStartupFile()
     QCOMPARE(prompts.shown.size(), messages.size());
     QCOMPARE(window->pbProductImage->pixmap().isNull(), imagesLeft == 0);
     QCOMPARE(laneRows(ZornMenus_getProductsMenu().lanes, 0, 0), QByteArray(kLaneCount, 1));
+}
+
+// Only a file is a startup menu: a folder of that name leaves the built-in
+// default menu, without a message.
+void tst_Startup::folderNamedLikeTheStartupFile()
+{
+    StartupFolder folder;
+    QVERIFY(QDir().mkpath(folder.menuPath()));
+    ScriptedPrompts prompts;
+    auto window = openWindow(folder.path(), prompts);
+    QVERIFY(window);
+    QVERIFY(prompts.shown.isEmpty());
+    QCOMPARE(window->lstProductImages.count(), 17);
+    QCOMPARE(window->txtProductName->text(), ZornMenus_defaultProductName(0, 0));
 }
 
 QTEST_MAIN(tst_Startup)

@@ -146,15 +146,38 @@ private slots:
         QCOMPARE(Utility_convertUtf8ToUnicode(groupsRecord->groupName[7][2]).size(), 5);
     }
 
+    void allRecipesNamesOnlyOnRequest_data()
+    {
+        QTest::addColumn<int>("language");
+        QTest::addColumn<QString>("name");
+        QTest::newRow("English") << 0 << QStringLiteral("ALL RECIPE");
+        QTest::newRow("French") << 1 << QStringLiteral("TOUTE RECETTE");
+        QTest::newRow("FrenchCanadian") << 2 << QStringLiteral("TOUTE RECETTE");
+        QTest::newRow("Spanish") << 3 << QStringLiteral("TODAS LAS RECETAS");
+        QTest::newRow("Portuguese") << 4 << QStringLiteral("TODA RECEITAS");
+        QTest::newRow("German") << 5 << QStringLiteral("ALLE REZEP");
+        QTest::newRow("Swedish") << 6 << QStringLiteral("VARJE RECEPT");
+        QTest::newRow("Russian") << 7 << QStringLiteral(u"ВСЕ РЕЦЕПТЫ");
+        QTest::newRow("Italian") << 8 << QStringLiteral("TUTTE LE RICETTE");
+        QTest::newRow("Katakana") << 9 << QStringLiteral(u"すべてのレシピ");
+    }
+
     void allRecipesNamesOnlyOnRequest()
     {
-        for (int language = 0; language < kLanguageCount; ++language)
-            QCOMPARE(groupsRecord->groupName[language][0][0], '\0');
+        QFETCH(int, language);
+        QFETCH(QString, name);
+        // The default menu leaves group index 0 without names.
+        QCOMPARE(QByteArray(groupsRecord->groupName[language][0], kGroupNameWidth), QByteArray(kGroupNameWidth, '\0'));
+
+        std::memset(groupsRecord->groupName[language][0], 'X', kGroupNameWidth);
+        const QByteArray otherGroups(groupsRecord->groupName[language][1], kGroupNameWidth * (kGroupIndexCount - 1));
         ZornMenus_setAllRecipesName(*groupsRecord);
-        QCOMPARE(Utility_convertUtf8ToUnicode(groupsRecord->groupName[0][0]), QString("ALL RECIPE"));
-        QCOMPARE(Utility_convertUtf8ToUnicode(groupsRecord->groupName[3][0]), QString("TODAS LAS RECETAS"));
-        QCOMPARE(Utility_convertUtf8ToUnicode(groupsRecord->groupName[9][0]), QString::fromUtf8("すべてのレシピ"));
-        QCOMPARE(Utility_convertUtf8ToUnicode(groupsRecord->groupName[0][1]), QString("BREAKFAST"));
+        // UTF-8, then zeros to the end of the 28-byte field.
+        const QByteArray utf8 = name.toUtf8();
+        QCOMPARE(QByteArray(groupsRecord->groupName[language][0], kGroupNameWidth),
+                 utf8 + QByteArray(kGroupNameWidth - utf8.size(), '\0'));
+        QCOMPARE(QByteArray(groupsRecord->groupName[language][1], kGroupNameWidth * (kGroupIndexCount - 1)), otherGroups);
+        QCOMPARE(ZornMenus_allRecipesName(language), name);
     }
 
     void noLanes()

@@ -12,6 +12,7 @@
 #include <QImage>
 #include <QList>
 #include <QString>
+#include <QStringList>
 
 #include <algorithm>
 #include <cstring>
@@ -163,6 +164,59 @@ inline QByteArray earlierRevisionOf(const QByteArray& current)
     file += current.mid(header.groupsOffset, sizeof(ProductGroups_Tag));
     resealRecord(file, 0, MenuFileLayout::kEarlierHeaderSize);
     return file;
+}
+
+// CRC-16/MODBUS worked out bit by bit (reflected polynomial 0xA001, start
+// 0xFFFF), independent of the table the program uses.
+inline uint16_t referenceCrc16(const char* data, qsizetype size)
+{
+    uint16_t crc = 0xFFFF;
+    for (qsizetype n = 0; n < size; ++n) {
+        crc ^= static_cast<uint8_t>(data[n]);
+        for (int bit = 0; bit < 8; ++bit)
+            crc = (crc & 1) ? uint16_t((crc >> 1) ^ 0xA001) : uint16_t(crc >> 1);
+    }
+    return crc;
+}
+
+// A record as it must lie in a file: its bytes with the CRC of all but the
+// first two stored in those two.
+inline QByteArray sealed(QByteArray record)
+{
+    const uint16_t crc = referenceCrc16(record.constData() + 2, record.size() - 2);
+    std::memcpy(record.data(), &crc, sizeof crc);
+    return record;
+}
+
+template <typename Record>
+void seal(Record& record)
+{
+    const QByteArray bytes = sealed(bytesOf(record));
+    std::memcpy(&record, bytes.constData(), sizeof(Record));
+}
+
+// The names of the all-recipes group (group index 0), as every written file holds them.
+inline const QStringList& expectedAllRecipesNames()
+{
+    static const QStringList names{
+        QStringLiteral("ALL RECIPE"),       QStringLiteral("TOUTE RECETTE"),  QStringLiteral("TOUTE RECETTE"),
+        QStringLiteral("TODAS LAS RECETAS"), QStringLiteral("TODA RECEITAS"), QStringLiteral("ALLE REZEP"),
+        QStringLiteral("VARJE RECEPT"),     QStringLiteral(u"ВСЕ РЕЦЕПТЫ"),    QStringLiteral("TUTTE LE RICETTE"),
+        QStringLiteral(u"すべてのレシピ"),
+    };
+    return names;
+}
+
+// Sets the all-recipes names into a groups record the way the layout stores
+// them: UTF-8 and a NUL, the rest of each 28-byte field zero.
+inline void putExpectedAllRecipesNames(ProductGroups_Tag& groups)
+{
+    for (int language = 0; language < kLanguageCount; ++language) {
+        const QByteArray utf8 = expectedAllRecipesNames().at(language).toUtf8();
+        Q_ASSERT(utf8.size() < kGroupNameWidth);
+        std::memset(groups.groupName[language][0], 0, kGroupNameWidth);
+        std::memcpy(groups.groupName[language][0], utf8.constData(), std::size_t(utf8.size()));
+    }
 }
 
 // What a picture becomes after a trip through the file's 5-bit channels.

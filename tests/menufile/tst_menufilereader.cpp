@@ -75,6 +75,7 @@ private slots:
     void damagedRecord_data();
     void damagedRecord();
     void earlierRevisionKeepsTheLanes();
+    void unknownRevision_data();
     void unknownRevision();
     void imageList_data();
     void imageList();
@@ -191,10 +192,19 @@ void tst_MenuFileReader::earlierRevisionKeepsTheLanes()
     QCOMPARE(menu_->images.count(), kDefaultImages);
 }
 
+void tst_MenuFileReader::unknownRevision_data()
+{
+    QTest::addColumn<int>("revision");
+    QTest::newRow("0") << 0;
+    QTest::newRow("2") << 2;
+    QTest::newRow("65535") << 65535;
+}
+
 void tst_MenuFileReader::unknownRevision()
 {
+    QFETCH(int, revision);
     QByteArray file = file_;
-    setValueAt<uint16_t>(file, 2, 2);
+    setValueAt<uint16_t>(file, 2, uint16_t(revision));
     resealRecord(file, 0, kHeaderSize);
     const auto before = copyOf(*menu_);
 

@@ -1,9 +1,14 @@
 // Writing menu files: the layout of the records, the in-memory changes, failures.
 #include "MenuFileFixture.h"
 
+#ifdef Q_OS_LINUX
+#include "FailingDisk.h"
+#endif
+
 #include "util/Pixels.h"
 
 #include <QDir>
+#include <QRandomGenerator>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -25,12 +30,6 @@ constexpr qsizetype kDefaultFileSize = 195344;
 // Everything the writer puts down before it goes back for the header.
 constexpr qint64 kRecordBytesBeforeHeader = kDefaultFileSize - kHeaderSize;
 
-QString groupNameText(const ProductGroups_Tag& groups, int language, int groupIndex)
-{
-    const char* field = groups.groupName[language][groupIndex];
-    return QString::fromUtf8(field, qstrnlen(field, kGroupNameWidth));
-}
-
 bool libraryEquals(const TestMenu& a, const TestMenu& b)
 {
     return bytesOf(*a.library) == bytesOf(*b.library) && bytesOf(*a.groups) == bytesOf(*b.groups)
@@ -46,6 +45,8 @@ private slots:
     void init();
 
     void defaultMenuLayout();
+    void everyOtherByteTravelsUnchanged();
+    void writtenAgainWithFewerImages();
     void readBackGivesTheSameMenu();
     void sameMenuGivesTheSameFileOverAnyPreviousOne();
     void emptyGroupNameRefuses_data();
@@ -56,6 +57,8 @@ private slots:
     void failingDeviceStopsAtTheRecord();
     void failingDiskKeepsThePreviousFile_data();
     void failingDiskKeepsThePreviousFile();
+    void failingWriteOrRenameKeepsThePreviousFile_data();
+    void failingWriteOrRenameKeepsThePreviousFile();
 
 private:
     std::unique_ptr<QTemporaryDir> dir_;
@@ -72,6 +75,71 @@ void tst_MenuFileWriter::init()
     QVERIFY(dir_->isValid());
 }
 
+namespace {
+
+// The header a file with imageCount images must start with, from the layout's
+// own numbers rather than from the writer's.
+MenuFileHeader expectedHeader(int imageCount)
+{
+    MenuFileHeader header{};
+    header.fileRevision = 1;
+    header.configurationOffset = 336;
+    for (int i = 0; i < kProductCount; ++i)
+        header.productOffsets[i] = 352 + 640 * uint32_t(i);
+    for (int j = 0; j < imageCount; ++j)
+        header.imageOffsets[j] = 25952 + 9818 * uint32_t(j);
+    header.laneRecordOffset = 25952 + 9818 * uint32_t(imageCount);
+    header.groupsOffset = 26146 + 9818 * uint32_t(imageCount);
+    seal(header);
+    return header;
+}
+
+// The pixel word of a colour: the top five bits of red, green and blue at bits
+// 0, 5 and 10.
+uint16_t expectedPixelWord(QRgb colour)
+{
+    return uint16_t((qRed(colour) >> 3) | (qGreen(colour) >> 3) << 5 | (qBlue(colour) >> 3) << 10);
+}
+
+// Compares file with what the writer must make of before, the document as it
+// was before the write: its records sealed, the image count and the file's
+// group count set, the all-recipes names in group index 0, every other byte
+// as it was.
+void compareWithDocumentBefore(const QByteArray& file, const TestMenu& before)
+{
+    const int imageCount = before.images.count();
+    QCOMPARE(file.size(), qsizetype(28438 + 9818 * imageCount));
+    QCOMPARE(file.left(336), bytesOf(expectedHeader(imageCount)));
+
+    ConfigurationRecord configuration = before.library->configuration;
+    configuration.imageCount = uint8_t(imageCount);
+    QCOMPARE(file.mid(336, 16), sealed(bytesOf(configuration)));
+    for (int i = 0; i < kProductCount; ++i)
+        QCOMPARE(file.mid(352 + 640 * i, 640), sealed(bytesOf(before.library->products[i])));
+    for (int j = 0; j < imageCount; ++j) {
+        Icon icon{};
+        icon.signature = 0x4D42;
+        icon.formatCode = 100;
+        icon.width = 70;
+        icon.height = 70;
+        icon.stride = 140;
+        icon.bitsPerPixel = 16;
+        const QImage& image = before.images.at(j);
+        for (int y = 0; y < kIconSide; ++y)
+            for (int x = 0; x < kIconSide; ++x)
+                icon.pixels[y][x] = expectedPixelWord(image.pixel(x, y));
+        QCOMPARE(file.mid(25952 + 9818 * j, 9818), sealed(bytesOf(icon)));
+    }
+    QCOMPARE(file.mid(25952 + 9818 * imageCount, 194), sealed(bytesOf(before.library->lanes)));
+
+    ProductGroups_Tag groups = *before.groups;
+    groups.groupCount = uint8_t(groups.groupCount + 1);
+    putExpectedAllRecipesNames(groups);
+    QCOMPARE(file.mid(26146 + 9818 * imageCount, 2292), sealed(bytesOf(groups)));
+}
+
+} // namespace
+
 void tst_MenuFileWriter::defaultMenuLayout()
 {
     auto menu = makeDefaultMenu();
@@ -80,6 +148,7 @@ void tst_MenuFileWriter::defaultMenuLayout()
     // The writer fills in the all-recipes names itself.
     for (int language = 0; language < kLanguageCount; ++language)
         std::memset(menu->groups->groupName[language][0], 0, kGroupNameWidth);
+    const auto before = copyOf(*menu);
 
     RecordingSink sink;
     QVERIFY(writeMenuFile(path("menu.cbr"), menu->document(), 0, sink));
@@ -87,60 +156,94 @@ void tst_MenuFileWriter::defaultMenuLayout()
 
     const QByteArray file = fileBytes(path("menu.cbr"));
     QCOMPARE(file.size(), kDefaultFileSize);
-
     const MenuFileHeader header = headerOf(file);
-    QCOMPARE(header.fileRevision, 1);
-    QCOMPARE(header.configurationOffset, 336u);
-    for (int i = 0; i < kProductCount; ++i)
-        QCOMPARE(header.productOffsets[i], productOffset(i));
-    for (int j = 0; j < kMaxImageCount; ++j)
-        QCOMPARE(header.imageOffsets[j], j < kDefaultImages ? imageOffset(j) : 0u);
     QCOMPARE(header.laneRecordOffset, 192858u);
     QCOMPARE(header.groupsOffset, 193052u);
-    QCOMPARE(bytesOf(menu->library->header), file.left(kHeaderSize));
+    for (int j = kDefaultImages; j < kMaxImageCount; ++j)
+        QCOMPARE(header.imageOffsets[j], 0u);
+    compareWithDocumentBefore(file, *before);
 
-    // Every record carries its CRC, and all but the images are the memory's bytes.
-    struct Record {
-        uint32_t offset;
-        QByteArray memory;
-    };
-    QList<Record> records{{header.configurationOffset, bytesOf(menu->library->configuration)},
-                          {header.laneRecordOffset, bytesOf(menu->library->lanes)}};
+    // Memory keeps what the writer did: the header and the CRCs of the file,
+    // the image count and the all-recipes names, but the user groups' count.
+    QCOMPARE(bytesOf(menu->library->header), file.left(kHeaderSize));
+    QCOMPARE(bytesOf(menu->library->configuration), file.mid(336, 16));
     for (int i = 0; i < kProductCount; ++i)
-        records.append({header.productOffsets[i], bytesOf(menu->library->products[i])});
-    for (const Record& record : records) {
-        QCOMPARE(file.mid(record.offset, record.memory.size()), record.memory);
-        QCOMPARE(MenuFileLayout::storedCrc(record.memory.constData()),
-                 recordCrc(record.memory.constData(), uint16_t(record.memory.size())));
-    }
-    QCOMPARE(valueAt<uint16_t>(file, 0), recordCrc(file.constData(), kHeaderSize));
+        QCOMPARE(bytesOf(menu->library->products[i]), file.mid(352 + 640 * i, 640));
+    QCOMPARE(bytesOf(menu->library->lanes), file.mid(header.laneRecordOffset, 194));
+    QCOMPARE(menu->groups->groupCount, 3);
+    ProductGroups_Tag groupsAfter = *before->groups;
+    putExpectedAllRecipesNames(groupsAfter);
+    groupsAfter.crc = valueAt<uint16_t>(file, header.groupsOffset);
+    QCOMPARE(bytesOf(*menu->groups), bytesOf(groupsAfter));
+    QCOMPARE(bytesOf(menu->library->imageSlots), bytesOf(before->library->imageSlots));
+}
+
+// Every byte that is not the writer's own, reserved ones included, goes to the
+// file as it stands in memory, and comes back from it.
+void tst_MenuFileWriter::everyOtherByteTravelsUnchanged()
+{
+    auto menu = makeDefaultMenu();
+    QRandomGenerator random(20261220);
+    auto fill = [&random](auto& record, qsizetype from) {
+        auto* bytes = reinterpret_cast<uint8_t*>(&record);
+        for (qsizetype k = from; k < qsizetype(sizeof record); ++k)
+            bytes[k] = uint8_t(random.bounded(256));
+    };
+    fill(menu->library->configuration, 3); // the image count is the writer's
+    for (Product& product : menu->library->products)
+        fill(product, 2);
+    fill(menu->library->lanes, 2);
+    fill(*menu->groups, 2);
+    // Seven user groups, each named in the input language, so the writer accepts them.
+    menu->groups->groupCount = kMaxUserGroups;
+    for (int g = 1; g <= kMaxUserGroups; ++g)
+        menu->groups->groupName[0][g][0] = char('A' + g);
+    const auto before = copyOf(*menu);
+
+    RecordingSink sink;
+    QVERIFY(writeMenuFile(path("menu.cbr"), menu->document(), 0, sink));
+    QVERIFY(sink.messages.isEmpty());
+    const QByteArray file = fileBytes(path("menu.cbr"));
+    compareWithDocumentBefore(file, *before);
+
+    TestMenu read;
+    QVERIFY(readMenuFile(path("menu.cbr"), read.document(), sink));
+    QVERIFY(sink.messages.isEmpty());
+    QCOMPARE(bytesOf(*read.library), bytesOf(*menu->library));
+    QCOMPARE(bytesOf(*read.groups), bytesOf(*menu->groups));
+    QCOMPARE(read.groups->groupCount, kMaxUserGroups);
+    for (int i = 0; i < kProductCount; ++i)
+        QCOMPARE(QByteArray(reinterpret_cast<const char*>(&read.library->products[i]) + 2, 638),
+                 QByteArray(reinterpret_cast<const char*>(&before->library->products[i]) + 2, 638));
+}
+
+// The same document written over the same file with fewer images: no position
+// of the longer menu is left in the header, in the file or in memory.
+void tst_MenuFileWriter::writtenAgainWithFewerImages()
+{
+    auto menu = makeDefaultMenu();
+    while (menu->images.count() < kMaxImageCount)
+        menu->images.add(menu->images.at(menu->images.count() % kDefaultImages));
+    RecordingSink sink;
+    QVERIFY(writeMenuFile(path("menu.cbr"), menu->document(), 0, sink));
+    QCOMPARE(fileBytes(path("menu.cbr")).size(), qsizetype(421158));
+    QCOMPARE(menu->library->header.imageOffsets[39], 25952u + 9818u * 39);
+
+    while (menu->images.count() > kDefaultImages)
+        menu->images.removeAt(menu->images.count() - 1);
+    const auto before = copyOf(*menu);
+    QVERIFY(writeMenuFile(path("menu.cbr"), menu->document(), 0, sink));
+    QVERIFY(sink.messages.isEmpty());
+
+    const QByteArray file = fileBytes(path("menu.cbr"));
+    compareWithDocumentBefore(file, *before);
+    QCOMPARE(bytesOf(menu->library->header), bytesOf(expectedHeader(kDefaultImages)));
     QCOMPARE(menu->library->configuration.imageCount, kDefaultImages);
 
-    for (int j = 0; j < kDefaultImages; ++j) {
-        const Icon icon = valueAt<Icon>(file, header.imageOffsets[j]);
-        QCOMPARE(icon.crc, recordCrc(&icon, sizeof icon));
-        QCOMPARE(std::vector<uint16_t>({icon.signature, icon.formatCode, icon.width, icon.height, icon.stride,
-                                        icon.bitsPerPixel, icon.reserved1, icon.reserved2}),
-                 std::vector<uint16_t>({0x4D42, 100, 70, 70, 140, 16, 0, 0}));
-        const QImage& image = menu->images.at(j);
-        for (int y = 0; y < kIconSide; ++y)
-            for (int x = 0; x < kIconSide; ++x)
-                QCOMPARE(icon.pixels[y][x], Utility_convertToZornPixelFormat(image.pixel(x, y)));
-    }
-
-    // The file counts the all-recipes group, memory does not.
-    const auto fileGroups = valueAt<ProductGroups_Tag>(file, header.groupsOffset);
-    QCOMPARE(fileGroups.groupCount, 4);
-    QCOMPARE(menu->groups->groupCount, 3);
-    QCOMPARE(fileGroups.crc, recordCrc(&fileGroups, sizeof fileGroups));
-    ProductGroups_Tag expected = *menu->groups;
-    expected.groupCount = 4;
-    QCOMPARE(bytesOf(fileGroups), bytesOf(expected));
-    for (int language = 0; language < kLanguageCount; ++language) {
-        QVERIFY(!ZornMenus_allRecipesName(language).isEmpty());
-        QCOMPARE(groupNameText(fileGroups, language, 0), ZornMenus_allRecipesName(language));
-        QCOMPARE(groupNameText(*menu->groups, language, 0), ZornMenus_allRecipesName(language));
-    }
+    TestMenu read;
+    QVERIFY(readMenuFile(path("menu.cbr"), read.document(), sink));
+    QCOMPARE(read.images.count(), kDefaultImages);
+    QVERIFY(sink.messages.isEmpty());
 }
 
 void tst_MenuFileWriter::readBackGivesTheSameMenu()
@@ -263,6 +366,13 @@ void tst_MenuFileWriter::emptyImageListRefuses()
     QCOMPARE(fileBytes(path("menu.cbr")), previous);
     QCOMPARE(filesInDir(), QStringList({"menu.cbr"}));
     QVERIFY(libraryEquals(*menu, *before));
+
+    // The records alone are refused as well, before a byte or a field changes.
+    QBuffer device;
+    QVERIFY(device.open(QIODevice::WriteOnly));
+    QVERIFY(!writeMenuRecords(device, menu->document()));
+    QCOMPARE(device.size(), qint64(0));
+    QVERIFY(libraryEquals(*menu, *before));
 }
 
 void tst_MenuFileWriter::failingDeviceStopsAtTheRecord_data()
@@ -291,6 +401,7 @@ void tst_MenuFileWriter::failingDeviceStopsAtTheRecord()
 {
     QFETCH(qint64, budget);
     auto menu = makeDefaultMenu();
+    const auto before = copyOf(*menu);
     auto reference = copyOf(*menu);
     const QByteArray complete = writtenBytes(*reference);
     QCOMPARE(complete.size(), kDefaultFileSize);
@@ -306,7 +417,43 @@ void tst_MenuFileWriter::failingDeviceStopsAtTheRecord()
     QByteArray expected = complete.left(kHeaderSize + recordBytes);
     std::fill(expected.begin() + headerBytes, expected.begin() + kHeaderSize, '\0');
     QCOMPARE(device.data(), expected);
-    QCOMPARE(menu->groups->groupCount, reference->groups->groupCount);
+
+    // Memory holds what the writer did up to the record it failed at, and
+    // nothing of the records after it: the writer reaches a record when every
+    // byte before it went out, sets its position and seals it, then writes it.
+    TestMenu expectedMenu;
+    *expectedMenu.library = *before->library;
+    *expectedMenu.groups = *before->groups;
+    ProductLibrary& library = *expectedMenu.library;
+    library.header = {};
+    library.header.fileRevision = 1;
+    library.configuration.imageCount = kDefaultImages;
+    const auto reached = [budget](uint32_t position) { return qint64(position) - 336 <= budget; };
+    library.header.configurationOffset = 336;
+    seal(library.configuration);
+    for (int i = 0; i < kProductCount && reached(352 + 640 * i); ++i) {
+        library.header.productOffsets[i] = 352 + 640 * uint32_t(i);
+        seal(library.products[i]);
+    }
+    for (int j = 0; j < kDefaultImages && reached(25952 + 9818 * j); ++j)
+        library.header.imageOffsets[j] = 25952 + 9818 * uint32_t(j);
+    if (reached(192858)) {
+        library.header.laneRecordOffset = 192858;
+        seal(library.lanes);
+    }
+    if (reached(193052)) {
+        library.header.groupsOffset = 193052;
+        ProductGroups_Tag& groups = *expectedMenu.groups;
+        putExpectedAllRecipesNames(groups);
+        ++groups.groupCount; // sealed as the file counts, then given back
+        seal(groups);
+        --groups.groupCount;
+    }
+    if (reached(kDefaultFileSize))
+        seal(library.header);
+    QCOMPARE(bytesOf(menu->library->header), bytesOf(library.header));
+    QCOMPARE(bytesOf(*menu->library), bytesOf(library));
+    QCOMPARE(bytesOf(*menu->groups), bytesOf(*expectedMenu.groups));
 }
 
 // A real write failure: the file size limit of the process stands in for a full
@@ -356,6 +503,81 @@ void tst_MenuFileWriter::failingDiskKeepsThePreviousFile()
     QCOMPARE(filesInDir(), QStringList({"menu.cbr"}));
 #else
     QSKIP("needs a per-process file size limit");
+#endif
+}
+
+// A disk that fails in each of the ways the writer has to notice, one at a
+// time: a record, the buffered tail flushed on the way back to the header, the
+// header itself at the final flush, and the rename that puts the file in place;
+// each over an existing file and for a new one.
+void tst_MenuFileWriter::failingWriteOrRenameKeepsThePreviousFile_data()
+{
+    QTest::addColumn<qint64>("failFrom");
+    QTest::addColumn<qint64>("failBefore");
+    QTest::addColumn<bool>("failRename");
+    QTest::addColumn<bool>("previousFile");
+    QTest::addColumn<bool>("written");
+    const struct {
+        const char* what;
+        qint64 failFrom, failBefore;
+        bool failRename;
+    } faults[] = {
+        {"a record among the images", 100000, -1, false},
+        {"the last byte of the groups record", kDefaultFileSize - 1, -1, false},
+        {"the header, written last", 0, kHeaderSize, false},
+        {"the rename or link into place", -1, -1, true},
+    };
+    for (const auto& fault : faults) {
+        // A file that cannot be renamed over is still written, in place.
+        QTest::addRow("%s, over a file", fault.what)
+            << fault.failFrom << fault.failBefore << fault.failRename << true << fault.failRename;
+        QTest::addRow("%s, a new file", fault.what)
+            << fault.failFrom << fault.failBefore << fault.failRename << false << false;
+    }
+}
+
+void tst_MenuFileWriter::failingWriteOrRenameKeepsThePreviousFile()
+{
+#ifdef Q_OS_LINUX
+    QFETCH(qint64, failFrom);
+    QFETCH(qint64, failBefore);
+    QFETCH(bool, failRename);
+    QFETCH(bool, previousFile);
+    QFETCH(bool, written);
+    auto menu = makeDefaultMenu();
+    const QByteArray complete = writtenBytes(*copyOf(*menu));
+    const QByteArray previous(300000, '\x5A');
+    if (previousFile)
+        QVERIFY(writeBytes(path("menu.cbr"), previous));
+
+    FailingDisk::Plan plan;
+    plan.folder = QDir(dir_->path()).canonicalPath().toLocal8Bit() + '/';
+    plan.failWritesFrom = failFrom;
+    plan.failWritesUpTo = failBefore;
+    // A new file is made without a name and linked into place, an existing one
+    // replaced by a rename.
+    plan.failRename = failRename && previousFile;
+    plan.failLink = failRename && !previousFile;
+    RecordingSink sink;
+    bool result;
+    {
+        const FailingDisk::Armed armed(plan);
+        result = writeMenuFile(path("menu.cbr"), menu->document(), 0, sink);
+    }
+    QVERIFY(plan.failedWrites + plan.failedRenames > 0); // the disk did fail where asked
+    QCOMPARE(result, written);
+    QVERIFY(sink.messages.isEmpty());
+    if (written)
+        QCOMPARE(fileBytes(path("menu.cbr")), complete);
+    else if (previousFile)
+        QCOMPARE(fileBytes(path("menu.cbr")), previous);
+    QCOMPARE(filesInDir(), previousFile || written ? QStringList({"menu.cbr"}) : QStringList());
+
+    // The same disk working again takes the menu.
+    QVERIFY(writeMenuFile(path("menu.cbr"), menu->document(), 0, sink));
+    QCOMPARE(fileBytes(path("menu.cbr")), complete);
+#else
+    QSKIP("needs the Linux system calls the failing disk stands in for");
 #endif
 }
 

@@ -36,7 +36,9 @@ private slots:
     void languageChangeKeepsProduct();
     void invalidImageIndexShownOnce();
     void deleteAnsweredNo();
+    void deleteAnsweredYes_data();
     void deleteAnsweredYes();
+    void rightClickOverOpenEditor_data();
     void rightClickOverOpenEditor();
 
 private:
@@ -81,13 +83,15 @@ void tst_ProductView::firstProductShownInEveryForm()
         menu.library->configuration.temperatureScale = uint8_t(temperatureScale);
         Product& p = menu.library->products[0];
         p.cookTemp = 180;
-        p.cookTime = 3725;     // long form with hours
+        // Times of an hour or more, where the long form (hours shown) and the
+        // short form (total minutes) differ, and no two fields alike.
+        p.cookTime = 3725;      // long 01:02:05, short 62:05
         p.cookFlex = 7;
-        p.instantOnTime = 600; // short form: total minutes
+        p.instantOnTime = 4000; // short 66:40, long 01:06:40
         p.filterCount = 12;
-        p.holdTime = 5940;
-        p.shakeTime1 = 65;
-        p.shakeTime2 = 0;
+        p.holdTime = 5940;      // short 99:00, long 01:39:00
+        p.shakeTime1 = 3661;    // long 01:01:01, short 61:01
+        p.shakeTime2 = 7384;    // long 02:03:04, short 123:04
         p.enabled = uint8_t(enabled);
         p.aifEnabled = uint8_t(1 - enabled);
         p.imageIndex = 2;
@@ -97,11 +101,11 @@ void tst_ProductView::firstProductShownInEveryForm()
     QCOMPARE(window->txtCookTemp->text(), cookTemp);
     QCOMPARE(window->txtCookTime->text(), QStringLiteral("01:02:05"));
     QCOMPARE(window->txtCookFlex->text(), QStringLiteral("7"));
-    QCOMPARE(window->txtInstantOn->text(), QStringLiteral("10:00"));
+    QCOMPARE(window->txtInstantOn->text(), QStringLiteral("66:40"));
     QCOMPARE(window->txtFilterCount->text(), QStringLiteral("12"));
     QCOMPARE(window->txtHoldTime->text(), QStringLiteral("99:00"));
-    QCOMPARE(window->txtShakeTime1->text(), QStringLiteral("01:05"));
-    QCOMPARE(window->txtShakeTime2->text(), QStringLiteral("00:00"));
+    QCOMPARE(window->txtShakeTime1->text(), QStringLiteral("01:01:01"));
+    QCOMPARE(window->txtShakeTime2->text(), QStringLiteral("02:03:04"));
     QCOMPARE(window->rbProductEnabled->isChecked(), enabled != 0);
     QCOMPARE(window->rbProductDisabled->isChecked(), enabled == 0);
     QCOMPARE(window->rbAIFEnabled->isChecked(), enabled == 0);
@@ -260,9 +264,19 @@ void tst_ProductView::deleteAnsweredNo()
     QVERIFY(!window->txtProductName->text().isEmpty());
 }
 
+void tst_ProductView::deleteAnsweredYes_data()
+{
+    QTest::addColumn<bool>("alreadyDisabled");
+    QTest::newRow("an enabled product") << false;
+    // Shown after another disabled one, so that showing it changes no radio
+    // button and only the delete itself can set its group mask.
+    QTest::newRow("a disabled product") << true;
+}
+
 void tst_ProductView::deleteAnsweredYes()
 {
-    auto window = startWith([](TestMenu& menu) {
+    QFETCH(bool, alreadyDisabled);
+    auto window = startWith([&](TestMenu& menu) {
         menu.library->configuration.temperatureScale = 0;
         Product& p = menu.library->products[5];
         for (int language = 0; language < kLanguageCount; ++language)
@@ -279,7 +293,9 @@ void tst_ProductView::deleteAnsweredYes()
         p.shakeTime2 = 60;
         p.groupMask = 0x0E;
         p.imageIndex = 4;
-        p.enabled = 1;
+        p.enabled = alreadyDisabled ? 0 : 1;
+        if (alreadyDisabled)
+            menu.library->products[0].enabled = 0;
         p.aifEnabled = 0;
         p.instantOnTime = 90;
         p.filterCount = 17;
@@ -322,20 +338,31 @@ void tst_ProductView::deleteAnsweredYes()
     QVERIFY(window->rbAIFEnabled->isChecked());
 }
 
+void tst_ProductView::rightClickOverOpenEditor_data()
+{
+    QTest::addColumn<int>("editor");
+    QTest::newRow("name editor") << 0;
+    QTest::newRow("number box") << 1;
+    QTest::newRow("time editor") << 2;
+}
+
 void tst_ProductView::rightClickOverOpenEditor()
 {
+    QFETCH(int, editor);
     auto window = startWith([](TestMenu&) {});
     QVERIFY(window);
     clickRow(window->dgvMenuItems, 2);
-    window->txtNameInput->show();
-    window->txtNameInput->setFocus();
-    QVERIFY(window->txtNameInput->hasFocus());
+    QWidget* const editors[] = {window->txtNameInput, window->nudDecimalInput, window->dtpTimeInput};
+    QWidget* open = editors[editor];
+    open->show();
+    open->setFocus();
+    QVERIFY(open->hasFocus());
 
     clickRow(window->dgvMenuItems, 7, Qt::RightButton);
     QVERIFY(!window->menuDeleteProduct->isVisible());
     QCOMPARE(window->dgvMenuItems->selectedRow(), 2);
     QCOMPARE(window->currentProduct, 2);
-    QVERIFY(window->txtNameInput->hasFocus());
+    QVERIFY(open->hasFocus());
     QVERIFY(prompts_.shown.isEmpty());
 }
 

@@ -36,6 +36,8 @@ void tst_NameText::conversions_data()
         << bytes("\xC3\x89T\xC3\x89\xC2\xA0" "A\0") << QStringLiteral(u"\u00C9T\u00C9\u00A0A") << true;
     QTest::newRow("bytes after the NUL are ignored") << bytes("AB\0CD") << QStringLiteral("AB") << true;
     QTest::newRow("first byte NUL is empty") << bytes("\0XYZ") << QString() << true;
+    // A byte order mark is a character of the name, at its start as anywhere else.
+    QTest::newRow("leading byte order mark kept") << bytes("\xEF\xBB\xBF" "A\0") << QStringLiteral(u"\uFEFFA") << true;
     QTest::newRow("invalid byte") << bytes("A\xFF" "B\0") << QStringLiteral(u"A\uFFFDB") << false;
     QTest::newRow("stray continuation byte") << bytes("\x80\0") << QStringLiteral(u"\uFFFD") << false;
     // Qt replaces each byte of an incomplete or overlong sequence.
