@@ -318,8 +318,16 @@ QString makeBackup(const QString& path, QString& why)
             continue;
         }
         if (copyContent(path, copy, why)) {
-            copy.setAutoRemove(false);
-            return copy.fileName();
+            // The copy may be made without a name and named only when asked
+            // for it; one that cannot be named is no copy, so the next folder
+            // is tried.
+            const QString name = copy.fileName();
+            if (!name.isEmpty()) {
+                copy.setAutoRemove(false);
+                return name;
+            }
+            why = copy.errorString().isEmpty() ? QStringLiteral("the copy could not be given a name")
+                                               : copy.errorString();
         }
     }
     return QString();

@@ -59,6 +59,7 @@ private slots:
     void failingDiskKeepsThePreviousFile();
     void failingWriteOrRenameKeepsThePreviousFile_data();
     void failingWriteOrRenameKeepsThePreviousFile();
+    void copyThatCannotBeNamedBesideTheFileGoesElsewhere();
 
 private:
     std::unique_ptr<QTemporaryDir> dir_;
@@ -576,6 +577,41 @@ void tst_MenuFileWriter::failingWriteOrRenameKeepsThePreviousFile()
     // The same disk working again takes the menu.
     QVERIFY(writeMenuFile(path("menu.cbr"), menu->document(), 0, sink));
     QCOMPARE(fileBytes(path("menu.cbr")), complete);
+#else
+    QSKIP("needs the Linux system calls the failing disk stands in for");
+#endif
+}
+
+// Over a file the folder will not rename onto, the writer writes in place
+// after copying the previous content; when the copy cannot be named in the
+// file's folder either, it goes to the temporary folder instead of failing.
+void tst_MenuFileWriter::copyThatCannotBeNamedBesideTheFileGoesElsewhere()
+{
+#ifdef Q_OS_LINUX
+    if (QDir(dir_->path()).canonicalPath().startsWith(QDir(QDir::tempPath()).canonicalPath() + QLatin1Char('/')) == false)
+        QSKIP("the test folder must lie below the temporary folder");
+    auto menu = makeDefaultMenu();
+    const QByteArray complete = writtenBytes(*copyOf(*menu));
+    QVERIFY(writeBytes(path("menu.cbr"), QByteArray(300000, '\x5A')));
+    const QStringList tempBefore = QDir(QDir::tempPath()).entryList(QDir::Files);
+
+    FailingDisk::Plan plan;
+    plan.folder = QDir(dir_->path()).canonicalPath().toLocal8Bit() + '/';
+    plan.failRename = true;
+    plan.failLink = true;
+    RecordingSink sink;
+    bool result;
+    {
+        const FailingDisk::Armed armed(plan);
+        result = writeMenuFile(path("menu.cbr"), menu->document(), 0, sink);
+    }
+    QVERIFY(plan.failedRenames > 0);
+    QVERIFY(sink.messages.isEmpty());
+    QVERIFY(result);
+    QCOMPARE(fileBytes(path("menu.cbr")), complete);
+    QCOMPARE(filesInDir(), QStringList({"menu.cbr"}));
+    // The copy is gone again once the new content is on disk.
+    QCOMPARE(QDir(QDir::tempPath()).entryList(QDir::Files), tempBefore);
 #else
     QSKIP("needs the Linux system calls the failing disk stands in for");
 #endif
