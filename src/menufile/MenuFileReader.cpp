@@ -9,6 +9,9 @@
 #include <QFile>
 
 #include <algorithm>
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
 #include <atomic>
 #include <cerrno>
 #include <fcntl.h>
@@ -137,15 +140,39 @@ bool readProducts(QIODevice& in, ProductLibrary& library, MessageSink& messages)
     return true;
 }
 
+// Turns count pixel words into opaque colours. The words of a 40-image file
+// are 196,000: eight at a time where the processor has SSE2 (every x86-64
+// one), each channel taken from its five bits exactly as
+// Utility_convertZornPixelToColor does.
+void convertPixelWords(const uint16_t* from, QRgb* to, int count)
+{
+    int i = 0;
+#ifdef __SSE2__
+    const __m128i blueMask = _mm_set1_epi16(0x00F8);
+    const __m128i greenMask = _mm_set1_epi16(int16_t(0xF800));
+    const __m128i redMask = _mm_set1_epi16(0x00F8);
+    const __m128i opaque = _mm_set1_epi16(int16_t(0xFF00));
+    for (; i + 8 <= count; i += 8) {
+        const __m128i words = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from + i));
+        // Low half of each colour: green in the high byte, blue in the low one.
+        const __m128i greenBlue = _mm_or_si128(_mm_and_si128(_mm_slli_epi16(words, 6), greenMask),
+                                               _mm_and_si128(_mm_srli_epi16(words, 7), blueMask));
+        // High half: alpha 255 and red.
+        const __m128i alphaRed = _mm_or_si128(opaque, _mm_and_si128(_mm_slli_epi16(words, 3), redMask));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(to + i), _mm_unpacklo_epi16(greenBlue, alphaRed));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(to + i + 4), _mm_unpackhi_epi16(greenBlue, alphaRed));
+    }
+#endif
+    for (; i < count; ++i)
+        to[i] = Utility_convertZornPixelToColor(from[i]);
+}
+
 QImage pictureOf(const Icon& icon)
 {
     QImage picture(kIconSide, kIconSide, QImage::Format_RGB32);
     // One pass over the pixel words; rows of 70 RGB32 pixels have no padding.
     static_assert(kIconSide * sizeof(QRgb) % 4 == 0);
-    const uint16_t* from = &icon.pixels[0][0];
-    auto* to = reinterpret_cast<QRgb*>(picture.bits());
-    for (int i = 0; i < kIconSide * kIconSide; ++i)
-        to[i] = Utility_convertZornPixelToColor(from[i]);
+    convertPixelWords(&icon.pixels[0][0], reinterpret_cast<QRgb*>(picture.bits()), kIconSide * kIconSide);
     return picture;
 }
 
