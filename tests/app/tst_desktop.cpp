@@ -187,8 +187,13 @@ void tst_Desktop::keysAfterModalBoxes()
 
     int closedByEnter = 0;
     const auto closeWithEnter = [&](QWidget* modal) {
-        // The box has the keyboard, so Enter reaches its default button.
+        // The box has the keyboard, so Enter reaches its default button. A
+        // user's Enter comes a moment after the box appears, not in the same
+        // few milliseconds; without a window manager the box is still being
+        // mapped then.
         QVERIFY(QTest::qWaitForWindowActive(modal));
+        QVERIFY(QTest::qWaitForWindowExposed(modal));
+        QTest::qWait(200);
         QVERIFY(typeKey(QStringLiteral("Return"), Qt::Key_Return));
         QVERIFY(QTest::qWaitFor([modal] { return !modal->isVisible(); }, 2000));
         ++closedByEnter;
