@@ -19,8 +19,6 @@
 
 namespace {
 
-const QString kStartupFileName = QStringLiteral("DefaultMenu.cbr");
-
 // Passes messages on and remembers whether any was shown.
 class ShownMessageSink : public MessageSink {
 public:
@@ -102,8 +100,7 @@ bool frmMain::writeDocumentTo(const QString& fileName)
         return false;
     }
     ShownMessageSink messages(messageSink_);
-    const MenuDocument document{ ZornMenus_getProductsMenu(), ZornMenus_getProductGroups(), lstProductImages };
-    if (writeMenuFile(fileName, document, currentInputLanguage, messages))
+    if (writeMenuFile(fileName, menuDocument(), currentInputLanguage, messages))
         return true;
     // Some failures (a full disk, a record cut short) end without a message of
     // the writer's own; no save fails unseen.
@@ -136,19 +133,6 @@ bool frmMain::saveAsNewMenuFile()
     return true;
 }
 
-void frmMain::loadStartupMenuAgain()
-{
-    // After New and a failed Open the startup menu is looked up in the working
-    // folder, under its bare name.
-    const QString startupFile = QDir::current().filePath(kStartupFileName);
-    if (QFileInfo(startupFile).isFile()) {
-        readMenuFile(startupFile, MenuDocument{ ZornMenus_getProductsMenu(), ZornMenus_getProductGroups(), lstProductImages },
-                     messageSink_);
-    } else {
-        ZornMenus_loadDefaultMenu(ZornMenus_getProductsMenu(), ZornMenus_getProductGroups(), lstProductImages);
-    }
-}
-
 void frmMain::showLoadedMenu()
 {
     currentInputLanguage = 0;
@@ -178,7 +162,9 @@ void frmMain::newMenuFile()
         return;
     }
 
-    loadStartupMenuAgain();
+    // After New and a failed Open the startup menu is looked up in the working
+    // folder, under its bare name.
+    loadStartupMenu(QDir::currentPath());
     menuFileName.clear();
     showLoadedMenu();
     setWindowTitle(kBaseTitle);
@@ -205,13 +191,12 @@ bool frmMain::openMenuFile()
 
 bool frmMain::openMenuFileFrom(const QString& fileName)
 {
-    const bool read = readMenuFile(
-        fileName, MenuDocument{ ZornMenus_getProductsMenu(), ZornMenus_getProductGroups(), lstProductImages }, messageSink_);
+    const bool read = readMenuFile(fileName, menuDocument(), messageSink_);
     if (read) {
         menuFileName = fileName;
     } else {
         menuFileName.clear();
-        loadStartupMenuAgain();
+        loadStartupMenu(QDir::currentPath());
     }
     setWindowTitle(titleFor(menuFileName));
     showLoadedMenu();

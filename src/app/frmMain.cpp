@@ -75,6 +75,20 @@ QString frmMain::startupFilePath() const
     return QDir(folder).filePath(kStartupFileName);
 }
 
+MenuDocument frmMain::menuDocument()
+{
+    return MenuDocument{ ZornMenus_getProductsMenu(), ZornMenus_getProductGroups(), lstProductImages };
+}
+
+void frmMain::loadStartupMenu(const QString& folder)
+{
+    const QString startupFile = QDir(folder).filePath(kStartupFileName);
+    if (QFileInfo(startupFile).isFile())
+        readMenuFile(startupFile, menuDocument(), messageSink_);
+    else
+        ZornMenus_loadDefaultMenu(ZornMenus_getProductsMenu(), ZornMenus_getProductGroups(), lstProductImages);
+}
+
 void frmMain::InitializeComponent()
 {
     setObjectName(QStringLiteral("frmMain"));
@@ -189,15 +203,7 @@ void frmMain::initialize()
     dgvMenuItems->selectRow(currentProduct);
     cbInputLanguage->setCurrentIndex(currentInputLanguage);
 
-    ProductLibrary& library = ZornMenus_getProductsMenu();
-    ProductGroups_Tag& groups = ZornMenus_getProductGroups();
-    const QString startupFile = startupFilePath();
-    if (QFileInfo(startupFile).isFile()) {
-        // The reader reports its own failures; whatever it read is used.
-        readMenuFile(startupFile, MenuDocument{ library, groups, lstProductImages }, messageSink_);
-    } else {
-        ZornMenus_loadDefaultMenu(library, groups, lstProductImages);
-    }
+    loadStartupMenu(QFileInfo(startupFilePath()).path());
 
     menuFileName.clear();
     setWindowTitle(kBaseTitle);

@@ -4,6 +4,7 @@
 
 #include "app/Prompts.h"
 #include "images/ProductImageList.h"
+#include "menufile/MenuFile.h"
 
 #include <QMainWindow>
 #include <QString>
@@ -65,6 +66,11 @@ public:
     // The prompts as the core reader and writer take them.
     MessageSink& messageSink() { return messageSink_; }
     QString startupFilePath() const;
+    // The window's records and image list, as the reader and writer take them.
+    MenuDocument menuDocument();
+    // Reads DefaultMenu.cbr from folder when it is there (whatever the reader
+    // got stays, its failures report themselves), else the built-in menu.
+    void loadStartupMenu(const QString& folder);
 
     void InitializeComponent();
     void initialize();
@@ -136,7 +142,6 @@ private:
     bool prepareForSaving();
     void showCorrectedProducts();
     bool writeDocumentTo(const QString& fileName);
-    void loadStartupMenuAgain();
     void showLoadedMenu();
 
     QString startupFolder_;

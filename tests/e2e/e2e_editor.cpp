@@ -161,7 +161,8 @@ int main(int argc, char** argv)
     frmMain twin(twinFolder.path());
     twin.resize(size);
     twin.show();
-    QTest::qWaitForWindowExposed(&twin);
+    if (!QTest::qWaitForWindowExposed(&twin))
+        fail(QStringLiteral("the twin window was never shown"));
     twin.resize(size);
     QCoreApplication::processEvents();
 
