@@ -53,10 +53,10 @@ mutation-check: deps
 # Every executable named *-bench under build/default/bench (BENCH_ARGS go to each).
 bench: build
 	@scripts/run-bench build/default/bench $(BENCH_ARGS)
-	@scripts/run-x11-tests --wm openbox -- build/default/bench/gui/menu-gui-bench --benchmark_filter=ProcessStartup
+	@scripts/run-x11-tests --wm openbox -- build/default/bench/editor/menu-gui-bench --benchmark_filter=ProcessStartup
 
 screenshots: build
-	@QT_QPA_PLATFORM=offscreen build/default/tests/app/make-screenshots docs/screenshots
+	@QT_QPA_PLATFORM=offscreen build/default/tests/editor/app/make-screenshots docs/screenshots
 
 # The programs, desktop entry, file type, icons and manual pages under PREFIX
 # (DESTDIR= is honoured for staging).

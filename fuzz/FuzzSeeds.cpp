@@ -1,8 +1,8 @@
 // The reader's seed corpus, made by the writer at build or run time rather than kept in git.
 #include "FuzzReader.h"
 
-#include "menufile/MenuFileFixture.h"
-#include "util/NameText.h"
+#include "menucore/menufile/MenuFileFixture.h"
+#include "text/NameText.h"
 
 #include <QDir>
 

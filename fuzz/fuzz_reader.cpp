@@ -2,11 +2,11 @@
 // document, then explained, written back through a real file and read again.
 #include "FuzzReader.h"
 
-#include "cli/FreshDocument.h"
-#include "cli/MenuFileMap.h"
+#include "menu/FreshDocument.h"
+#include "menufile/MenuFileMap.h"
 #include "menufile/MenuFile.h"
 #include "menufile/MessageSink.h"
-#include "util/NameText.h"
+#include "text/NameText.h"
 
 #include <QBuffer>
 #include <QByteArray>

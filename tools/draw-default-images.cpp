@@ -1,7 +1,7 @@
 // Draws the sixteen default product pictures (70 x 70, opaque, light background)
 // and the resource file that lists them.
 //
-// Usage: draw-default-images <output folder>   (normally src/menu/assets)
+// Usage: draw-default-images <output folder>   (normally src/menucore/menu/assets)
 //
 // Each picture is painted in 70-unit coordinates on a canvas four times larger and
 // scaled down by area averaging, which gives cleaner edges than antialiasing alone.

@@ -1,6 +1,6 @@
 // The installation: cmake --install into a fresh prefix, then every file a
 // desktop needs, checked with the desktop's own tools where there are some.
-#include "menufile/MenuFileFixture.h"
+#include "menucore/menufile/MenuFileFixture.h"
 
 #include <QDir>
 #include <QFile>

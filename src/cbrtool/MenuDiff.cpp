@@ -1,0 +1,124 @@
+// The differences between two menus: every field listed with both values.
+#include "MenuDiff.h"
+
+#include "images/ProductImageList.h"
+#include "text/NameText.h"
+#include "text/TimeValues.h"
+
+#include <QByteArray>
+
+#include <map>
+
+namespace {
+
+struct Entry {
+    QString what, field, value;
+};
+
+QString hexOf(const void* data, std::size_t size)
+{
+    return QString::fromLatin1(QByteArray(static_cast<const char*>(data), qsizetype(size)).toHex());
+}
+
+QString quoted(const QString& text)
+{
+    QString shown = text;
+    shown.replace(QLatin1Char('\n'), QLatin1String("\\n"));
+    return QLatin1Char('"') + shown + QLatin1Char('"');
+}
+
+QString time(uint16_t seconds)
+{
+    return QStringLiteral("%1 (%2)").arg(seconds).arg(Utility_getTimeString1(seconds));
+}
+
+// Every field of a menu, in a fixed order, as text.
+QList<Entry> entriesOf(MenuDocument menu)
+{
+    QList<Entry> entries;
+    const auto add = [&](const QString& what, const QString& field, const QString& value) {
+        entries.append({what, field, value});
+    };
+    const ConfigurationRecord& c = menu.library.configuration;
+    const QString configuration = QStringLiteral("configuration");
+    add(configuration, QStringLiteral("controllerSettings"), hexOf(c.controllerSettings, sizeof c.controllerSettings));
+    add(configuration, QStringLiteral("temperatureScale"), QString::number(c.temperatureScale));
+
+    for (int slot = 0; slot < kProductCount; ++slot) {
+        const Product& p = menu.library.products[slot];
+        const QString what = QStringLiteral("product %1").arg(slot + 1);
+        for (int language = 0; language < kLanguageCount; ++language)
+            add(what, QStringLiteral("name (%1)").arg(QLatin1String(kMenuLanguageNames[language])),
+                quoted(Utility_convertUtf8ToUnicode(p.name[language])));
+        add(what, QStringLiteral("enabled"), QString::number(p.enabled));
+        add(what, QStringLiteral("aifEnabled"), QString::number(p.aifEnabled));
+        add(what, QStringLiteral("cookTemp"), QString::number(p.cookTemp));
+        add(what, QStringLiteral("cookTime"), time(p.cookTime));
+        add(what, QStringLiteral("holdTime"), time(p.holdTime));
+        add(what, QStringLiteral("shakeTime1"), time(p.shakeTime1));
+        add(what, QStringLiteral("shakeTime2"), time(p.shakeTime2));
+        add(what, QStringLiteral("instantOnTime"), time(p.instantOnTime));
+        add(what, QStringLiteral("cookFlex"), QString::number(p.cookFlex));
+        add(what, QStringLiteral("filterCount"), QString::number(p.filterCount));
+        add(what, QStringLiteral("groupMask"), QStringLiteral("0x%1").arg(p.groupMask, 2, 16, QLatin1Char('0')));
+        add(what, QStringLiteral("imageIndex"), QString::number(p.imageIndex));
+        add(what, QStringLiteral("productIndex"), QString::number(p.productIndex));
+        add(what, QStringLiteral("reserved1"), QString::number(p.reserved1));
+        add(what, QStringLiteral("reserved2"), QString::number(p.reserved2));
+        add(what, QStringLiteral("reserved3"), hexOf(p.reserved3, sizeof p.reserved3));
+        // Bytes after a name's NUL carry no meaning, but they are in the file.
+        add(what, QStringLiteral("name bytes"), hexOf(p.name, sizeof p.name));
+    }
+
+    const ProductGroups_Tag& g = menu.groups;
+    add(QStringLiteral("groups"), QStringLiteral("groupCount"), QString::number(g.groupCount));
+    add(QStringLiteral("groups"), QStringLiteral("reserved"), hexOf(g.groupsReserved, sizeof g.groupsReserved));
+    for (int group = 0; group < kGroupIndexCount; ++group) {
+        const QString what = QStringLiteral("group %1").arg(group);
+        add(what, QStringLiteral("flag"), g.groupEnabled[group] == 0 ? QStringLiteral("OFF")
+                                          : g.groupEnabled[group] == 1 ? QStringLiteral("ON")
+                                                                       : QString::number(g.groupEnabled[group]));
+        for (int language = 0; language < kLanguageCount; ++language)
+            add(what, QStringLiteral("name (%1)").arg(QLatin1String(kMenuLanguageNames[language])),
+                quoted(Utility_convertUtf8ToUnicode(g.groupName[language][group])));
+    }
+
+    for (int group = 0; group < kGroupIndexCount; ++group)
+        for (int lane = 0; lane < kLaneCount; ++lane)
+            add(QStringLiteral("lanes of group %1").arg(group), QStringLiteral("lane %1").arg(lane + 1),
+                QString::number(menu.library.lanes.laneProducts[group][lane]));
+
+    add(QStringLiteral("images"), QStringLiteral("count"), QString::number(menu.images.count()));
+    return entries;
+}
+
+} // namespace
+
+QList<MenuDifference> MenuDiff_compare(MenuDocument a, MenuDocument b)
+{
+    QList<MenuDifference> differences;
+    const QList<Entry> left = entriesOf(a);
+    const QList<Entry> right = entriesOf(b);
+    for (qsizetype n = 0; n < left.size(); ++n) {
+        // Name bytes are listed only when the names as text agree.
+        if (left[n].field == QLatin1String("name bytes")) {
+            bool textsDiffer = false;
+            for (const MenuDifference& d : differences)
+                textsDiffer |= d.what == left[n].what && d.field.startsWith(QLatin1String("name ("));
+            if (textsDiffer)
+                continue;
+        }
+        if (left[n].value != right[n].value)
+            differences.append({left[n].what, left[n].field, left[n].value, right[n].value});
+    }
+    const int shared = std::min(a.images.count(), b.images.count());
+    for (int image = 0; image < shared; ++image)
+        if (a.images.at(image) != b.images.at(image))
+            differences.append({QStringLiteral("image %1").arg(image), QStringLiteral("pixels"),
+                                QStringLiteral("picture"), QStringLiteral("another picture")});
+    for (int image = shared; image < std::max(a.images.count(), b.images.count()); ++image)
+        differences.append({QStringLiteral("image %1").arg(image), QStringLiteral("pixels"),
+                            image < a.images.count() ? QStringLiteral("picture") : QStringLiteral("none"),
+                            image < b.images.count() ? QStringLiteral("picture") : QStringLiteral("none")});
+    return differences;
+}

@@ -1,0 +1,249 @@
+// File > New, Open, Save, Save As and the closing prompt.
+#include "app/frmMain.h"
+
+#include "widgets/EditorControls.h"
+#include "widgets/Labels.h"
+#include "widgets/ListControls.h"
+#include "widgets/PageCanvas.h"
+#include "menu/SaveCorrections.h"
+#include "menu/ZornMenus.h"
+#include "menufile/MenuFile.h"
+#include "widgets/CustomTextBox.h"
+#include "text/NameText.h"
+
+#include <QCloseEvent>
+#include <QDir>
+#include <QFileInfo>
+#include <QRadioButton>
+#include <QSignalBlocker>
+
+namespace {
+
+// Passes messages on and remembers whether any was shown.
+class ShownMessageSink : public MessageSink {
+public:
+    explicit ShownMessageSink(MessageSink& next) : next_(next) {}
+    void showMessage(const QString& text, const QString& caption, MessageIcon icon) override
+    {
+        shown = true;
+        next_.showMessage(text, caption, icon);
+    }
+    bool shown = false;
+
+private:
+    MessageSink& next_;
+};
+
+} // namespace
+
+void frmMain::msiNew_Click()
+{
+    newMenuFile();
+}
+
+void frmMain::msiOpen_Click()
+{
+    openMenuFile();
+}
+
+void frmMain::msiSave_Click()
+{
+    saveMenuFile();
+}
+
+void frmMain::msiSaveAs_Click()
+{
+    saveAsNewMenuFile();
+}
+
+QString frmMain::titleFor(const QString& fileName)
+{
+    return fileName.isEmpty() ? kBaseTitle : kBaseTitle + QFileInfo(fileName).fileName();
+}
+
+PromptAnswer frmMain::askToSave()
+{
+    return prompts().ask(QStringLiteral("Save menu file?"), QStringLiteral("Save..."), PromptButtons::YesNoCancel);
+}
+
+bool frmMain::prepareForSaving()
+{
+    ProductLibrary& library = ZornMenus_getProductsMenu();
+    if (ZornMenus_fillMissingProductNames(library))
+        showCorrectedProducts();
+    loadAllLanes();
+    if (!ZornMenus_allRecipesLanesAssigned(library.lanes)) {
+        prompts().notice(QStringLiteral("Select Product In All Lanes "));
+        return false;
+    }
+    return true;
+}
+
+void frmMain::showCorrectedProducts()
+{
+    loadProductNames();
+    const Product& product = ZornMenus_getProductsMenu().products[currentProduct];
+    txtProductName->setText(Utility_convertUtf8ToUnicode(product.name[currentInputLanguage]));
+    // A product disabled for want of a name keeps its group bits: the pair shows
+    // the flag without writing it back, which would clear them.
+    const QSignalBlocker blockEnabled(rbProductEnabled);
+    const QSignalBlocker blockDisabled(rbProductDisabled);
+    (product.enabled != 0 ? rbProductEnabled : rbProductDisabled)->setChecked(true);
+}
+
+bool frmMain::writeDocumentTo(const QString& fileName)
+{
+    // The writer refuses an empty image list without a word; a file that was
+    // opened with no pictures would otherwise seem to save.
+    if (lstProductImages.count() == 0) {
+        prompts().warning(QStringLiteral("Can not save file. The menu has no images!"));
+        return false;
+    }
+    ShownMessageSink messages(messageSink_);
+    if (writeMenuFile(fileName, menuDocument(), currentInputLanguage, messages))
+        return true;
+    // Some failures (a full disk, a record cut short) end without a message of
+    // the writer's own; no save fails unseen.
+    if (!messages.shown)
+        prompts().warning(QStringLiteral("Can not save file. Writing ") + QDir::toNativeSeparators(fileName)
+                          + QStringLiteral(" failed; the file was not saved."));
+    return false;
+}
+
+bool frmMain::saveMenuFile()
+{
+    if (!prepareForSaving())
+        return false;
+    if (!menuFileName.isEmpty())
+        return writeDocumentTo(menuFileName);
+    return saveAsNewMenuFile();
+}
+
+bool frmMain::saveAsNewMenuFile()
+{
+    if (!prepareForSaving())
+        return false;
+    if (isAnyGroupNameEmpty(ZornMenus_getProductGroups(), currentInputLanguage, messageSink_))
+        return false;
+    const QString fileName = prompts().saveFile(dlgSaveFile);
+    if (fileName.isEmpty() || !writeDocumentTo(fileName))
+        return false;
+    menuFileName = fileName;
+    setWindowTitle(titleFor(menuFileName));
+    return true;
+}
+
+void frmMain::showLoadedMenu()
+{
+    currentInputLanguage = 0;
+    cbInputLanguage->setCurrentIndex(0);
+    languageselection->setCurrentIndex(0);
+
+    currentProduct = 0;
+    dgvMenuItems->scrollToTop();
+
+    loadProductNames();
+    loadSelectedProduct();
+
+    pnlMenuProducts->show();
+    pnlMenuGroups->hide();
+}
+
+void frmMain::newMenuFile()
+{
+    switch (askToSave()) {
+    case PromptAnswer::Yes:
+        if (isAnyGroupNameEmpty(ZornMenus_getProductGroups(), currentInputLanguage, messageSink_) || !saveMenuFile())
+            return;
+        break;
+    case PromptAnswer::No:
+        break;
+    default:
+        return;
+    }
+
+    // After New and a failed Open the startup menu is looked up in the working
+    // folder, under its bare name.
+    loadStartupMenu(QDir::currentPath());
+    menuFileName.clear();
+    showLoadedMenu();
+    setWindowTitle(kBaseTitle);
+}
+
+bool frmMain::openMenuFile()
+{
+    switch (askToSave()) {
+    case PromptAnswer::Yes:
+        if (!saveMenuFile())
+            return false;
+        break;
+    case PromptAnswer::No:
+        break;
+    default:
+        return false;
+    }
+
+    const QString fileName = prompts().openFile(dlgOpenFile);
+    if (fileName.isEmpty())
+        return false;
+    return openMenuFileFrom(fileName);
+}
+
+bool frmMain::openMenuFileFrom(const QString& fileName)
+{
+    const bool read = readMenuFile(fileName, menuDocument(), messageSink_);
+    if (read) {
+        menuFileName = fileName;
+    } else {
+        menuFileName.clear();
+        loadStartupMenu(QDir::currentPath());
+    }
+    setWindowTitle(titleFor(menuFileName));
+    showLoadedMenu();
+    return read;
+}
+
+void frmMain::frmMain_FormClosing(QCloseEvent* e)
+{
+    bool cancelled = false;
+    if (productsPageShown()) {
+        // Every open editor is committed, even after one of them was refused.
+        // The number editor first takes in what was typed, as leaving it does.
+        if (dtpTimeInput->isVisible()) {
+            if (readUserInput(dtpTimeInput))
+                dtpTimeInput->hide();
+            else
+                cancelled = true;
+        }
+        if (nudDecimalInput->isVisible()) {
+            nudDecimalInput->interpretText();
+            if (readUserInput(nudDecimalInput))
+                nudDecimalInput->hide();
+            else
+                cancelled = true;
+        }
+        if (txtNameInput->isVisible()) {
+            if (readUserInput(txtNameInput))
+                txtNameInput->hide();
+            else
+                cancelled = true;
+        }
+    }
+    repaint();
+    if (cancelled) {
+        e->ignore();
+        return;
+    }
+
+    switch (askToSave()) {
+    case PromptAnswer::Yes:
+        if (!saveMenuFile())
+            e->ignore();
+        break;
+    case PromptAnswer::No:
+        break;
+    default:
+        e->ignore();
+        break;
+    }
+}

@@ -1,0 +1,99 @@
+// The real message boxes, file dialogs and wait cursor behind the prompt seam.
+#include "app/Prompts.h"
+
+#include "widgets/Looks.h"
+#include "app/WindowPlacement.h"
+
+#include <QApplication>
+#include <QCursor>
+#include <QFileDialog>
+#include <QMessageBox>
+
+namespace {
+
+// A message box in the window's font, centred over the window, also while
+// the window is still being built (a message from reading the startup menu).
+class WindowMessageBox : public QMessageBox {
+public:
+    using QMessageBox::QMessageBox;
+
+protected:
+    void showEvent(QShowEvent* event) override
+    {
+        QMessageBox::showEvent(event); // gives the box its final size
+        centreOverOwner(this);
+    }
+};
+
+} // namespace
+
+PromptAnswer WidgetPrompts::message(const QString& text, const QString& caption,
+                                    PromptButtons buttons, MessageIcon icon)
+{
+    QMessageBox::StandardButtons standard = QMessageBox::Ok;
+    QMessageBox::StandardButton escape = QMessageBox::Ok;
+    switch (buttons) {
+    case PromptButtons::Ok:
+        break;
+    case PromptButtons::YesNo:
+        standard = QMessageBox::Yes | QMessageBox::No;
+        escape = QMessageBox::No;
+        break;
+    case PromptButtons::YesNoCancel:
+        standard = QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel;
+        escape = QMessageBox::Cancel;
+        break;
+    }
+    QMessageBox::Icon boxIcon = QMessageBox::NoIcon;
+    switch (icon) {
+    case MessageIcon::None: break;
+    case MessageIcon::Information: boxIcon = QMessageBox::Information; break;
+    case MessageIcon::Warning: boxIcon = QMessageBox::Warning; break;
+    case MessageIcon::Error: boxIcon = QMessageBox::Critical; break;
+    }
+    WindowMessageBox box(boxIcon, caption, text, standard, parent_);
+    box.setFont(fontFor(FontRole::Window));
+    box.setEscapeButton(escape);
+    // An empty caption must stay empty, not become the application's name.
+    box.setWindowTitle(caption.isEmpty() ? QStringLiteral(" ") : caption);
+    switch (box.exec()) {
+    case QMessageBox::Yes: return PromptAnswer::Yes;
+    case QMessageBox::No: return PromptAnswer::No;
+    case QMessageBox::Ok: return PromptAnswer::Ok;
+    default: return buttons == PromptButtons::Ok ? PromptAnswer::Ok : PromptAnswer::Cancel;
+    }
+}
+
+QStringList WidgetPrompts::openFiles(const FileDialogOptions& options)
+{
+    QFileDialog dialog(parent_, QString(), QString(), options.filter);
+    dialog.setFont(fontFor(FontRole::Window));
+    dialog.setAcceptMode(QFileDialog::AcceptOpen);
+    dialog.setFileMode(options.multiSelection ? QFileDialog::ExistingFiles : QFileDialog::ExistingFile);
+    dialog.setOption(QFileDialog::HideNameFilterDetails, options.hidePatterns);
+    if (dialog.exec() != QDialog::Accepted)
+        return {};
+    return dialog.selectedFiles();
+}
+
+QString WidgetPrompts::saveFile(const FileDialogOptions& options)
+{
+    QFileDialog dialog(parent_, QString(), QString(), options.filter);
+    dialog.setFont(fontFor(FontRole::Window));
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    dialog.setFileMode(QFileDialog::AnyFile);
+    dialog.setDefaultSuffix(options.defaultSuffix);
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        return {};
+    return dialog.selectedFiles().first();
+}
+
+void WidgetPrompts::beginWaitCursor()
+{
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+}
+
+void WidgetPrompts::endWaitCursor()
+{
+    QApplication::restoreOverrideCursor();
+}

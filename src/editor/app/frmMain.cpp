@@ -1,0 +1,343 @@
+// The main window's structure: construction, menu bar, pages, window events and start-up.
+#include "app/frmMain.h"
+
+#include "app/AppIcon.h"
+#include "widgets/ListControls.h"
+#include "widgets/Looks.h"
+#include "widgets/PageCanvas.h"
+#include "menu/ZornMenus.h"
+#include "menufile/MenuFile.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QDir>
+#include <QFileInfo>
+#include <QKeyEvent>
+#include <QMenu>
+#include <QMenuBar>
+#include <QResizeEvent>
+#include <QScreen>
+#include <QTimer>
+#include <QToolButton>
+
+#include <cstring>
+
+const QString frmMain::kBaseTitle = QStringLiteral("RX KV7100 Orbalin - ");
+const QString frmMain::kProgramVersion = QStringLiteral("10.00.010");
+
+namespace {
+// The smallest outer size of the window, frame included.
+constexpr QSize kMinimumOuterSize(604, 531);
+const QString kMenuFileFilter = QStringLiteral("Zorn CBR Files (*.cbr)");
+const QString kStartupFileName = QStringLiteral("DefaultMenu.cbr");
+} // namespace
+
+const QStringList& frmMain::languageNames()
+{
+    static const QStringList names = [] {
+        QStringList list;
+        for (const char* name : kMenuLanguageNames)
+            list << QString::fromLatin1(name);
+        return list;
+    }();
+    return names;
+}
+
+frmMain::frmMain(const QString& startupFolder, Prompts* prompts, QWidget* parent)
+    : QMainWindow(parent), startupFolder_(startupFolder)
+{
+    setPrompts(prompts);
+    // Whatever shows text without a font of its own (a dialog's buttons, a
+    // tooltip) shows it in the window's face too.
+    if (QApplication::font() != fontFor(FontRole::Window))
+        QApplication::setFont(fontFor(FontRole::Window));
+    SelectLaneGroup = 0;
+    InitializeComponent();
+    initialize();
+}
+
+frmMain::~frmMain() = default;
+
+void frmMain::setPrompts(Prompts* prompts)
+{
+    if (prompts) {
+        prompts_ = prompts;
+        return;
+    }
+    if (!ownPrompts_)
+        ownPrompts_ = std::make_unique<WidgetPrompts>(this);
+    prompts_ = ownPrompts_.get();
+}
+
+QString frmMain::startupFilePath() const
+{
+    const QString folder = startupFolder_.isEmpty() ? QCoreApplication::applicationDirPath() : startupFolder_;
+    return QDir(folder).filePath(kStartupFileName);
+}
+
+MenuDocument frmMain::menuDocument()
+{
+    return MenuDocument{ ZornMenus_getProductsMenu(), ZornMenus_getProductGroups(), lstProductImages };
+}
+
+void frmMain::loadStartupMenu(const QString& folder)
+{
+    const QString startupFile = QDir(folder).filePath(kStartupFileName);
+    if (QFileInfo(startupFile).isFile())
+        readMenuFile(startupFile, menuDocument(), messageSink_);
+    else
+        ZornMenus_loadDefaultMenu(ZornMenus_getProductsMenu(), ZornMenus_getProductGroups(), lstProductImages);
+}
+
+void frmMain::InitializeComponent()
+{
+    setObjectName(QStringLiteral("frmMain"));
+    setWindowTitle(QStringLiteral("RX KV7100 Orbalin"));
+    setWindowIcon(makeWindowIcon());
+    resize(PageCanvas::kDesignWidth, PageCanvas::kDesignHeight);
+    applyOuterMinimumSize();
+
+    dlgOpenFile.filter = kMenuFileFilter;
+    dlgSaveFile.filter = kMenuFileFilter;
+    dlgSaveFile.defaultSuffix = QStringLiteral("cbr");
+
+    buildMenuBar();
+    buildPages();
+    buildProductsPage();
+    buildGroupsPage();
+    buildLanesPage();
+
+    connectWindow();
+    connectProductsPage();
+}
+
+void frmMain::buildMenuBar()
+{
+    msMain = new QMenuBar(this);
+    msMain->setObjectName(QStringLiteral("msMain"));
+    msMain->setFont(fontFor(FontRole::Window));
+    setMenuBar(msMain);
+
+    msiFile = msMain->addMenu(QStringLiteral("&File"));
+    msiFile->setObjectName(QStringLiteral("msiFile"));
+    msiNew = msiFile->addAction(QStringLiteral("&New"));
+    msiOpen = msiFile->addAction(QStringLiteral("&Open"));
+    msiSave = msiFile->addAction(QStringLiteral("&Save"));
+    msiSaveAs = msiFile->addAction(QStringLiteral("Save &As"));
+    msiFile->addSeparator();
+    msiExit = msiFile->addAction(QStringLiteral("&Exit"));
+
+    msiHelp = msMain->addMenu(QStringLiteral("&Help"));
+    msiHelp->setObjectName(QStringLiteral("msiHelp"));
+    msiAbout = msiHelp->addAction(QStringLiteral("&About"));
+    // Menus are windows of their own and take no font from the bar.
+    msiFile->setFont(fontFor(FontRole::Window));
+    msiHelp->setFont(fontFor(FontRole::Window));
+
+    // The version stands at the right-hand end of the bar and does nothing.
+    version100000ToolStripMenuItem = new QAction(QStringLiteral("Version"), this);
+    auto* versionButton = new QToolButton(msMain);
+    versionButton->setObjectName(QStringLiteral("versionButton"));
+    versionButton->setDefaultAction(version100000ToolStripMenuItem);
+    versionButton->setAutoRaise(true);
+    versionButton->setFocusPolicy(Qt::NoFocus);
+    msMain->setCornerWidget(versionButton, Qt::TopRightCorner);
+}
+
+void frmMain::buildPages()
+{
+    pageStack = new PageStack(this);
+    pageStack->setObjectName(QStringLiteral("pageStack"));
+    setCentralWidget(pageStack);
+
+    pnllanes = new PageCanvas;
+    pnllanes->setObjectName(QStringLiteral("pnllanes"));
+    pnlMenuProducts = new PageCanvas;
+    pnlMenuProducts->setObjectName(QStringLiteral("pnlMenuProducts"));
+    pnlMenuGroups = new PageCanvas;
+    pnlMenuGroups->setObjectName(QStringLiteral("pnlMenuGroups"));
+    pageStack->addPage(pnllanes);
+    pageStack->addPage(pnlMenuProducts);
+    pageStack->addPage(pnlMenuGroups);
+}
+
+void frmMain::connectWindow()
+{
+    // Key preview: the window sees each key before the focused control.
+    qApp->installEventFilter(this);
+
+    connect(msiFile, &QMenu::aboutToShow, this, &frmMain::msMain_MenuActivate);
+    connect(msiHelp, &QMenu::aboutToShow, this, &frmMain::msMain_MenuActivate);
+    connect(msiNew, &QAction::triggered, this, &frmMain::msiNew_Click);
+    connect(msiOpen, &QAction::triggered, this, &frmMain::msiOpen_Click);
+    connect(msiSave, &QAction::triggered, this, &frmMain::msiSave_Click);
+    connect(msiSaveAs, &QAction::triggered, this, &frmMain::msiSaveAs_Click);
+    connect(msiExit, &QAction::triggered, this, &frmMain::msiExit_Click);
+    connect(msiAbout, &QAction::triggered, this, &frmMain::msiAbout_Click);
+}
+
+bool frmMain::productsPageShown() const
+{
+    return !pnlMenuProducts->isHidden();
+}
+
+bool frmMain::groupsPageShown() const
+{
+    return !pnlMenuGroups->isHidden();
+}
+
+void frmMain::initialize()
+{
+    version100000ToolStripMenuItem->setText(QStringLiteral("Version ") + kProgramVersion);
+
+    currentProduct = 0;
+    currentInputLanguage = 0;
+
+    dgvMenuItems->setRows(kProductCount);
+    const int indexColumn = dgvMenuItems->columnIndex(QStringLiteral("indexColumn"));
+    for (int slot = 0; slot < kProductCount; ++slot)
+        dgvMenuItems->setCellText(slot, indexColumn, QString::number(slot + 1));
+
+    // Both already hold these values, so their handlers load nothing before
+    // the menu is there.
+    dgvMenuItems->selectRow(currentProduct);
+    cbInputLanguage->setCurrentIndex(currentInputLanguage);
+
+    loadStartupMenu(QFileInfo(startupFilePath()).path());
+
+    menuFileName.clear();
+    setWindowTitle(kBaseTitle);
+
+    loadProductNames();
+    loadSelectedProduct();
+
+    loadDefaultLaneData();
+
+    pnlMenuProducts->show();
+    pnlMenuGroups->hide();
+
+    dgvMenuGroupProducts->setRows(0);
+    dgvMenuGroupProducts->setRows(kProductCount);
+}
+
+void frmMain::loadDefaultLaneData()
+{
+    std::memset(ZornMenus_getProductsMenu().lanes.laneProducts[0], 1, kLaneCount);
+}
+
+void frmMain::applyOuterMinimumSize()
+{
+    // Qt bounds the client area, the layout bounds the whole window: take
+    // off the frame once the platform tells how thick it is. A window manager
+    // tells that only after it has framed the window, so this runs again on
+    // the window's first events.
+    const QSize frame = frameGeometry().size() - geometry().size();
+    setMinimumSize(kMinimumOuterSize - frame.expandedTo(QSize(0, 0)));
+}
+
+void frmMain::watchForFrame()
+{
+    // The window manager may tell the frame only after every event that
+    // follows the first showing; look again for a while, until it is known.
+    // Without a window manager the frame stays empty and the looking stops.
+    if (--frameChecksLeft_ < 0 || !isVisible())
+        return;
+    applyOuterMinimumSize();
+    if (frameGeometry().size() != geometry().size())
+        frameChecksLeft_ = 0;
+    else
+        QTimer::singleShot(50, this, &frmMain::watchForFrame);
+}
+
+bool frmMain::event(QEvent* event)
+{
+    switch (event->type()) {
+    case QEvent::Show:
+        if (!centred_) {
+            centred_ = true;
+            if (const QScreen* s = screen())
+                move(s->availableGeometry().center() - frameGeometry().center() + pos());
+            // Without a window manager nothing gives a new window the
+            // keyboard; with one this is what it does anyway.
+            activateWindow();
+            frameChecksLeft_ = 40;
+            QTimer::singleShot(50, this, &frmMain::watchForFrame);
+        }
+        applyOuterMinimumSize();
+        break;
+    case QEvent::Move:
+    case QEvent::ActivationChange:
+    case QEvent::Paint:
+        applyOuterMinimumSize();
+        break;
+    case QEvent::Resize:
+        applyOuterMinimumSize();
+        // Without a window manager nothing holds another program (or the
+        // user's X tools) to the minimum: put the window back to it.
+        if (event->spontaneous() && isVisible()) {
+            const QSize given = static_cast<QResizeEvent*>(event)->size();
+            if (given.width() < minimumWidth() || given.height() < minimumHeight())
+                QMetaObject::invokeMethod(this, [this] { resize(size().expandedTo(minimumSize())); },
+                                          Qt::QueuedConnection);
+        }
+        break;
+    default:
+        break;
+    }
+    return QMainWindow::event(event);
+}
+
+// True when window is a dialog or message box shown over this window, or over
+// one of its own dialogs.
+static bool isDialogOf(const QWidget* window, const QWidget* main)
+{
+    for (const QWidget* w = window->parentWidget(); w; w = w->parentWidget())
+        if (w == main)
+            return true;
+    return false;
+}
+
+void frmMain::activateAfterModal()
+{
+    // The top modal box left, if any, or this window takes the keyboard
+    // back, as it would on a desktop that hands it back to the owner.
+    QWidget* next = QApplication::activeModalWidget();
+    if (!next)
+        next = this;
+    if (next->isVisible() && !next->isActiveWindow())
+        next->activateWindow();
+}
+
+bool frmMain::eventFilter(QObject* watched, QEvent* event)
+{
+    // The window's modal boxes take the keyboard as they show, and hand it
+    // back as they close, with or without a window manager to do it.
+    if ((event->type() == QEvent::Show || event->type() == QEvent::Hide) && watched->isWidgetType()) {
+        auto* widget = static_cast<QWidget*>(watched);
+        if (widget->isWindow() && widget->isModal() && isDialogOf(widget, this)) {
+            if (event->type() == QEvent::Show)
+                widget->activateWindow();
+            else
+                QMetaObject::invokeMethod(this, &frmMain::activateAfterModal, Qt::QueuedConnection);
+        }
+    }
+    if (event->type() == QEvent::KeyPress && watched->isWidgetType()) {
+        auto* target = static_cast<QWidget*>(watched);
+        // A key travels from the focused control up to the window; look at it
+        // once, at its first stop, and only for this window (not its popups).
+        const QWidget* first = QApplication::focusWidget() ? QApplication::focusWidget() : this;
+        if (target == first && target->window() == this) {
+            bool handled = false;
+            frmMain_KeyDown(static_cast<QKeyEvent*>(event), handled);
+            if (handled)
+                return true;
+        }
+    }
+    return QMainWindow::eventFilter(watched, event);
+}
+
+void frmMain::closeEvent(QCloseEvent* event)
+{
+    event->accept();
+    frmMain_FormClosing(event);
+}

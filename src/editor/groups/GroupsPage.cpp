@@ -1,0 +1,362 @@
+// The groups page's behaviour: group list, name, on/off and membership.
+#include "app/frmMain.h"
+
+#include "widgets/Labels.h"
+#include "widgets/ListControls.h"
+#include "groups/LaneList.h"
+#include "menu/GroupRules.h"
+#include "menu/ZornMenus.h"
+#include "widgets/CustomTextBox.h"
+#include "text/NameText.h"
+#include "text/ZornCharSet.h"
+
+#include <QClipboard>
+#include <QFrame>
+#include <QGuiApplication>
+#include <QKeyEvent>
+#include <QRadioButton>
+
+#include <algorithm>
+
+namespace {
+
+// dgvMenuGroups
+constexpr int kGroupNumberColumn = 0;
+constexpr int kGroupNameColumn = 1;
+// dgvMenuGroupProducts
+constexpr int kSlotColumn = 0;
+constexpr int kMemberColumn = 1;
+constexpr int kProductNameColumn = 2;
+
+constexpr int kSpanish = 3;
+const QString kAllRecipesEntry = QStringLiteral("ALL RECIPE");
+
+QString productName(int slot, int language)
+{
+    return oneLineName(Utility_convertUtf8ToUnicode(ZornMenus_getProductsMenu().products[slot].name[language]));
+}
+
+bool isMember(const Product& product, int groupIndex)
+{
+    return (product.groupMask >> groupIndex) & 1u;
+}
+
+} // namespace
+
+void frmMain::setGroupsView()
+{
+    ProductGroups_Tag& groups = ZornMenus_getProductGroups();
+
+    // Already the input language, so its handler finds nothing changed.
+    cbGroupLanguage->setCurrentIndex(currentInputLanguage);
+
+    // The rows' background is never changed from the grid's own.
+    for (int slot = 0; slot < kProductCount; ++slot) {
+        dgvMenuGroupProducts->setCellText(slot, kSlotColumn, QString::number(slot + 1));
+        dgvMenuGroupProducts->setCellChecked(slot, kMemberColumn, false);
+        dgvMenuGroupProducts->setCellText(slot, kProductNameColumn, productName(slot, currentInputLanguage));
+    }
+
+    if (groups.groupCount >= 8)
+        groups.groupCount = 0;
+
+    dgvMenuGroups->clearRows();
+    dgvMenuGroups->setRows(groups.groupCount);
+    QStringList laneGroups;
+    for (int g = 1; g <= groups.groupCount; ++g) {
+        const QString name = oneLineName(ZornGroups_groupName(groups, g, currentInputLanguage));
+        dgvMenuGroups->setCellText(g - 1, kGroupNumberColumn, QString::number(g));
+        dgvMenuGroups->setCellText(g - 1, kGroupNameColumn, name);
+        dgvMenuGroups->setRowBold(g - 1, false);
+        laneGroups << name;
+    }
+    // Always last, always in English; nothing chosen yet.
+    laneGroups << kAllRecipesEntry;
+    lanegroup->fill(laneGroups);
+
+    currentGroup = 0;
+    if (groups.groupCount >= 1) {
+        dgvMenuGroups->selectRow(0);
+        loadSelectedGroup();
+        setGroupEditingEnabled(true);
+    } else {
+        setGroupEditingEnabled(false);
+        rbGroupDisabled->setChecked(true);
+        txtGroupName->vSetText(QString());
+    }
+}
+
+void frmMain::loadGroupAndProductNames()
+{
+    const ProductGroups_Tag& groups = ZornMenus_getProductGroups();
+    const int count = ZornGroups_userGroupCount(groups);
+    // The lanes page is only shown after the groups view was built again,
+    // which adds the all-recipes entry.
+    QStringList laneGroups;
+    for (int g = 1; g <= count; ++g)
+        laneGroups << oneLineName(ZornGroups_groupName(groups, g, currentInputLanguage));
+    lanegroup->fill(laneGroups);
+    for (int g = 1; g <= count && g <= dgvMenuGroups->rowCount(); ++g)
+        dgvMenuGroups->setCellText(g - 1, kGroupNameColumn, laneGroups.at(g - 1));
+    for (int slot = 0; slot < kProductCount; ++slot)
+        dgvMenuGroupProducts->setCellText(slot, kProductNameColumn, productName(slot, currentInputLanguage));
+}
+
+void frmMain::loadSelectedGroup()
+{
+    // The lanes page's all-recipes entry names no user group.
+    if (lanegroup->count() > 0 && lanegroup->currentIndex() == lanegroup->count() - 1) {
+        refillLaneLists(0);
+        return;
+    }
+
+    const ProductLibrary& library = ZornMenus_getProductsMenu();
+    const ProductGroups_Tag& groups = ZornMenus_getProductGroups();
+    const int g = currentGroup + 1;
+    if (g < 1 || g > ZornGroups_userGroupCount(groups)) {
+        lanesclear();
+        return;
+    }
+
+    const QString name = ZornGroups_groupName(groups, g, currentInputLanguage);
+    txtGroupName->setMaxLength(currentInputLanguage == kSpanish ? 9 : 10);
+    txtGroupName->vSetText(name);
+
+    // A change of the pair runs setGroupOnOff: showing a group that is ON
+    // turns every other group OFF.
+    (groups.groupEnabled[g] == 1 ? rbGroupEnabled : rbGroupDisabled)->setChecked(true);
+
+    dgvMenuGroups->setCellText(currentGroup, kGroupNameColumn, oneLineName(name));
+    drawGroupRowsBold();
+
+    for (int slot = 0; slot < kProductCount; ++slot)
+        dgvMenuGroupProducts->setCellChecked(slot, kMemberColumn, isMember(library.products[slot], g));
+
+    refillLaneLists(g);
+}
+
+void frmMain::groupProductClicked(int index)
+{
+    if (index < 0 || index >= kProductCount)
+        return;
+    Product& product = ZornMenus_getProductsMenu().products[index];
+    const ProductGroups_Tag& groups = ZornMenus_getProductGroups();
+    const int g = currentGroup + 1;
+    if (product.enabled == 0 || groups.groupCount < 1 || g < 1 || g > ZornGroups_userGroupCount(groups))
+        return;
+    // The lane lists are refilled the next time a group is shown.
+    if (dgvMenuGroupProducts->isCellChecked(index, kMemberColumn)) {
+        dgvMenuGroupProducts->setCellChecked(index, kMemberColumn, false);
+        product.groupMask = uint8_t(product.groupMask & ~(1u << g));
+    } else {
+        dgvMenuGroupProducts->setCellChecked(index, kMemberColumn, true);
+        product.groupMask = uint8_t(product.groupMask | (1u << g));
+    }
+}
+
+void frmMain::addNewGroup()
+{
+    ProductGroups_Tag& groups = ZornMenus_getProductGroups();
+    const int g = ZornGroups_addGroup(groups);
+    if (g == 0) {
+        prompts().notice(QStringLiteral("Can not add new group. Max groups count reached!"));
+    } else {
+        currentGroup = g - 1;
+        dgvMenuGroups->setRows(g);
+        dgvMenuGroups->setCellText(g - 1, kGroupNumberColumn, QString::number(g));
+        dgvMenuGroups->setCellText(g - 1, kGroupNameColumn, QString());
+        dgvMenuGroups->setRowBold(g - 1, false);
+        dgvMenuGroups->selectRow(g - 1);
+        loadSelectedGroup();
+    }
+    setGroupEditingEnabled(true);
+    txtGroupName->setFocus(Qt::OtherFocusReason);
+}
+
+void frmMain::deleteSelectedGroup()
+{
+    if (dgvMenuGroups->selectedRow() < 0)
+        return;
+    if (prompts().ask(QStringLiteral("Delete selected group?"), QStringLiteral("Delete...")) != PromptAnswer::Yes)
+        return;
+
+    ProductGroups_Tag& groups = ZornMenus_getProductGroups();
+    const int g = currentGroup + 1;
+    if (g < 1 || g > ZornGroups_userGroupCount(groups))
+        return;
+    ZornGroups_deleteGroup(ZornMenus_getProductsMenu(), groups, g);
+    dgvMenuGroups->removeRowQuietly(currentGroup);
+
+    if (currentGroup >= groups.groupCount) {
+        if (groups.groupCount == 0) {
+            setGroupsView();
+            return;
+        }
+        currentGroup = groups.groupCount - 1;
+    }
+    for (int row = 0; row < dgvMenuGroups->rowCount(); ++row)
+        dgvMenuGroups->setCellText(row, kGroupNumberColumn, QString::number(row + 1));
+    dgvMenuGroups->selectRow(currentGroup);
+    loadSelectedGroup();
+}
+
+void frmMain::setGroupOnOff(bool isEnabled)
+{
+    ProductGroups_Tag& groups = ZornMenus_getProductGroups();
+    const int g = currentGroup + 1;
+    if (g < 1 || g > ZornGroups_userGroupCount(groups))
+        return;
+    ZornGroups_setGroupEnabled(groups, g, isEnabled);
+    drawGroupRowsBold();
+}
+
+void frmMain::drawGroupRowsBold()
+{
+    const ProductGroups_Tag& groups = ZornMenus_getProductGroups();
+    for (int row = 0; row < dgvMenuGroups->rowCount() && row < kMaxUserGroups; ++row)
+        dgvMenuGroups->setRowBold(row, groups.groupEnabled[row + 1] == 1);
+}
+
+void frmMain::setGroupEditingEnabled(bool enabled)
+{
+    lblGroupName->setEnabled(enabled);
+    txtGroupName->setEnabled(enabled);
+    pnlGroupEnable->setEnabled(enabled);
+}
+
+bool frmMain::saveGroupName()
+{
+    ProductGroups_Tag& groups = ZornMenus_getProductGroups();
+    const int g = currentGroup + 1;
+    if (g < 1 || g > ZornGroups_userGroupCount(groups))
+        return false;
+    const QString text = txtGroupName->szGetText();
+    const GroupNameCheck check = ZornGroups_setGroupName(groups, g, currentInputLanguage, text);
+    if (check == GroupNameCheck::Accepted) {
+        dgvMenuGroups->setCellText(currentGroup, kGroupNameColumn, text);
+        return true;
+    }
+    const QString message = ZornGroups_groupNameMessage(check, text);
+    if (!message.isEmpty())
+        prompts().notice(message);
+    txtGroupName->vSetText(ZornGroups_groupName(groups, g, currentInputLanguage));
+    return false;
+}
+
+void frmMain::cbGroupLanguage_SelectedIndexChanged(int index)
+{
+    if (index < 0 || index == currentInputLanguage)
+        return;
+    currentInputLanguage = index;
+    loadGroupAndProductNames();
+    if (dgvMenuGroups->rowCount() > 0)
+        loadSelectedGroup();
+}
+
+void frmMain::dgvMenuGroups_SelectionChanged()
+{
+    const int row = dgvMenuGroups->selectedRow();
+    if (row < 0) {
+        // A click below the rows keeps the selected group, as the grid never
+        // shows a group without its row selected.
+        if (currentGroup >= 0 && currentGroup < dgvMenuGroups->rowCount())
+            dgvMenuGroups->selectRow(currentGroup);
+        return;
+    }
+    if (row != currentGroup) {
+        currentGroup = row;
+        loadSelectedGroup();
+    }
+}
+
+void frmMain::btnAddGroup_Click()
+{
+    addNewGroup();
+}
+
+void frmMain::btnDeleteGroup_Click()
+{
+    deleteSelectedGroup();
+}
+
+namespace {
+
+// All or nothing: a text with a character the names do not take (a line
+// break among them) is not pasted at all.
+bool pastesAsName(const QString& text, int language)
+{
+    return std::ranges::all_of(text, [language](QChar c) { return ZornCharSet_isCharMapped(c.unicode(), language); });
+}
+
+} // namespace
+
+void frmMain::txtGroupName_KeyDown(QKeyEvent* event, bool& handled)
+{
+    // The other paste key, Shift+Insert, passes the same check as Ctrl+V.
+    if (event->matches(QKeySequence::Paste) && !(event->modifiers() & Qt::ControlModifier)) {
+        if (pastesAsName(QGuiApplication::clipboard()->text(), currentInputLanguage))
+            txtGroupName->paste();
+        handled = true;
+        return;
+    }
+    if (!(event->modifiers() & Qt::ControlModifier))
+        return;
+    switch (event->key()) {
+    case Qt::Key_A:
+        txtGroupName->selectAll();
+        break;
+    case Qt::Key_C:
+        txtGroupName->copy();
+        break;
+    case Qt::Key_X:
+        txtGroupName->cut();
+        break;
+    case Qt::Key_Z:
+        txtGroupName->undo();
+        break;
+    case Qt::Key_V:
+        if (pastesAsName(QGuiApplication::clipboard()->text(), currentInputLanguage))
+            txtGroupName->paste(); // within the box's maximum length
+        break;
+    default:
+        return;
+    }
+    handled = true;
+}
+
+void frmMain::txtGroupName_KeyPress(QChar character, bool& handled)
+{
+    if (character == QChar(8))
+        return;
+    if (character == QChar(13)) {
+        // Leaving the box stores the name.
+        dgvMenuGroups->setFocus(Qt::OtherFocusReason);
+        handled = true;
+        return;
+    }
+    if (!ZornCharSet_isCharMapped(character.unicode(), currentInputLanguage))
+        handled = true;
+}
+
+void frmMain::txtGroupName_Leave()
+{
+    saveGroupName();
+}
+
+void frmMain::rbGroupEnabled_CheckedChanged()
+{
+    setGroupOnOff(rbGroupEnabled->isChecked());
+}
+
+void frmMain::dgvMenuGroupProducts_CellMouseClick(int row, int, Qt::MouseButton button, const QPoint&)
+{
+    if (button == Qt::LeftButton)
+        groupProductClicked(row);
+}
+
+void frmMain::dgvMenuGroupProducts_SelectionChanged()
+{
+    // A row never stays selected: a click changes only its tick.
+    if (dgvMenuGroupProducts->selectedRow() >= 0)
+        dgvMenuGroupProducts->clearSelection();
+}

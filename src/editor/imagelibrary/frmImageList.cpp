@@ -1,0 +1,253 @@
+// The image library dialog: picks the shown product's picture, or adds and deletes pictures.
+#include "imagelibrary/frmImageList.h"
+
+#include "app/WindowPlacement.h"
+#include "app/frmMain.h"
+#include "images/PictureImport.h"
+#include "menu/ZornMenus.h"
+#include "images/Pixels.h"
+
+#include <QFrame>
+#include <QKeyEvent>
+#include <QListWidget>
+#include <QPushButton>
+
+const QString frmImageList::kTitle = QStringLiteral("Product Image List");
+// The description is what the dialog shows (the patterns are hidden); the
+// patterns in parentheses are Qt's form of the same list.
+const QString frmImageList::kImageFileFilter =
+    QStringLiteral("Image Files (*.bmp,*.jpg,*.gif,*.png) (*.bmp *.jpg *.gif *.png);;All Files (*)");
+
+namespace {
+
+constexpr QSize kClientSize(414, 318);
+constexpr int kThumbnailSide = 53;
+
+QPushButton* panelButton(const QString& text, const char* name, QWidget* panel, int x)
+{
+    auto* button = new QPushButton(text, panel);
+    button->setObjectName(QLatin1String(name));
+    button->setGeometry(x, 6, 83, 32);
+    return button;
+}
+
+QFrame* controlPanel(const char* name, QWidget* parent)
+{
+    auto* panel = new QFrame(parent);
+    panel->setObjectName(QLatin1String(name));
+    panel->setGeometry(12, 268, 390, 51);
+    panel->hide();
+    return panel;
+}
+
+} // namespace
+
+frmImageList::frmImageList(bool selectProductImage, QWidget* parent)
+    // With a parent the dialog is transient for it: no task bar entry, and
+    // it stands centred over the window when it shows.
+    : QDialog(parent, fixedDialogFlags())
+{
+    InitializeComponent();
+    initialize(selectProductImage);
+}
+
+void frmImageList::InitializeComponent()
+{
+    setUpFixedDialog(this, QStringLiteral("frmImageList"), kTitle, kClientSize);
+
+    lvImages = new QListWidget(this);
+    lvImages->setObjectName(QStringLiteral("lvImages"));
+    lvImages->setGeometry(12, 12, 390, 256);
+    lvImages->setViewMode(QListView::IconMode);
+    lvImages->setMovement(QListView::Static);
+    lvImages->setResizeMode(QListView::Adjust);
+    lvImages->setFlow(QListView::LeftToRight);
+    lvImages->setWrapping(true);
+    lvImages->setGridSize(QSize(72, 62));
+    lvImages->setIconSize(QSize(kThumbnailSide, kThumbnailSide));
+    lvImages->setSelectionMode(QAbstractItemView::SingleSelection);
+    lvImages->setDragEnabled(false);
+    lvImages->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    // The selection stays as visible when the view loses the focus.
+    QPalette palette = lvImages->palette();
+    for (QPalette::ColorRole role : { QPalette::Highlight, QPalette::HighlightedText })
+        palette.setColor(QPalette::Inactive, role, palette.color(QPalette::Active, role));
+    lvImages->setPalette(palette);
+
+    pnlSelectImageControls = controlPanel("pnlSelectImageControls", this);
+    btnCancel = panelButton(QStringLiteral("Cancel"), "btnCancel", pnlSelectImageControls, 109);
+    btnSelect = panelButton(QStringLiteral("Select"), "btnSelect", pnlSelectImageControls, 198);
+    btnSelect->setEnabled(false);
+
+    pnlEditImageListControls = controlPanel("pnlEditImageListControls", this);
+    btnClose = panelButton(QStringLiteral("Close"), "btnClose", pnlEditImageListControls, 65);
+    btnDeleteImage = panelButton(QStringLiteral("Delete Image"), "btnDeleteImage", pnlEditImageListControls, 154);
+    btnDeleteImage->setEnabled(false);
+    btnAddImage = panelButton(QStringLiteral("Add Image"), "btnAddImage", pnlEditImageListControls, 243);
+
+    // The buttons stay auto-default and none is the default: Enter presses
+    // the focused button only, and does nothing while the view has the focus.
+    connect(lvImages, &QListWidget::itemSelectionChanged, this, &frmImageList::lvImages_ItemSelectionChanged);
+    connect(lvImages, &QListWidget::doubleClicked, this, &frmImageList::lvImages_MouseDoubleClick);
+    connect(btnCancel, &QPushButton::clicked, this, &QDialog::reject);
+    connect(btnSelect, &QPushButton::clicked, this, &frmImageList::btnSelect_Click);
+    connect(btnClose, &QPushButton::clicked, this, &QDialog::reject);
+    connect(btnDeleteImage, &QPushButton::clicked, this, &frmImageList::btnDeleteImage_Click);
+    connect(btnAddImage, &QPushButton::clicked, this, &frmImageList::btnAddImage_Click);
+}
+
+void frmImageList::initialize(bool selectProductImage)
+{
+    parentForm = nullptr;
+    selectMode_ = selectProductImage;
+    pnlSelectImageControls->setVisible(selectProductImage);
+    pnlEditImageListControls->setVisible(!selectProductImage);
+}
+
+void frmImageList::showEvent(QShowEvent* event)
+{
+    if (!loaded_) {
+        loaded_ = true;
+        frmImageList_Load();
+    }
+    QDialog::showEvent(event);
+    centreOverOwner(this);
+}
+
+void frmImageList::keyPressEvent(QKeyEvent* event)
+{
+    // The dialog has no cancel button, so Escape does not close it; and no
+    // default button, so Enter reaching the dialog (not taken by a focused
+    // button) does nothing. QDialog would press the first button for it.
+    switch (event->key()) {
+    case Qt::Key_Escape:
+    case Qt::Key_Enter:
+    case Qt::Key_Return:
+        event->accept();
+        return;
+    default:
+        QDialog::keyPressEvent(event);
+    }
+}
+
+void frmImageList::frmImageList_Load()
+{
+    loadImages();
+}
+
+QPixmap frmImageList::thumbnail(const QImage& image)
+{
+    return QPixmap::fromImage(
+        Utility_imageResize(image, kThumbnailSide, kThumbnailSide).convertToFormat(QImage::Format_RGB16));
+}
+
+void frmImageList::loadImages()
+{
+    lstProductImages.clear();
+    lvImages->clear();
+    if (!parentForm)
+        return;
+    for (const QImage& image : parentForm->lstProductImages.images()) {
+        lstProductImages.append(thumbnail(image));
+        auto* item = new QListWidgetItem(QIcon(lstProductImages.last()), QString());
+        item->setSizeHint(QSize(72, 62));
+        lvImages->addItem(item);
+    }
+    lvImages_ItemSelectionChanged();
+}
+
+int frmImageList::selectedIndex() const
+{
+    const QList<QListWidgetItem*> selected = lvImages->selectedItems();
+    return selected.isEmpty() ? -1 : lvImages->row(selected.first());
+}
+
+void frmImageList::lvImages_ItemSelectionChanged()
+{
+    const bool deletable = selectedIndex() > 0;
+    btnDeleteImage->setEnabled(deletable);
+    btnSelect->setEnabled(deletable);
+}
+
+void frmImageList::lvImages_MouseDoubleClick()
+{
+    // The only way to choose image 0.
+    if (selectMode_ && selectedIndex() >= 0)
+        accept();
+}
+
+void frmImageList::btnSelect_Click()
+{
+    if (selectedIndex() >= 0)
+        accept();
+}
+
+void frmImageList::addNewImage()
+{
+    if (!parentForm)
+        return;
+    Prompts& prompts = parentForm->prompts();
+    if (lstProductImages.size() >= ProductImageList::kCapacity) {
+        prompts.notice(QStringLiteral("Images list is full"));
+        return;
+    }
+    FileDialogOptions dlgOpenFile;
+    dlgOpenFile.filter = kImageFileFilter;
+    dlgOpenFile.multiSelection = true;
+    dlgOpenFile.hidePatterns = true;
+    const QStringList files = prompts.openFiles(dlgOpenFile);
+    if (files.isEmpty())
+        return;
+
+    QString error;
+    {
+        WaitCursor wait(prompts);
+        // Files past the fortieth picture are skipped without a message, so
+        // they are not even read.
+        const int room = ProductImageList::kCapacity - int(lstProductImages.size());
+        const QList<PreparedPicture> pictures = Utility_preparePictureFiles(files, room);
+        for (const PreparedPicture& picture : pictures) {
+            if (!picture.ok()) {
+                error = picture.error;
+                break;
+            }
+            if (!parentForm->lstProductImages.add(picture.image))
+                break;
+            lstProductImages.append(thumbnail(parentForm->lstProductImages.at(parentForm->lstProductImages.count() - 1)));
+            if (lstProductImages.size() >= ProductImageList::kCapacity)
+                break;
+        }
+        loadImages();
+        if (lvImages->count() > 0)
+            lvImages->scrollToItem(lvImages->item(lvImages->count() - 1));
+    }
+    // Shown once the cursor is normal again, over the view with the pictures
+    // that were added.
+    if (!error.isEmpty())
+        prompts.notice(error);
+}
+
+void frmImageList::removeImage()
+{
+    const int index = selectedIndex();
+    // Image 0 is permanent: deleted products show it.
+    if (index <= 0 || !parentForm)
+        return;
+    Prompts& prompts = parentForm->prompts();
+    ProductLibrary& library = ZornMenus_getProductsMenu();
+    const QString caption = QStringLiteral("delete...");
+    if (ZornImages_isImageUsed(library, index)) {
+        prompts.message(QStringLiteral("Can not delete Image. Image is used in product(s)"), caption,
+                        PromptButtons::Ok, MessageIcon::None);
+        return;
+    }
+    if (prompts.ask(QStringLiteral("Delete selected image?"), caption) != PromptAnswer::Yes)
+        return;
+
+    lstProductImages.removeAt(index);
+    ZornImages_removeImage(library, parentForm->lstProductImages, index);
+    loadImages();
+    if (lvImages->count() > 0)
+        lvImages->scrollToItem(lvImages->item(std::min(index > 0 ? index - 1 : index, lvImages->count() - 1)));
+    btnDeleteImage->setEnabled(false);
+}

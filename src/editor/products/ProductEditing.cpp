@@ -1,0 +1,348 @@
+// In-place editing of the shown product's values and its checks.
+#include "app/frmMain.h"
+
+#include "widgets/EditorControls.h"
+#include "widgets/Labels.h"
+#include "widgets/ListControls.h"
+#include "widgets/PageCanvas.h"
+#include "menu/ProductRules.h"
+#include "menu/ZornMenus.h"
+#include "widgets/CustomTextBox.h"
+#include "text/NameText.h"
+#include "text/TimeValues.h"
+#include "text/ZornCharSet.h"
+
+#include <QClipboard>
+#include <QGuiApplication>
+#include <QKeyEvent>
+#include <QRadioButton>
+#include <QSignalBlocker>
+#include <QTextCursor>
+#include <QTextDocument>
+
+#include <algorithm>
+#include <cstring>
+#include <optional>
+
+namespace {
+
+constexpr int kNameColumn = 1;
+
+// The editors' upper ends: they bound what can be entered, the rules are narrower.
+constexpr int kCookTempEnd = 500;
+constexpr int kCountEnd = 100;
+
+// The field a value label shows, or none for anything else.
+std::optional<ProductField> fieldShownBy(const frmMain& w, const QObject* label)
+{
+    if (label == nullptr)
+        return std::nullopt;
+    const std::pair<const QObject*, ProductField> labels[] = {
+        { w.txtProductName, ProductField::Name },
+        { w.txtCookTemp, ProductField::CookTemp },
+        { w.txtCookTime, ProductField::CookTime },
+        { w.txtCookFlex, ProductField::CookFlex },
+        { w.txtInstantOn, ProductField::InstantOnTime },
+        { w.txtFilterCount, ProductField::FilterCount },
+        { w.txtHoldTime, ProductField::HoldTime },
+        { w.txtShakeTime1, ProductField::ShakeTime1 },
+        { w.txtShakeTime2, ProductField::ShakeTime2 },
+    };
+    for (const auto& [shownBy, field] : labels)
+        if (shownBy == label)
+            return field;
+    return std::nullopt;
+}
+
+bool isNumberField(ProductField field)
+{
+    return field == ProductField::CookTemp || field == ProductField::CookFlex || field == ProductField::FilterCount;
+}
+
+// Hold and instant-on times show in the short form (total minutes), the others in the long form.
+bool isShortFormTime(ProductField field)
+{
+    return field == ProductField::HoldTime || field == ProductField::InstantOnTime;
+}
+
+QString listText(QString name)
+{
+    return name.replace(QLatin1Char('\n'), QLatin1Char(' '));
+}
+
+QString degrees(uint8_t temperatureScale)
+{
+    return temperatureScale == 0 ? QStringLiteral("\u00B0C") : QStringLiteral("\u00B0F");
+}
+
+// The breaches the name editor undoes while the user types. A name typed in
+// the box never comes near the byte limit; that one is the store's to refuse.
+std::optional<NameBreach> typingBreach(const QString& storedName, int language)
+{
+    for (NameBreach breach : ProductRules_nameBreaches(storedName, language))
+        if (breach != NameBreach::TooManyBytes)
+            return breach;
+    return std::nullopt;
+}
+
+bool clipboardTextPasses(const QString& text, int language)
+{
+    return std::ranges::all_of(text, [language](QChar c) {
+        return c == QChar(8) || c == QChar(13) || c == QChar(10) || ZornCharSet_isCharMapped(c.unicode(), language);
+    });
+}
+
+} // namespace
+
+void frmMain::editUserInput(QObject* paraObject)
+{
+    const std::optional<ProductField> field = fieldShownBy(*this, paraObject);
+    if (!field)
+        return;
+    auto* label = static_cast<ElidedLabel*>(paraObject);
+    const Product& product = ZornMenus_getProductsMenu().products[currentProduct];
+
+    QWidget* editor = nullptr;
+    if (*field == ProductField::Name) {
+        editor = txtNameInput;
+        txtNameInputOwner = label;
+    } else if (isNumberField(*field)) {
+        editor = nudDecimalInput;
+        nudDecimalInputOwner = label;
+        nudDecimalInput->setRange(0, *field == ProductField::CookTemp ? kCookTempEnd : kCountEnd);
+        // A stored value above the end (read from a file) opens at the end;
+        // leaving then checks that value like any other.
+        nudDecimalInput->setValue(int(std::min<uint32_t>(ProductRules_valueOf(*field, product),
+                                                         uint32_t(nudDecimalInput->maximum()))));
+    } else {
+        editor = dtpTimeInput;
+        dtpTimeInputOwner = label;
+        const auto seconds = uint16_t(ProductRules_valueOf(*field, product));
+        dtpTimeInput->setTime(isShortFormTime(*field) ? Utility_getTimeValue1(seconds) : Utility_getTimeValue(seconds));
+    }
+
+    pnlMenuProducts->placeOver(editor, label, QPoint(0, 1));
+    editor->show();
+    editor->raise();
+    editor->setFocus(Qt::OtherFocusReason);
+
+    if (editor == txtNameInput) {
+        // The opening text is taken as it is stored, even when it breaks the
+        // typing rules: they judge the user's changes, not the stored name.
+        {
+            const QSignalBlocker quiet(txtNameInput);
+            txtNameInput->vSetText(Utility_convertUtf8ToUnicode(product.name[currentInputLanguage]));
+        }
+        txtNameInput->selectAll();
+        nameOldValue = txtNameInput->text();
+    } else if (editor == nudDecimalInput) {
+        // Typed digits replace the value rather than join it.
+        nudDecimalInput->selectAll();
+    }
+}
+
+bool frmMain::readUserInput(QObject* paraObject)
+{
+    ProductLibrary& library = ZornMenus_getProductsMenu();
+    Product& product = library.products[currentProduct];
+    const uint8_t temperatureScale = library.configuration.temperatureScale;
+
+    if (paraObject == rbProductEnabled) {
+        product.enabled = rbProductEnabled->isChecked() ? 1 : 0;
+        if (!rbProductEnabled->isChecked())
+            product.groupMask = 1; // a disabled product belongs to no user group
+        return true;
+    }
+    if (paraObject == rbAIFEnabled) {
+        product.aifEnabled = rbAIFEnabled->isChecked() ? 1 : 0;
+        return true;
+    }
+
+    if (paraObject == txtNameInput) {
+        if (txtNameInputOwner != txtProductName)
+            return true;
+        const QString stored = txtNameInput->szGetText();
+        char work[kProductNameWidth];
+        if (const Refusal refusal = ProductRules_makeNameField(stored, work)) {
+            prompts().warning(*refusal);
+            return false;
+        }
+        if (!txtNameInput->text().isEmpty()
+            && ProductRules_findDuplicateName(work, currentInputLanguage, library.products, currentProduct) >= 0) {
+            prompts().notice(ProductRules_duplicateNameMessage());
+            return false;
+        }
+        std::memcpy(product.name[currentInputLanguage], work, sizeof work);
+        txtProductName->setText(stored);
+        dgvMenuItems->setCellText(currentProduct, kNameColumn, listText(stored));
+        dgvMenuItems->setCellToolTip(currentProduct, kNameColumn, stored);
+        return true;
+    }
+
+    if (paraObject == nudDecimalInput) {
+        const std::optional<ProductField> field = fieldShownBy(*this, nudDecimalInputOwner);
+        if (!field || !isNumberField(*field))
+            return true;
+        // Typed text not yet taken counts, clamped to the editor's ends.
+        nudDecimalInput->interpretText();
+        const auto value = uint32_t(nudDecimalInput->value());
+        if (const Refusal refusal = ProductRules_checkValue(*field, value, product, temperatureScale)) {
+            prompts().warning(*refusal);
+            return false;
+        }
+        ProductRules_storeValue(*field, value, product);
+        QString shown = QString::number(value);
+        if (*field == ProductField::CookTemp)
+            shown += degrees(temperatureScale);
+        nudDecimalInputOwner->setText(shown);
+        return true;
+    }
+
+    if (paraObject == dtpTimeInput) {
+        const std::optional<ProductField> field = fieldShownBy(*this, dtpTimeInputOwner);
+        if (!field || *field == ProductField::Name || isNumberField(*field))
+            return true;
+        dtpTimeInput->interpretText();
+        const QTime picked = dtpTimeInput->time();
+        const uint32_t seconds = Utility_getTimeSeconds(picked); // up to 86399, never cut to 16 bits
+        if (const Refusal refusal = ProductRules_checkValue(*field, seconds, product, temperatureScale)) {
+            prompts().warning(*refusal);
+            return false;
+        }
+        ProductRules_storeValue(*field, seconds, product);
+        dtpTimeInputOwner->setText(isShortFormTime(*field) ? Utility_getTimeString1(picked)
+                                                           : Utility_getTimeString(picked));
+        return true;
+    }
+    return true;
+}
+
+void frmMain::txtProductName_Click() { editUserInput(txtProductName); }
+void frmMain::txtCookTemp_Click() { editUserInput(txtCookTemp); }
+void frmMain::txtCookTime_Click() { editUserInput(txtCookTime); }
+void frmMain::txtCookFlex_Click() { editUserInput(txtCookFlex); }
+void frmMain::txtShakeTime1_Click() { editUserInput(txtShakeTime1); }
+void frmMain::txtShakeTime2_Click() { editUserInput(txtShakeTime2); }
+void frmMain::txtHoldTime_Click() { editUserInput(txtHoldTime); }
+void frmMain::txtInstantOn_Click() { editUserInput(txtInstantOn); }
+void frmMain::txtFilterCount_Click() { editUserInput(txtFilterCount); }
+
+void frmMain::valueDisplayControls_MouseDown(ElidedLabel* sender, Qt::MouseButton)
+{
+    // Taking the focus commits the open editor before this label's click
+    // opens the next one.
+    if (txtNameInput->isVisible() || nudDecimalInput->isVisible() || dtpTimeInput->isVisible())
+        sender->setFocus(Qt::MouseFocusReason);
+}
+
+void frmMain::rbProductEnabled_CheckedChanged()
+{
+    readUserInput(rbProductEnabled);
+}
+
+void frmMain::rbAIFEnabled_CheckedChanged()
+{
+    readUserInput(rbAIFEnabled);
+}
+
+void frmMain::txtEditName_TextChanged()
+{
+    const std::optional<NameBreach> breach = typingBreach(txtNameInput->szGetText(), currentInputLanguage);
+    if (!breach) {
+        nameOldValue = txtNameInput->text();
+        return;
+    }
+
+    // Undo the change by restoring the last accepted text. That is a change
+    // too and comes back here; a restored text equal to the box's changes
+    // nothing, so this comes to rest even when the opening text broke a rule.
+    QTextCursor cursor = txtNameInput->textCursor();
+    const int caret = cursor.position();
+    const int grown = txtNameInput->document()->characterCount();
+    txtNameInput->setText(nameOldValue);
+    const int restoredEnd = txtNameInput->document()->characterCount() - 1;
+    // A third line sends the caret to the end; otherwise it goes back to
+    // where the undone change began.
+    const int back = *breach == NameBreach::TooManyLines
+        ? restoredEnd
+        : std::clamp(caret - (grown - 1 - restoredEnd), 0, restoredEnd);
+    cursor = txtNameInput->textCursor();
+    cursor.setPosition(back);
+    txtNameInput->setTextCursor(cursor);
+}
+
+void frmMain::txtEditName_KeyDown(QKeyEvent* event, bool& handled)
+{
+    const int key = event->key();
+    if (event->modifiers() & Qt::ControlModifier) {
+        switch (key) {
+        case Qt::Key_A:
+            txtNameInput->selectAll();
+            handled = true;
+            return;
+        case Qt::Key_C:
+            txtNameInput->copy();
+            handled = true;
+            return;
+        case Qt::Key_X:
+            txtNameInput->cut();
+            handled = true;
+            return;
+        case Qt::Key_V:
+            if (clipboardTextPasses(QGuiApplication::clipboard()->text(), currentInputLanguage))
+                txtNameInput->paste();
+            handled = true;
+            return;
+        case Qt::Key_Z:
+            txtNameInput->undo();
+            handled = true;
+            return;
+        default:
+            break;
+        }
+    }
+    // The other paste key (Shift+Insert) passes the same check.
+    if (event->matches(QKeySequence::Paste)) {
+        if (clipboardTextPasses(QGuiApplication::clipboard()->text(), currentInputLanguage))
+            txtNameInput->paste();
+        handled = true;
+        return;
+    }
+    if ((key == Qt::Key_Return || key == Qt::Key_Enter) && txtNameInput->document()->blockCount() >= 2)
+        handled = true; // a name has two lines at most
+}
+
+void frmMain::txtEditName_KeyPress(QChar character, bool& handled)
+{
+    if (character == QChar(8) || character == QChar(13))
+        return;
+    if (!ZornCharSet_isCharMapped(character.unicode(), currentInputLanguage))
+        handled = true;
+}
+
+// An editor hidden by the one who read it (the closing steps) has nothing
+// left to commit when the focus moves on from it.
+void frmMain::txtNameInput_Leave()
+{
+    if (txtNameInput->isHidden())
+        return;
+    readUserInput(txtNameInput);
+    txtNameInput->hide();
+}
+
+void frmMain::nudDecimalInput_Leave()
+{
+    if (nudDecimalInput->isHidden())
+        return;
+    nudDecimalInput->interpretText();
+    readUserInput(nudDecimalInput);
+    nudDecimalInput->hide();
+}
+
+void frmMain::dtpTimeInput_Leave()
+{
+    if (dtpTimeInput->isHidden())
+        return;
+    readUserInput(dtpTimeInput);
+    dtpTimeInput->hide();
+}

@@ -1,0 +1,310 @@
+// Where the records of a menu file lie, read from its header bytes alone.
+#include "menufile/MenuFileMap.h"
+
+#include "menufile/MenuInput.h"
+
+#include "menu/MenuRecords.h"
+#include "menufile/Crc16.h"
+
+#include <QFile>
+#include <QtEndian>
+
+#include <algorithm>
+#include <cstddef>
+#include <cstring>
+
+namespace {
+
+uint32_t u32At(QByteArrayView file, std::size_t position)
+{
+    return qFromLittleEndian<uint32_t>(file.data() + position);
+}
+
+uint16_t u16At(QByteArrayView file, std::size_t position)
+{
+    return qFromLittleEndian<uint16_t>(file.data() + position);
+}
+
+// The CRC a record at span would need, computed over all its bytes but the first two.
+uint16_t crcOf(QByteArrayView file, const RecordSpan& span)
+{
+    return Utility_getCRC16(file.data() + span.offset + 2, uint16_t(span.size - 2));
+}
+
+bool headerPasses(QByteArrayView file, uint32_t headerSize)
+{
+    return file.size() >= qsizetype(headerSize)
+        && u16At(file, 0) == Utility_getCRC16(file.data() + 2, uint16_t(headerSize - 2));
+}
+
+} // namespace
+
+std::optional<MenuRevision> MenuFileMap_revision(QByteArrayView file)
+{
+    if (headerPasses(file, MenuFileMap_headerSize(MenuRevision::Current)))
+        return MenuRevision::Current;
+    if (headerPasses(file, MenuFileMap_headerSize(MenuRevision::Earlier)))
+        return MenuRevision::Earlier;
+    return std::nullopt;
+}
+
+uint32_t MenuFileMap_headerSize(MenuRevision revision)
+{
+    return revision == MenuRevision::Current ? sizeof(MenuFileHeader)
+                                             : offsetof(MenuFileHeader, laneRecordOffset);
+}
+
+QString RecordSpan::name() const
+{
+    switch (kind) {
+    case RecordKind::Configuration: return QStringLiteral("the configuration record");
+    case RecordKind::Product: return QStringLiteral("the record of product %1").arg(index + 1);
+    case RecordKind::Image: return QStringLiteral("the record of image %1").arg(index + 1);
+    case RecordKind::Lanes: return QStringLiteral("the lane record");
+    case RecordKind::Groups: return QStringLiteral("the groups record");
+    }
+    return {};
+}
+
+std::optional<int> MenuFileMap_declaredImageCount(QByteArrayView file, MenuRevision revision)
+{
+    Q_ASSERT(file.size() >= qsizetype(MenuFileMap_headerSize(revision)));
+    const RecordSpan configuration{RecordKind::Configuration, 0,
+                                   u32At(file, offsetof(MenuFileHeader, configurationOffset)),
+                                   sizeof(ConfigurationRecord)};
+    if (configuration.isAbsent() || !configuration.fitsIn(file.size()))
+        return std::nullopt;
+    return uint8_t(file[configuration.offset + offsetof(ConfigurationRecord, imageCount)]);
+}
+
+QList<RecordSpan> MenuFileMap_records(QByteArrayView file, MenuRevision revision)
+{
+    Q_ASSERT(file.size() >= qsizetype(MenuFileMap_headerSize(revision)));
+    QList<RecordSpan> spans;
+    spans.append({RecordKind::Configuration, 0, u32At(file, offsetof(MenuFileHeader, configurationOffset)),
+                  sizeof(ConfigurationRecord)});
+    for (int slot = 0; slot < kProductCount; ++slot)
+        spans.append({RecordKind::Product, slot,
+                      u32At(file, offsetof(MenuFileHeader, productOffsets) + 4 * std::size_t(slot)), sizeof(Product)});
+    const int images = qMin(MenuFileMap_declaredImageCount(file, revision).value_or(0), kMaxImageCount);
+    for (int image = 0; image < images; ++image)
+        spans.append({RecordKind::Image, image,
+                      u32At(file, offsetof(MenuFileHeader, imageOffsets) + 4 * std::size_t(image)), sizeof(Icon)});
+    spans.append({RecordKind::Groups, 0, u32At(file, offsetof(MenuFileHeader, groupsOffset)),
+                  sizeof(ProductGroups_Tag)});
+    if (revision == MenuRevision::Current)
+        spans.append({RecordKind::Lanes, 0, u32At(file, offsetof(MenuFileHeader, laneRecordOffset)),
+                      sizeof(LaneRecord)});
+    return spans;
+}
+
+void MenuFileMap_reseal(QByteArray& file, MenuRevision revision)
+{
+    const uint32_t headerSize = MenuFileMap_headerSize(revision);
+    if (file.size() < qsizetype(headerSize))
+        return;
+    for (const RecordSpan& span : MenuFileMap_records(file, revision)) {
+        if (span.isAbsent() || !span.fitsIn(file.size()))
+            continue;
+        qToLittleEndian(crcOf(file, span), file.data() + span.offset);
+    }
+    qToLittleEndian(Utility_getCRC16(file.constData() + 2, uint16_t(headerSize - 2)), file.data());
+}
+
+namespace {
+
+uint16_t crcAt(const char* record, uint32_t size)
+{
+    return Utility_getCRC16(record + 2, uint16_t(size - 2));
+}
+
+uint16_t u16In(const char* bytes, std::size_t position) { return qFromLittleEndian<uint16_t>(bytes + position); }
+
+// One record the way the reader takes it.
+enum class Taken { Ok, Absent, CutOff, CrcFails };
+
+Taken take(MenuBytes& file, uint32_t offset, uint32_t size, const char** bytes = nullptr)
+{
+    if (offset == 0)
+        return Taken::Absent;
+    const char* record = file.at(offset, size);
+    if (!record)
+        return Taken::CutOff;
+    if (bytes)
+        *bytes = record;
+    return u16In(record, 0) == crcAt(record, size) ? Taken::Ok : Taken::CrcFails;
+}
+
+MenuFileVerdict failed(const QString& message, const QString& reason = QString())
+{
+    return {false, message, reason};
+}
+
+QString cutOff(const QString& record) { return record + QStringLiteral(" is cut off by the end of the file"); }
+
+} // namespace
+
+MenuFileVerdict MenuFileMap_verdict(MenuBytes& file)
+{
+    const char* header = file.at(0, sizeof(MenuFileHeader));
+    if (!header)
+        return failed({}, QStringLiteral("shorter than its header"));
+    MenuRevision revision = MenuRevision::Current;
+    if (u16In(header, 0) != crcAt(header, MenuFileMap_headerSize(MenuRevision::Current))) {
+        if (u16In(header, 0) != crcAt(header, MenuFileMap_headerSize(MenuRevision::Earlier)))
+            return failed(QStringLiteral("File read failed. Header CRC error!"));
+        revision = MenuRevision::Earlier;
+    }
+    // Copied: the bytes at() gives last only until its next call.
+    MenuFileHeader h;
+    std::memcpy(&h, header, MenuFileMap_headerSize(revision));
+    if (h.fileRevision != 1)
+        return failed(QStringLiteral("File read failed. Unknown file revision!"));
+
+    const char* configuration = nullptr;
+    switch (take(file, h.configurationOffset, sizeof(ConfigurationRecord), &configuration)) {
+    case Taken::Absent: return failed({}, QStringLiteral("no configuration record"));
+    case Taken::CutOff: return failed({}, cutOff(QStringLiteral("the configuration record")));
+    case Taken::CrcFails: return failed(QStringLiteral("File read failed. Configuration CRC error!"));
+    case Taken::Ok: break;
+    }
+    const int imageCount = uint8_t(configuration[offsetof(ConfigurationRecord, imageCount)]);
+
+    for (int slot = 0; slot < kProductCount; ++slot) {
+        switch (take(file, h.productOffsets[slot], sizeof(Product))) {
+        case Taken::CutOff:
+            return failed({}, cutOff(QStringLiteral("the record of product %1").arg(slot + 1)));
+        case Taken::CrcFails:
+            return failed(QStringLiteral("File read failed. Product# %1 CRC error!").arg(slot + 1));
+        case Taken::Absent: // kept from memory
+        case Taken::Ok: break;
+        }
+    }
+
+    if (imageCount > kMaxImageCount)
+        return failed(QStringLiteral("File read failed. Image list is corrupted"));
+    for (int image = 0; image < imageCount; ++image) {
+        switch (take(file, h.imageOffsets[image], sizeof(Icon))) {
+        case Taken::Absent: return failed(QStringLiteral("File read failed. Image list is corrupted"));
+        case Taken::CutOff: return failed({}, cutOff(QStringLiteral("the record of image %1").arg(image + 1)));
+        case Taken::CrcFails:
+            return failed(QStringLiteral("File read failed. Image# %1 CRC error!").arg(image + 1));
+        case Taken::Ok: break;
+        }
+    }
+
+    switch (take(file, h.groupsOffset, sizeof(ProductGroups_Tag))) {
+    case Taken::Absent: return failed({}, QStringLiteral("no groups record"));
+    case Taken::CutOff: return failed({}, cutOff(QStringLiteral("the groups record")));
+    case Taken::CrcFails: return failed(QStringLiteral("File read failed. Groups CRC error!"));
+    case Taken::Ok: break;
+    }
+
+    if (revision == MenuRevision::Current) {
+        switch (take(file, h.laneRecordOffset, sizeof(LaneRecord))) {
+        case Taken::CutOff: return failed({}, cutOff(QStringLiteral("the lane record")));
+        case Taken::CrcFails: return failed(QStringLiteral("File read failed. LaneProduct  CRC error!"));
+        case Taken::Absent: // the lanes stay as they were
+        case Taken::Ok: break;
+        }
+    }
+    return {true, {}, {}};
+}
+
+QString RecordCheck::result() const
+{
+    switch (state) {
+    case State::Ok: return QStringLiteral("ok");
+    case State::Absent: return QStringLiteral("absent (kept from memory)");
+    case State::Missing: return QStringLiteral("absent (needed)");
+    case State::CutOff: return QStringLiteral("cut off by the end of the file");
+    case State::CrcFails: return QStringLiteral("CRC fails");
+    case State::TooMany: return QStringLiteral("more than 40 images declared");
+    }
+    return {};
+}
+
+QList<RecordCheck> MenuFileMap_checkAll(MenuBytes& file)
+{
+    QList<RecordCheck> rows;
+    rows.reserve(2 + kProductCount + kMaxImageCount + 3);
+    const char* header = file.at(0, sizeof(MenuFileHeader));
+    Q_ASSERT(header);
+    MenuFileHeader h;
+    std::memcpy(&h, header, sizeof h);
+
+    // The header decides the layout: the current one when its CRC holds, the
+    // earlier one when only that holds; with neither, the records are still
+    // looked for where the current layout says.
+    RecordCheck top{QStringLiteral("header"), 0, MenuFileMap_headerSize(MenuRevision::Current), h.headerCrc,
+                    crcAt(header, MenuFileMap_headerSize(MenuRevision::Current)), RecordCheck::State::Ok};
+    MenuRevision revision = MenuRevision::Current;
+    if (top.stored != top.computed) {
+        const uint16_t earlier = crcAt(header, MenuFileMap_headerSize(MenuRevision::Earlier));
+        if (earlier == top.stored) {
+            revision = MenuRevision::Earlier;
+            top.record = QStringLiteral("header (earlier revision)");
+            top.size = MenuFileMap_headerSize(revision);
+            top.computed = earlier;
+        } else {
+            top.state = RecordCheck::State::CrcFails;
+        }
+    }
+    rows.append(top);
+
+    // The names, made once: check lists them for every file.
+    static const QStringList productNames = [] {
+        QStringList names;
+        for (int slot = 0; slot < kProductCount; ++slot)
+            names.append(QStringLiteral("product %1").arg(slot + 1));
+        return names;
+    }();
+    static const QStringList imageNames = [] {
+        QStringList names;
+        for (int image = 0; image < kMaxImageCount; ++image)
+            names.append(QStringLiteral("image %1").arg(image + 1));
+        return names;
+    }();
+    const auto check = [&](const QString& name, uint32_t offset, uint32_t size, bool needed) {
+        RecordCheck row{name, offset, size, 0, 0, RecordCheck::State::Ok};
+        const char* bytes = nullptr;
+        switch (take(file, offset, size, &bytes)) {
+        case Taken::Absent: row.state = needed ? RecordCheck::State::Missing : RecordCheck::State::Absent; break;
+        case Taken::CutOff: row.state = RecordCheck::State::CutOff; break;
+        case Taken::CrcFails: row.state = RecordCheck::State::CrcFails; break;
+        case Taken::Ok: break;
+        }
+        if (bytes) {
+            row.stored = u16In(bytes, 0);
+            row.computed = crcAt(bytes, size);
+        }
+        rows.append(row);
+        return bytes;
+    };
+
+    int imageCount = 0;
+    if (const char* configuration = check(QStringLiteral("configuration"), h.configurationOffset,
+                                          sizeof(ConfigurationRecord), true))
+        imageCount = uint8_t(configuration[offsetof(ConfigurationRecord, imageCount)]);
+    for (int slot = 0; slot < kProductCount; ++slot)
+        check(productNames[slot], h.productOffsets[slot], sizeof(Product), false);
+    if (imageCount > kMaxImageCount)
+        rows.append({QStringLiteral("images (%1 declared)").arg(imageCount), 0, 0, 0, 0, RecordCheck::State::TooMany});
+    for (int image = 0; image < std::min(imageCount, kMaxImageCount); ++image)
+        check(imageNames[image], h.imageOffsets[image], sizeof(Icon), true);
+    if (revision == MenuRevision::Current)
+        check(QStringLiteral("lanes"), h.laneRecordOffset, sizeof(LaneRecord), false);
+    check(QStringLiteral("groups"), h.groupsOffset, sizeof(ProductGroups_Tag), true);
+    return rows;
+}
+
+QString MenuFileMap_explainFailure(const QString& fileName)
+{
+    MenuInput input;
+    if (input.load(fileName) != MenuInput::Outcome::Loaded)
+        return input.problem();
+    const MenuFileVerdict verdict = MenuFileMap_verdict(input);
+    if (verdict.read)
+        return QStringLiteral("no reason found: every record checks out");
+    return verdict.reason.isEmpty() ? verdict.message : verdict.reason;
+}

@@ -1,0 +1,255 @@
+// Works through the built editor on a real X server as a user would, with X input
+// events, and checks the menu file it saves with cbrtool.
+//
+// e2e_editor EDITOR CBRTOOL: DISPLAY names the X server (with a window manager,
+// see scripts/run-x11-tests); this program itself runs offscreen, where it lays out a
+// window of its own to learn where the editor's controls stand.
+#include "widgets/ListControls.h"
+#include "widgets/Labels.h"
+#include "app/frmMain.h"
+#include "widgets/CustomTextBox.h"
+
+#include <QAbstractItemView>
+#include <QApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QFileInfo>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QProcess>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QThread>
+
+#include <cstdio>
+#include <memory>
+
+namespace {
+
+QString display;
+
+[[noreturn]] void fail(const QString& what)
+{
+    std::fprintf(stderr, "e2e: FAIL: %s\n", qPrintable(what));
+    std::exit(1);
+}
+
+void step(const QString& what)
+{
+    std::fprintf(stderr, "e2e: %s\n", qPrintable(what));
+}
+
+// Runs xdotool against the test's display; its standard output, trimmed.
+QString xdotool(const QStringList& arguments, int timeoutMs = 15000)
+{
+    QProcess process;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("DISPLAY"), display);
+    process.setProcessEnvironment(env);
+    process.start(QStringLiteral("xdotool"), arguments);
+    if (!process.waitForFinished(timeoutMs) || process.exitStatus() != QProcess::NormalExit)
+        fail(QStringLiteral("xdotool %1 did not finish").arg(arguments.join(' ')));
+    if (process.exitCode() != 0)
+        fail(QStringLiteral("xdotool %1: %2").arg(arguments.join(' '), QString::fromLocal8Bit(process.readAllStandardError())));
+    return QString::fromLocal8Bit(process.readAllStandardOutput()).trimmed();
+}
+
+void pause(int ms = 300)
+{
+    QThread::msleep(ms);
+}
+
+// The editor's main window on the X server, and the layout of a twin of it.
+class Editor {
+public:
+    Editor(QString windowId, frmMain& twin) : id_(std::move(windowId)), twin_(twin) {}
+
+    void click(const QPoint& at)
+    {
+        xdotool({ "mousemove", "--window", id_, QString::number(at.x()), QString::number(at.y()) });
+        pause(100);
+        xdotool({ "click", "1" });
+        pause();
+    }
+    void click(QWidget* control) { click(control->mapTo(&twin_, control->rect().center())); }
+    void clickCell(ListGrid* grid, int row, int column)
+    {
+        const QPoint inViewport = grid->visualRect(grid->model()->index(row, column)).center();
+        click(grid->viewport()->mapTo(&twin_, inViewport));
+    }
+    void clickLink(LinkLabel* link) { click(link->mapTo(&twin_, link->textRect().center())); }
+    void keys(const QStringList& names)
+    {
+        for (const QString& name : names) {
+            xdotool({ "key", "--clearmodifiers", name });
+            pause(150);
+        }
+        pause();
+    }
+    void type(const QString& text)
+    {
+        xdotool({ "type", "--delay", "60", text });
+        pause();
+    }
+
+private:
+    QString id_;
+    frmMain& twin_;
+};
+
+QString waitForWindow(const QString& namePattern)
+{
+    return xdotool({ "search", "--sync", "--onlyvisible", "--name", namePattern }).section('\n', 0, 0);
+}
+
+int checkColumn(const ListGrid* grid)
+{
+    for (int column = 0; column < grid->columnCount(); ++column)
+        if (grid->columnAt(column).kind == ListGridColumn::Check)
+            return column;
+    fail(QStringLiteral("the group products list has no check column"));
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    display = qEnvironmentVariable("DISPLAY");
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    if (argc != 3)
+        fail(QStringLiteral("usage: e2e_editor EDITOR CBRTOOL"));
+    if (display.isEmpty())
+        fail(QStringLiteral("DISPLAY names no X server"));
+    const QString editorPath = QFileInfo(QString::fromLocal8Bit(argv[1])).absoluteFilePath();
+    const QString cbrtoolPath = QFileInfo(QString::fromLocal8Bit(argv[2])).absoluteFilePath();
+
+    QTemporaryDir work;
+    const QString savedPath = QDir(work.path()).filePath(QStringLiteral("e2e menu.cbr"));
+
+    // The editor, started as a user starts it, from a folder without a startup menu.
+    QProcess editor;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("DISPLAY"), display);
+    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+    editor.setProcessEnvironment(env);
+    editor.setWorkingDirectory(work.path());
+    editor.setProcessChannelMode(QProcess::ForwardedChannels);
+    editor.start(editorPath, {});
+    if (!editor.waitForStarted())
+        fail(QStringLiteral("the editor did not start"));
+
+    step(QStringLiteral("waiting for the main window"));
+    const QString windowId = waitForWindow(QStringLiteral("^RX KV7100 Orbalin - $"));
+    pause(800);
+    const QString geometry = xdotool({ "getwindowgeometry", "--shell", windowId });
+    QSize size;
+    for (const QString& line : geometry.split('\n')) {
+        if (line.startsWith(QLatin1String("WIDTH=")))
+            size.setWidth(line.mid(6).toInt());
+        if (line.startsWith(QLatin1String("HEIGHT=")))
+            size.setHeight(line.mid(7).toInt());
+    }
+    if (size.isEmpty())
+        fail(QStringLiteral("no window size in: ") + geometry);
+
+    // A twin laid out at the same size tells where each control is.
+    QTemporaryDir twinFolder;
+    frmMain twin(twinFolder.path());
+    twin.resize(size);
+    twin.show();
+    if (!QTest::qWaitForWindowExposed(&twin))
+        fail(QStringLiteral("the twin window was never shown"));
+    twin.resize(size);
+    QCoreApplication::processEvents();
+
+    Editor e(windowId, twin);
+    xdotool({ "windowactivate", "--sync", windowId });
+
+    step(QStringLiteral("products page: name product 1 and set its cook temperature"));
+    e.click(twin.txtProductName);
+    e.keys({ "ctrl+a" });
+    e.type(QStringLiteral("E2E FRY"));
+    e.clickCell(twin.dgvMenuItems, 0, 1);   // leaving the editor stores the name
+    e.click(twin.txtCookTemp);
+    e.keys({ "ctrl+a" });
+    e.type(QStringLiteral("333"));
+    e.clickCell(twin.dgvMenuItems, 0, 1);
+
+    step(QStringLiteral("groups page: add a group, name it, tick two products"));
+    e.clickLink(twin.lblMenuGroups);
+    twin.lblMenuGroups_LinkClicked();
+    e.click(twin.btnAddGroup);
+    e.type(QStringLiteral("E2EGROUP"));
+    const int tick = checkColumn(twin.dgvMenuGroupProducts);
+    e.clickCell(twin.dgvMenuGroupProducts, 0, tick);
+    e.clickCell(twin.dgvMenuGroupProducts, 2, tick);
+
+    step(QStringLiteral("lanes page: lane 3 of all recipes gets the next product"));
+    e.clickLink(twin.linkLabel1);
+    e.click(twin.laneLists[2]);
+    e.keys({ "Down", "Return" });
+
+    step(QStringLiteral("File > Save As through the file dialog"));
+    e.keys({ "alt+f", "a" });
+    const QString dialog = waitForWindow(QStringLiteral("^Save As$"));
+    xdotool({ "windowactivate", "--sync", dialog });
+    pause(500);
+    e.type(savedPath);
+    e.keys({ "Return" });
+    waitForWindow(QStringLiteral("^RX KV7100 Orbalin - e2e menu\\.cbr$"));
+
+    step(QStringLiteral("File > Exit, the closing prompt answered No"));
+    xdotool({ "windowactivate", "--sync", windowId });
+    e.keys({ "alt+f", "e" });
+    const QString prompt = waitForWindow(QStringLiteral("^Save\\.\\.\\.$"));
+    xdotool({ "windowactivate", "--sync", prompt });
+    e.keys({ "n" });
+    if (!editor.waitForFinished(10000))
+        fail(QStringLiteral("the editor did not end after the closing prompt"));
+    if (editor.exitStatus() != QProcess::NormalExit || editor.exitCode() != 0)
+        fail(QStringLiteral("the editor ended with %1").arg(editor.exitCode()));
+
+    step(QStringLiteral("checking the saved file with cbrtool info --json"));
+    QProcess info;
+    info.start(cbrtoolPath, { QStringLiteral("info"), savedPath, QStringLiteral("--json") });
+    if (!info.waitForFinished(10000) || info.exitCode() != 0)
+        fail(QStringLiteral("cbrtool info failed: ") + QString::fromLocal8Bit(info.readAllStandardError()));
+    const QJsonObject menu = QJsonDocument::fromJson(info.readAllStandardOutput()).object();
+    const QJsonArray products = menu.value(QStringLiteral("products")).toArray();
+    const QJsonObject groups = menu.value(QStringLiteral("groups")).toObject();
+    const QJsonArray lanes = menu.value(QStringLiteral("lanes")).toArray();
+    if (products.size() != 40 || lanes.size() != 8)
+        fail(QStringLiteral("cbrtool printed no menu"));
+
+    int failures = 0;
+    auto expect = [&](bool ok, const QString& what) {
+        if (!ok) {
+            std::fprintf(stderr, "e2e: FAIL: %s\n", qPrintable(what));
+            ++failures;
+        }
+    };
+    const QJsonObject first = products.at(0).toObject();
+    expect(first.value("names").toArray().at(0).toString() == QLatin1String("E2E FRY"),
+           "product 1 is named E2E FRY, found " + first.value("names").toArray().at(0).toString());
+    expect(first.value("cookTemp").toInt() == 333,
+           QStringLiteral("product 1 cooks at 333, found %1").arg(first.value("cookTemp").toInt()));
+    expect(groups.value("groupCount").toInt() == 4,
+           QStringLiteral("the file holds four user groups, groupCount %1").arg(groups.value("groupCount").toInt()));
+    expect(groups.value("names").toArray().at(0).toArray().at(4).toString() == QLatin1String("E2EGROUP"),
+           "group 4 is named E2EGROUP, found " + groups.value("names").toArray().at(0).toArray().at(4).toString());
+    const int member = 1 << 4;
+    expect(products.at(0).toObject().value("groupMask").toInt() & member, QStringLiteral("product 1 is a member of group 4"));
+    expect(products.at(2).toObject().value("groupMask").toInt() & member, QStringLiteral("product 3 is a member of group 4"));
+    expect(!(products.at(1).toObject().value("groupMask").toInt() & member), QStringLiteral("product 2 is no member of group 4"));
+    expect(lanes.at(0).toArray().at(2).toInt() == 2,
+           QStringLiteral("lane 3 of all recipes holds product 2, found %1").arg(lanes.at(0).toArray().at(2).toInt()));
+    expect(lanes.at(0).toArray().at(3).toInt() == 1, QStringLiteral("lane 4 of all recipes still holds product 1"));
+    if (failures)
+        return 1;
+    step(QStringLiteral("PASS"));
+    return 0;
+}

@@ -1,0 +1,558 @@
+// The groups page as a user drives it: groups added and deleted, ON/OFF, names with their checks, membership ticks.
+#include "editor/groups/GroupsFixture.h"
+
+#include <QClipboard>
+#include <QGuiApplication>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTest>
+
+#include <cstring>
+
+using namespace GroupsFixture;
+
+namespace {
+
+constexpr int kEnglish = 0;
+constexpr int kFrench = 1;
+constexpr int kSpanish = 3;
+constexpr int kGerman = 5;
+constexpr int kKatakana = 9;
+
+const QString kNineKana = QStringLiteral("アイウエオカキクケ");
+
+} // namespace
+
+class tst_GroupsPage : public QObject {
+    Q_OBJECT
+
+private slots:
+    void pageShowsGroupsAndMembers();
+    void addUpToSevenThenRefused();
+    void newGroupLeftEmpty();
+    void deleteInTheMiddle();
+    void deleteAnsweredNo();
+    void clickBelowRowsKeepsGroup();
+    void deleteLastGroups();
+    void onOffExclusive();
+    void fileWithTwoGroupsOn();
+    void nameChecks_data();
+    void nameChecks();
+    void nameStoredOnEveryWayOut_data();
+    void nameStoredOnEveryWayOut();
+    void newGroupNamedInGerman();
+    void nameBoxLength_data();
+    void nameBoxLength();
+    void nameEntryRules();
+    void membershipTicks();
+    void groupCountPastSeven();
+    void languageChangeKeepsGroup();
+};
+
+void tst_GroupsPage::pageShowsGroupsAndMembers()
+{
+    auto started = startWith([](TestMenu& menu) {
+        menu.library->products[2].groupMask = 0b0011; // product 3 in group 1
+        menu.library->products[7].groupMask = 0b1010; // product 8 in groups 1 and 3
+        Utility_setNameField(menu.library->products[4].name[kEnglish], QStringLiteral("TWO\nLINES"));
+        Utility_setNameField(menu.groups->groupName[kEnglish][2], QStringLiteral("LATE\nLUNCH"));
+    });
+    QVERIFY(started);
+    frmMain& window = *started->window;
+    QVERIFY(openGroupsPage(window));
+
+    QCOMPARE(columnTexts(window.dgvMenuGroups, 0), QStringList({ "1", "2", "3" }));
+    QCOMPARE(columnTexts(window.dgvMenuGroups, 1), QStringList({ "BREAKFAST", "LATE LUNCH", "CHANGEOVER" }));
+    QCOMPARE(window.dgvMenuGroups->selectedRow(), 0);
+    QCOMPARE(window.txtGroupName->text(), QStringLiteral("BREAKFAST"));
+    QVERIFY(window.rbGroupDisabled->isChecked());
+    QCOMPARE(tickedProducts(window), QList<int>({ 3, 8 }));
+    QCOMPARE(window.dgvMenuGroupProducts->item(39, 0)->text(), QStringLiteral("40"));
+    // A two-line name on one line, as the lane lists show it too.
+    QCOMPARE(window.dgvMenuGroupProducts->item(4, 2)->text(), QStringLiteral("TWO LINES"));
+    QCOMPARE(window.dgvMenuGroupProducts->item(0, 2)->text(), productName(1, kEnglish));
+    QCOMPARE(entriesOf(window.lanegroup), QStringList({ "BREAKFAST", "LATE LUNCH", "CHANGEOVER", "ALL RECIPE" }));
+    QCOMPARE(window.lanegroup->currentIndex(), -1);
+
+    clickRow(window.dgvMenuGroups, 1);
+    QCOMPARE(window.dgvMenuGroups->item(1, 1)->text(), QStringLiteral("LATE LUNCH"));
+    clickRow(window.dgvMenuGroups, 2);
+    QCOMPARE(window.currentGroup, 2);
+    QCOMPARE(window.txtGroupName->text(), QStringLiteral("CHANGEOVER"));
+    QCOMPARE(tickedProducts(window), QList<int>({ 8 }));
+    QVERIFY(started->prompts.shown.isEmpty());
+}
+
+void tst_GroupsPage::addUpToSevenThenRefused()
+{
+    DefaultWindow fixture;
+    frmMain& window = *fixture.window;
+    ZornMenus_getProductsMenu().lanes.laneProducts[4][0] = 9;
+    ZornMenus_getProductsMenu().products[0].groupMask = 0b10001; // a stale member of group 4
+    QVERIFY(openGroupsPage(window));
+
+    for (int g = 4; g <= 7; ++g) {
+        click(window.btnAddGroup);
+        QCOMPARE(ZornMenus_getProductGroups().groupCount, uint8_t(g));
+        QCOMPARE(window.dgvMenuGroups->rowCount(), g);
+        QCOMPARE(window.dgvMenuGroups->selectedRow(), g - 1);
+        QCOMPARE(window.currentGroup, g - 1);
+        QCOMPARE(window.dgvMenuGroups->item(g - 1, 0)->text(), QString::number(g));
+        QCOMPARE(window.dgvMenuGroups->item(g - 1, 1)->text(), QString());
+        QCOMPARE(window.txtGroupName->text(), QString());
+        QVERIFY(window.rbGroupDisabled->isChecked());
+        QTRY_VERIFY(window.txtGroupName->hasFocus());
+        for (int language = 0; language < kLanguageCount; ++language)
+            QCOMPARE(groupName(g, language), QString());
+        QVERIFY(typeGroupName(window, QStringLiteral("GROUP %1").arg(g)));
+    }
+    // Adding leaves the membership bits and the lane row of the new index alone.
+    QCOMPARE(ZornMenus_getProductsMenu().lanes.laneProducts[4][0], uint8_t(9));
+    QCOMPARE(ZornMenus_getProductsMenu().products[0].groupMask, uint8_t(0b10001));
+    QVERIFY(fixture.prompts.shown.isEmpty());
+
+    // The eighth: the name typed for group 7 is stored as the box loses the focus.
+    click(window.btnAddGroup);
+    QCOMPARE(groupName(7, kEnglish), QStringLiteral("GROUP 7"));
+    QCOMPARE(fixture.prompts.shown, QList<ShownMessage>({ notice("Can not add new group. Max groups count reached!") }));
+    QCOMPARE(ZornMenus_getProductGroups().groupCount, uint8_t(7));
+    QCOMPARE(window.dgvMenuGroups->rowCount(), 7);
+    QCOMPARE(window.currentGroup, 6);
+    QTRY_VERIFY(window.txtGroupName->hasFocus());
+    QVERIFY(window.txtGroupName->isEnabled());
+}
+
+void tst_GroupsPage::newGroupLeftEmpty()
+{
+    DefaultWindow fixture;
+    frmMain& window = *fixture.window;
+    QVERIFY(openGroupsPage(window));
+    click(window.btnAddGroup);
+    QTRY_VERIFY(window.txtGroupName->hasFocus());
+    QCOMPARE(tickedProducts(window), QList<int>());
+
+    clickRow(window.dgvMenuGroups, 0);
+    QCOMPARE(fixture.prompts.shown, QList<ShownMessage>({ notice("Group name could not be empty!") }));
+    QCOMPARE(groupName(4, kEnglish), QString());
+    QCOMPARE(window.currentGroup, 0);
+    QCOMPARE(window.txtGroupName->text(), QStringLiteral("BREAKFAST"));
+}
+
+void tst_GroupsPage::deleteInTheMiddle()
+{
+    auto started = startWith([](TestMenu& menu) {
+        menu.groups->groupCount = 4;
+        for (int language = 0; language < kLanguageCount; ++language)
+            Utility_setNameField(menu.groups->groupName[language][4], QStringLiteral("DINNER"));
+        menu.groups->groupEnabled[3] = 1;
+        Utility_setNameField(menu.groups->groupName[kGerman][3], QStringLiteral("WECHSEL"));
+        std::memset(menu.library->lanes.laneProducts[1], 1, kLaneCount);
+        std::memset(menu.library->lanes.laneProducts[2], 2, kLaneCount);
+        std::memset(menu.library->lanes.laneProducts[3], 3, kLaneCount);
+        std::memset(menu.library->lanes.laneProducts[4], 4, kLaneCount);
+        menu.library->products[2].groupMask = 0b10000;
+        menu.library->products[0].groupMask = 10;  // groups 1 and 3
+        menu.library->products[1].groupMask = 0b1000;
+        menu.library->products[30].groupMask = 10; // disabled: keeps its mask
+    });
+    QVERIFY(started);
+    frmMain& window = *started->window;
+    QVERIFY(openGroupsPage(window));
+    clickRow(window.dgvMenuGroups, 1);
+    started->prompts.answers.enqueue(PromptAnswer::Yes);
+
+    click(window.btnDeleteGroup);
+
+    QCOMPARE(started->prompts.shown,
+             QList<ShownMessage>({ { "Delete selected group?", "Delete...", PromptButtons::YesNo, MessageIcon::None } }));
+    const ProductGroups_Tag& groups = ZornMenus_getProductGroups();
+    QCOMPARE(groups.groupCount, uint8_t(3));
+    QCOMPARE(groupName(2, kEnglish), QStringLiteral("CHANGEOVER"));
+    QCOMPARE(groupName(2, kGerman), QStringLiteral("WECHSEL"));
+    QCOMPARE(groupName(3, kEnglish), QStringLiteral("DINNER"));
+    QCOMPARE(groupName(4, kEnglish), QString());
+    QCOMPARE(groupFlags().left(5), QByteArray("\0\0\1\0\0", 5));
+    QCOMPARE(laneRow(1), QByteArray(kLaneCount, 1));
+    QCOMPARE(laneRow(2), QByteArray(kLaneCount, 3));
+    QCOMPARE(laneRow(3), QByteArray(kLaneCount, 4));
+    QCOMPARE(laneRow(4), QByteArray(kLaneCount, 0));
+    QCOMPARE(ZornMenus_getProductsMenu().products[0].groupMask, uint8_t(6));
+    QCOMPARE(ZornMenus_getProductsMenu().products[1].groupMask, uint8_t(0b100));
+    QCOMPARE(ZornMenus_getProductsMenu().products[2].groupMask, uint8_t(0b1000));
+    QCOMPARE(ZornMenus_getProductsMenu().products[30].groupMask, uint8_t(10));
+
+    // The group that followed is selected, under the deleted one's number.
+    QCOMPARE(columnTexts(window.dgvMenuGroups, 0), QStringList({ "1", "2", "3" }));
+    QCOMPARE(columnTexts(window.dgvMenuGroups, 1), QStringList({ "BREAKFAST", "CHANGEOVER", "DINNER" }));
+    QCOMPARE(window.currentGroup, 1);
+    QCOMPARE(window.dgvMenuGroups->selectedRow(), 1);
+    QCOMPARE(window.txtGroupName->text(), QStringLiteral("CHANGEOVER"));
+    QVERIFY(window.rbGroupEnabled->isChecked());
+    QCOMPARE(boldRows(window.dgvMenuGroups), QList<int>({ 1 }));
+    QCOMPARE(tickedProducts(window), QList<int>({ 1, 2 }));
+}
+
+void tst_GroupsPage::deleteAnsweredNo()
+{
+    DefaultWindow fixture;
+    frmMain& window = *fixture.window;
+    QVERIFY(openGroupsPage(window));
+    clickRow(window.dgvMenuGroups, 1);
+    const QByteArray before = documentBytes();
+    fixture.prompts.answers.enqueue(PromptAnswer::No);
+    click(window.btnDeleteGroup);
+    QCOMPARE(fixture.prompts.shown.size(), 1);
+    QCOMPARE(documentBytes(), before);
+    QCOMPARE(window.dgvMenuGroups->rowCount(), 3);
+    QCOMPARE(window.dgvMenuGroups->selectedRow(), 1);
+}
+
+void tst_GroupsPage::clickBelowRowsKeepsGroup()
+{
+    DefaultWindow fixture;
+    frmMain& window = *fixture.window;
+    QVERIFY(openGroupsPage(window));
+    clickRow(window.dgvMenuGroups, 1);
+    const QRect lastRow = window.dgvMenuGroups->visualRect(window.dgvMenuGroups->model()->index(2, 1));
+    QVERIFY(lastRow.bottom() + 10 < window.dgvMenuGroups->viewport()->height());
+    QTest::mouseClick(window.dgvMenuGroups->viewport(), Qt::LeftButton, {}, QPoint(lastRow.center().x(), lastRow.bottom() + 10));
+    QCOMPARE(window.dgvMenuGroups->selectedRow(), 1);
+    QCOMPARE(window.currentGroup, 1);
+    // So the group can still be deleted.
+    fixture.prompts.answers.enqueue(PromptAnswer::Yes);
+    click(window.btnDeleteGroup);
+    QCOMPARE(columnTexts(window.dgvMenuGroups, 1), QStringList({ "BREAKFAST", "CHANGEOVER" }));
+}
+
+void tst_GroupsPage::deleteLastGroups()
+{
+    DefaultWindow fixture;
+    frmMain& window = *fixture.window;
+    QVERIFY(openGroupsPage(window));
+    clickRow(window.dgvMenuGroups, 2);
+    for (int i = 0; i < 3; ++i)
+        fixture.prompts.answers.enqueue(PromptAnswer::Yes);
+
+    // The last of three: the new last one is selected.
+    click(window.btnDeleteGroup);
+    QCOMPARE(columnTexts(window.dgvMenuGroups, 1), QStringList({ "BREAKFAST", "LUNCH" }));
+    QCOMPARE(window.currentGroup, 1);
+    QCOMPARE(window.dgvMenuGroups->selectedRow(), 1);
+    QCOMPARE(window.txtGroupName->text(), QStringLiteral("LUNCH"));
+
+    click(window.btnDeleteGroup);
+    QCOMPARE(window.txtGroupName->text(), QStringLiteral("BREAKFAST"));
+    // The last one goes while it is ON: the page ends with the pair on OFF.
+    clickRow(window.dgvMenuGroups, 0);
+    click(window.rbGroupEnabled);
+    QVERIFY(window.rbGroupEnabled->isChecked());
+
+    click(window.btnDeleteGroup);
+    QCOMPARE(ZornMenus_getProductGroups().groupCount, uint8_t(0));
+    QCOMPARE(window.dgvMenuGroups->rowCount(), 0);
+    QCOMPARE(window.txtGroupName->text(), QString());
+    QVERIFY(!window.txtGroupName->isEnabled());
+    QVERIFY(!window.lblGroupName->isEnabled());
+    QVERIFY(!window.pnlGroupEnable->isEnabled());
+    QVERIFY(window.rbGroupDisabled->isChecked());
+    QCOMPARE(entriesOf(window.lanegroup), QStringList({ "ALL RECIPE" }));
+    QCOMPARE(fixture.prompts.shown.size(), 3);
+
+    // Nothing left to delete: no question.
+    click(window.btnDeleteGroup);
+    QCOMPARE(fixture.prompts.shown.size(), 3);
+    // A click on a product with no group changes nothing.
+    const QByteArray before = documentBytes();
+    clickRow(window.dgvMenuGroupProducts, 0);
+    QCOMPARE(documentBytes(), before);
+    QCOMPARE(tickedProducts(window), QList<int>());
+}
+
+void tst_GroupsPage::onOffExclusive()
+{
+    DefaultWindow fixture;
+    frmMain& window = *fixture.window;
+    QVERIFY(openGroupsPage(window));
+
+    click(window.rbGroupEnabled);
+    QCOMPARE(groupFlags(), QByteArray("\0\1\0\0\0\0\0\0", 8));
+    QCOMPARE(boldRows(window.dgvMenuGroups), QList<int>({ 0 }));
+
+    clickRow(window.dgvMenuGroups, 2);
+    QVERIFY(window.rbGroupDisabled->isChecked());
+    click(window.rbGroupEnabled);
+    QCOMPARE(groupFlags(), QByteArray("\0\0\0\1\0\0\0\0", 8));
+    QCOMPARE(boldRows(window.dgvMenuGroups), QList<int>({ 2 }));
+    QVERIFY(!window.dgvMenuGroups->item(0, 1)->font().bold());
+    QVERIFY(window.dgvMenuGroups->item(2, 1)->font().bold());
+
+    click(window.rbGroupDisabled);
+    QCOMPARE(groupFlags(), QByteArray(8, '\0'));
+    QCOMPARE(boldRows(window.dgvMenuGroups), QList<int>());
+}
+
+void tst_GroupsPage::fileWithTwoGroupsOn()
+{
+    auto started = startWith([](TestMenu& menu) {
+        menu.groups->groupEnabled[2] = 1;
+        menu.groups->groupEnabled[3] = 1;
+    });
+    QVERIFY(started);
+    frmMain& window = *started->window;
+    QVERIFY(openGroupsPage(window));
+    QCOMPARE(window.dgvMenuGroups->selectedRow(), 0);
+    QVERIFY(window.rbGroupDisabled->isChecked());
+    QCOMPARE(boldRows(window.dgvMenuGroups), QList<int>({ 1, 2 }));
+
+    // Showing a group that is ON turns every other one OFF.
+    clickRow(window.dgvMenuGroups, 1);
+    QVERIFY(window.rbGroupEnabled->isChecked());
+    QCOMPARE(groupFlags(), QByteArray("\0\0\1\0\0\0\0\0", 8));
+    QCOMPARE(boldRows(window.dgvMenuGroups), QList<int>({ 1 }));
+}
+
+void tst_GroupsPage::nameChecks_data()
+{
+    QTest::addColumn<int>("language");
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("message"); // empty: stored
+    QTest::addColumn<QString>("stored");  // group 1's name in language afterwards
+
+    const QString german = ZornMenus_defaultGroupName(1, kGerman);
+    QTest::newRow("renamed") << kEnglish << QStringLiteral("MORNING") << QString() << QStringLiteral("MORNING");
+    QTest::newRow("empty") << kEnglish << QString() << QStringLiteral("Group name could not be empty!")
+                           << QStringLiteral("BREAKFAST");
+    QTest::newRow("reserved, typed in lower case")
+        << kEnglish << QStringLiteral("all recipe") << QStringLiteral("\"all recipe\" group name is reserved!")
+        << QStringLiteral("BREAKFAST");
+    QTest::newRow("reserved in German") << kGerman << QStringLiteral("alle rezep")
+                                        << QStringLiteral("\"alle rezep\" group name is reserved!") << german;
+    QTest::newRow("English reserved name in French")
+        << kFrench << QStringLiteral("ALL RECIPE") << QString() << QStringLiteral("ALL RECIPE");
+    QTest::newRow("another group's name") << kEnglish << QStringLiteral("LUNCH")
+                                          << QStringLiteral("Group name is duplicated!") << QStringLiteral("BREAKFAST");
+    QTest::newRow("differs in letter case") << kEnglish << QStringLiteral("Lunch") << QString()
+                                            << QStringLiteral("Lunch");
+    QTest::newRow("27 bytes of kana") << kKatakana << kNineKana << QString() << kNineKana;
+    QTest::newRow("30 bytes of kana")
+        << kKatakana << kNineKana + QStringLiteral("コ")
+        << QStringLiteral("Group name is too long! A group name holds at most 27 bytes, "
+                          "and each kana or ideograph takes 3 of them.")
+        << ZornMenus_defaultGroupName(1, kKatakana);
+}
+
+void tst_GroupsPage::nameChecks()
+{
+    QFETCH(int, language);
+    QFETCH(QString, typed);
+    QFETCH(QString, message);
+    QFETCH(QString, stored);
+
+    DefaultWindow fixture;
+    frmMain& window = *fixture.window;
+    QVERIFY(openGroupsPage(window));
+    if (language != kEnglish)
+        QVERIFY(chooseEntry(window.cbGroupLanguage, language));
+    QCOMPARE(window.currentInputLanguage, language);
+
+    QVERIFY(typeGroupName(window, typed));
+    QCOMPARE(window.txtGroupName->szGetText(), typed);
+    QTest::keyClick(window.txtGroupName, Qt::Key_Return);
+    QTRY_VERIFY(window.dgvMenuGroups->hasFocus());
+
+    const QList<ShownMessage> expected = message.isEmpty() ? QList<ShownMessage>() : QList<ShownMessage>{ notice(message) };
+    QCOMPARE(fixture.prompts.shown, expected);
+    QCOMPARE(groupName(1, language), stored);
+    QCOMPARE(window.txtGroupName->szGetText(), stored);
+    // The list shows a two-line name (the default Katakana one) on one line.
+    QCOMPARE(window.dgvMenuGroups->item(0, 1)->text(), QString(stored).replace(QLatin1Char('\n'), QLatin1Char(' ')));
+}
+
+void tst_GroupsPage::nameStoredOnEveryWayOut_data()
+{
+    QTest::addColumn<QString>("way");
+    for (const char* way : { "Enter", "group row", "product row", "Add Group", "Group ON", "language list",
+                             "Lane Products link" })
+        QTest::newRow(way) << QString::fromLatin1(way);
+}
+
+void tst_GroupsPage::nameStoredOnEveryWayOut()
+{
+    QFETCH(QString, way);
+    DefaultWindow fixture;
+    frmMain& window = *fixture.window;
+    QVERIFY(openGroupsPage(window));
+    clickRow(window.dgvMenuGroups, 1);
+    QVERIFY(typeGroupName(window, QStringLiteral("DINNER")));
+    QCOMPARE(groupName(2, kEnglish), QStringLiteral("LUNCH"));
+
+    if (way == "Enter")
+        QTest::keyClick(window.txtGroupName, Qt::Key_Return);
+    else if (way == "group row")
+        clickRow(window.dgvMenuGroups, 0);
+    else if (way == "product row")
+        clickRow(window.dgvMenuGroupProducts, 30);
+    else if (way == "Add Group")
+        click(window.btnAddGroup);
+    else if (way == "Group ON")
+        click(window.rbGroupEnabled);
+    else if (way == "language list")
+        QVERIFY(chooseEntry(window.cbGroupLanguage, kEnglish));
+    else if (way == "Lane Products link")
+        clickLink(window.linkLabel1);
+
+    QCOMPARE(groupName(2, kEnglish), QStringLiteral("DINNER"));
+    // Add Group puts the focus back into the box, for the new group's name.
+    QCOMPARE(window.txtGroupName->hasFocus(), way == "Add Group");
+    QVERIFY(fixture.prompts.shown.isEmpty());
+    // Only the name changed the menu: the other languages hold names already.
+    QCOMPARE(groupName(2, kFrench), ZornMenus_defaultGroupName(2, kFrench));
+}
+
+void tst_GroupsPage::newGroupNamedInGerman()
+{
+    DefaultWindow fixture;
+    frmMain& window = *fixture.window;
+    QVERIFY(openGroupsPage(window));
+    QVERIFY(chooseEntry(window.cbGroupLanguage, kGerman));
+    QCOMPARE(window.dgvMenuGroups->item(0, 1)->text(), ZornMenus_defaultGroupName(1, kGerman));
+
+    click(window.btnAddGroup);
+    QVERIFY(typeGroupName(window, QStringLiteral("ABEND")));
+    QTest::keyClick(window.txtGroupName, Qt::Key_Return);
+    for (int language = 0; language < kLanguageCount; ++language)
+        QCOMPARE(groupName(4, language), QStringLiteral("ABEND"));
+    QCOMPARE(window.dgvMenuGroups->item(3, 1)->text(), QStringLiteral("ABEND"));
+
+    QVERIFY(typeGroupName(window, QStringLiteral("NACHT")));
+    QTest::keyClick(window.txtGroupName, Qt::Key_Return);
+    for (int language = 0; language < kLanguageCount; ++language)
+        QCOMPARE(groupName(4, language), language == kGerman ? QStringLiteral("NACHT") : QStringLiteral("ABEND"));
+    QVERIFY(fixture.prompts.shown.isEmpty());
+}
+
+void tst_GroupsPage::nameBoxLength_data()
+{
+    QTest::addColumn<int>("language");
+    QTest::addColumn<int>("length");
+    QTest::newRow("English") << kEnglish << 10;
+    QTest::newRow("Spanish") << kSpanish << 9;
+    QTest::newRow("German") << kGerman << 10;
+}
+
+void tst_GroupsPage::nameBoxLength()
+{
+    QFETCH(int, language);
+    QFETCH(int, length);
+    DefaultWindow fixture;
+    frmMain& window = *fixture.window;
+    QVERIFY(openGroupsPage(window));
+    QVERIFY(chooseEntry(window.cbGroupLanguage, language));
+    QVERIFY(typeGroupName(window, QStringLiteral("ABCDEFGHIJKL")));
+    QCOMPARE(window.txtGroupName->text(), QStringLiteral("ABCDEFGHIJKL").left(length));
+}
+
+void tst_GroupsPage::nameEntryRules()
+{
+    DefaultWindow fixture;
+    frmMain& window = *fixture.window;
+    CustomTextBox* box = window.txtGroupName;
+    QVERIFY(openGroupsPage(window));
+    QVERIFY(typeGroupName(window, QStringLiteral("Ab\u00E9\u20ACc")));
+    // Characters outside the names' repertoire are dropped as they are typed.
+    QCOMPARE(box->text(), QStringLiteral("Abc"));
+
+    QGuiApplication::clipboard()->setText(QStringLiteral("X\nY"));
+    QTest::keyClick(box, Qt::Key_V, Qt::ControlModifier);
+    QCOMPARE(box->text(), QStringLiteral("Abc"));
+    QGuiApplication::clipboard()->setText(QStringLiteral("D\u00C8"));
+    QTest::keyClick(box, Qt::Key_V, Qt::ControlModifier);
+    QCOMPARE(box->text(), QStringLiteral("Abc"));
+    QTest::keyClick(box, Qt::Key_Insert, Qt::ShiftModifier);
+    QCOMPARE(box->text(), QStringLiteral("Abc"));
+    // A paste of accepted characters is cut at the box's limit.
+    QGuiApplication::clipboard()->setText(QStringLiteral("DEFGHIJKLM"));
+    QTest::keyClick(box, Qt::Key_V, Qt::ControlModifier);
+    QCOMPARE(box->text(), QStringLiteral("AbcDEFGHIJ"));
+
+    QTest::keyClick(box, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClick(box, Qt::Key_X, Qt::ControlModifier);
+    QCOMPARE(box->text(), QString());
+    QCOMPARE(QGuiApplication::clipboard()->text(), QStringLiteral("AbcDEFGHIJ"));
+    QTest::keyClick(box, Qt::Key_Z, Qt::ControlModifier);
+    QCOMPARE(box->text(), QStringLiteral("AbcDEFGHIJ"));
+    QTest::keyClick(box, Qt::Key_Return);
+    QCOMPARE(groupName(1, kEnglish), QStringLiteral("AbcDEFGHIJ"));
+    QVERIFY(fixture.prompts.shown.isEmpty());
+}
+
+void tst_GroupsPage::membershipTicks()
+{
+    auto started = startWith([](TestMenu& menu) {
+        menu.library->products[20].groupMask = 0b100; // disabled, yet in group 2
+    });
+    QVERIFY(started);
+    frmMain& window = *started->window;
+    const ProductLibrary& library = ZornMenus_getProductsMenu();
+    QVERIFY(openGroupsPage(window));
+    clickRow(window.dgvMenuGroups, 1);
+    QCOMPARE(tickedProducts(window), QList<int>({ 21 }));
+
+    clickRow(window.dgvMenuGroupProducts, 4);
+    QCOMPARE(library.products[4].groupMask, uint8_t(0b100));
+    QCOMPARE(tickedProducts(window), QList<int>({ 5, 21 }));
+    QCOMPARE(window.dgvMenuGroupProducts->selectedRow(), -1);
+
+    const QByteArray before = documentBytes();
+    // A disabled product, and any other button than the left one, change nothing.
+    clickRow(window.dgvMenuGroupProducts, 20);
+    clickRow(window.dgvMenuGroupProducts, 4, Qt::RightButton);
+    clickRow(window.dgvMenuGroupProducts, 6, Qt::MiddleButton);
+    QCOMPARE(documentBytes(), before);
+    QCOMPARE(tickedProducts(window), QList<int>({ 5, 21 }));
+
+    clickRow(window.dgvMenuGroupProducts, 4);
+    QCOMPARE(library.products[4].groupMask, uint8_t(0));
+    QCOMPARE(tickedProducts(window), QList<int>({ 21 }));
+
+    // Another group shows its own members.
+    clickRow(window.dgvMenuGroupProducts, 0);
+    clickRow(window.dgvMenuGroups, 0);
+    QCOMPARE(tickedProducts(window), QList<int>());
+    clickRow(window.dgvMenuGroups, 1);
+    QCOMPARE(tickedProducts(window), QList<int>({ 1, 21 }));
+    QVERIFY(started->prompts.shown.isEmpty());
+}
+
+void tst_GroupsPage::groupCountPastSeven()
+{
+    DefaultWindow fixture;
+    frmMain& window = *fixture.window;
+    ZornMenus_getProductGroups().groupCount = 9;
+    QVERIFY(openGroupsPage(window));
+    QCOMPARE(ZornMenus_getProductGroups().groupCount, uint8_t(0));
+    QCOMPARE(window.dgvMenuGroups->rowCount(), 0);
+    QVERIFY(!window.txtGroupName->isEnabled());
+    QCOMPARE(entriesOf(window.lanegroup), QStringList({ "ALL RECIPE" }));
+}
+
+void tst_GroupsPage::languageChangeKeepsGroup()
+{
+    DefaultWindow fixture;
+    frmMain& window = *fixture.window;
+    QVERIFY(openGroupsPage(window));
+    clickRow(window.dgvMenuGroups, 2);
+    QVERIFY(chooseEntry(window.cbGroupLanguage, kFrench));
+    QCOMPARE(window.currentInputLanguage, kFrench);
+    QCOMPARE(window.currentGroup, 2);
+    QCOMPARE(window.txtGroupName->text(), ZornMenus_defaultGroupName(3, kFrench));
+    QStringList french;
+    for (int g = 1; g <= 3; ++g)
+        french << ZornMenus_defaultGroupName(g, kFrench);
+    QCOMPARE(columnTexts(window.dgvMenuGroups, 1), french);
+    QCOMPARE(window.dgvMenuGroupProducts->item(0, 2)->text(), productName(1, kFrench));
+    QVERIFY(fixture.prompts.shown.isEmpty());
+}
+
+QTEST_MAIN(tst_GroupsPage)
+#include "tst_groupspage.moc"

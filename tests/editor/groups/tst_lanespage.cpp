@@ -1,0 +1,351 @@
+// The lanes page as a user drives it: both links, the lane group, the language, each lane's product and the completion before a save.
+#include "editor/groups/GroupsFixture.h"
+
+#include "groups/LaneList.h"
+
+#include <QAbstractItemView>
+#include <QPushButton>
+#include <QTest>
+
+#include <cstring>
+
+using namespace GroupsFixture;
+
+namespace {
+
+constexpr int kEnglish = 0;
+constexpr int kFrench = 1;
+constexpr int kGerman = 5;
+
+QStringList namesOf(std::initializer_list<int> productNumbers, int language)
+{
+    QStringList names;
+    for (const int number : productNumbers)
+        names << productName(number, language);
+    return names;
+}
+
+QStringList defaultGroupNames(int language)
+{
+    QStringList names;
+    for (int g = 1; g <= 3; ++g)
+        names << ZornMenus_defaultGroupName(g, language);
+    return names;
+}
+
+QList<int> chosenPositions(const frmMain& window)
+{
+    QList<int> positions;
+    for (const DropDownList* lane : window.laneLists)
+        positions << lane->currentIndex();
+    return positions;
+}
+
+QList<int> allLanes(int position)
+{
+    return QList<int>(kLaneCount, position);
+}
+
+bool lanesPageOnShow(const frmMain& window)
+{
+    return window.pageStack->pageOnShow() == window.pnllanes && !window.productsPageShown()
+        && !window.groupsPageShown();
+}
+
+} // namespace
+
+class tst_LanesPage : public QObject {
+    Q_OBJECT
+
+private slots:
+    void bothLinksOpenOnAllRecipe_data();
+    void bothLinksOpenOnAllRecipe();
+    void positionStandsForEligibleProduct();
+    void openedLaneShowsWholeNames();
+    void staleLaneShownEmptyButKept();
+    void userGroupLanes();
+    void languageChangeKeepsEntry();
+    void groupsLinkLanguage_data();
+    void groupsLinkLanguage();
+    void noUserGroups();
+    void deletedGroupTakesItsLanesAlong();
+    void completionBeforeSave();
+};
+
+void tst_LanesPage::bothLinksOpenOnAllRecipe_data()
+{
+    QTest::addColumn<bool>("fromGroupsPage");
+    QTest::newRow("Lane Products on the products page") << false;
+    QTest::newRow("Lane Products on the groups page") << true;
+}
+
+void tst_LanesPage::bothLinksOpenOnAllRecipe()
+{
+    QFETCH(bool, fromGroupsPage);
+    DefaultWindow fixture;
+    frmMain& window = *fixture.window;
+    const QByteArray before = documentBytes();
+    if (fromGroupsPage) {
+        QVERIFY(openGroupsPage(window));
+        clickLink(window.linkLabel1);
+    } else {
+        QVERIFY(activate(window));
+        clickLink(window.linkLabel2);
+    }
+
+    QVERIFY(lanesPageOnShow(window));
+    QCOMPARE(entriesOf(window.lanegroup), defaultGroupNames(kEnglish) << QStringLiteral("ALL RECIPE"));
+    QCOMPARE(window.lanegroup->currentIndex(), 3);
+    QCOMPARE(window.SelectLaneGroup, 4);
+    QCOMPARE(window.languageselection->currentIndex(), kEnglish);
+    // The default menu's 16 enabled products, and product 1 in every lane from start-up.
+    QCOMPARE(entriesOf(window.lane17), namesOf({ 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16 }, kEnglish));
+    QCOMPARE(chosenPositions(window), allLanes(0));
+    QCOMPARE(window.lane24->currentText(), productName(1, kEnglish));
+    // The default product 1 has a two-line name; a lane shows it on one line.
+    QCOMPARE(window.lane24->currentText(), QStringLiteral("FRENCH FRIES"));
+    QCOMPARE(documentBytes(), before);
+    QVERIFY(fixture.prompts.shown.isEmpty());
+}
+
+void tst_LanesPage::positionStandsForEligibleProduct()
+{
+    auto started = startWith([](TestMenu& menu) {
+        for (Product& product : menu.library->products)
+            product.enabled = 0;
+        for (const int number : { 1, 2, 5 })
+            menu.library->products[number - 1].enabled = 1;
+    });
+    QVERIFY(started);
+    frmMain& window = *started->window;
+    QVERIFY(activate(window));
+    clickLink(window.linkLabel2);
+
+    for (const DropDownList* lane : window.laneLists)
+        QCOMPARE(entriesOf(lane), namesOf({ 1, 2, 5 }, kEnglish));
+    QVERIFY(chooseEntry(window.lane3, 2));
+    QCOMPARE(laneRow(0), QByteArray(2, 1) + QByteArray(1, 5) + QByteArray(21, 1));
+    QVERIFY(chooseEntry(window.lane3, 1));
+    QCOMPARE(int(laneRow(0).at(2)), 2);
+    QCOMPARE(window.lane3->currentText(), productName(2, kEnglish));
+}
+
+void tst_LanesPage::openedLaneShowsWholeNames()
+{
+    DefaultWindow fixture;
+    frmMain& window = *fixture.window;
+    QVERIFY(activate(window));
+    clickLink(window.linkLabel2);
+    // Lane 8 stands at the right-hand edge of the page.
+    for (DropDownList* lane : { window.lane1, window.lane8 }) {
+        QTest::mouseClick(lane, Qt::LeftButton);
+        QAbstractItemView* view = lane->view();
+        QTRY_VERIFY(view->isVisible());
+        QVERIFY(view->window()->width() >= lane->width());
+        QCOMPARE(view->window()->height(), LaneList::kPopupHeight);
+        QCOMPARE(view->window()->geometry().left(), lane->mapToGlobal(QPoint(0, 0)).x());
+        const QFontMetrics metrics(view->font());
+        for (int entry = 0; entry < lane->count(); ++entry) {
+            const QString name = lane->itemText(entry);
+            QVERIFY2(metrics.horizontalAdvance(name) < view->viewport()->width(),
+                     qPrintable(QStringLiteral("%1 needs %2 px, has %3")
+                                    .arg(name).arg(metrics.horizontalAdvance(name)).arg(view->viewport()->width())));
+        }
+        lane->hidePopup();
+        QTRY_VERIFY(!view->isVisible());
+    }
+}
+
+void tst_LanesPage::staleLaneShownEmptyButKept()
+{
+    auto started = startWith([](TestMenu& menu) {
+        menu.library->products[2].enabled = 0;
+    });
+    QVERIFY(started);
+    frmMain& window = *started->window;
+    // Product 3 was chosen for lane 4 before it was disabled; lane 5 holds a
+    // number that names no product at all.
+    ZornMenus_getProductsMenu().lanes.laneProducts[0][3] = 3;
+    ZornMenus_getProductsMenu().lanes.laneProducts[0][4] = 50;
+    QVERIFY(activate(window));
+    clickLink(window.linkLabel2);
+
+    QList<int> expected = allLanes(0);
+    expected[3] = -1;
+    expected[4] = -1;
+    QCOMPARE(chosenPositions(window), expected);
+    QVERIFY(!entriesOf(window.lane4).contains(productName(3, kEnglish)));
+    QVERIFY(chooseEntry(window.lane1, 1));
+    QCOMPARE(int(laneRow(0).at(3)), 3);
+    QCOMPARE(int(laneRow(0).at(4)), 50);
+    QCOMPARE(int(laneRow(0).at(0)), 2);
+}
+
+void tst_LanesPage::userGroupLanes()
+{
+    auto started = startWith([](TestMenu& menu) {
+        menu.library->products[1].groupMask = 0b100; // products 2 and 4 in LUNCH
+        menu.library->products[3].groupMask = 0b100;
+        menu.library->products[30].groupMask = 0b100; // disabled
+        menu.library->lanes.laneProducts[2][0] = 4;
+    });
+    QVERIFY(started);
+    frmMain& window = *started->window;
+    QVERIFY(activate(window));
+    clickLink(window.linkLabel2);
+
+    QVERIFY(chooseEntry(window.lanegroup, 1));
+    QCOMPARE(window.currentGroup, 1);
+    QCOMPARE(window.SelectLaneGroup, 2);
+    QCOMPARE(entriesOf(window.lane1), namesOf({ 2, 4 }, kEnglish));
+    QList<int> expected(kLaneCount, -1);
+    expected[0] = 1;
+    QCOMPARE(chosenPositions(window), expected);
+
+    QVERIFY(chooseEntry(window.lane2, 0));
+    QCOMPARE(laneRow(2), QByteArray(1, 4) + QByteArray(1, 2) + QByteArray(22, 0));
+    QCOMPARE(laneRow(0), QByteArray(kLaneCount, 1));
+
+    // The first group: no member, nothing to choose.
+    QVERIFY(chooseEntry(window.lanegroup, 0));
+    QCOMPARE(window.currentGroup, 0);
+    QCOMPARE(window.SelectLaneGroup, 1);
+    QCOMPARE(window.lane1->count(), 0);
+
+    QVERIFY(chooseEntry(window.lanegroup, 3));
+    QCOMPARE(window.lane1->count(), 16);
+    QCOMPARE(chosenPositions(window), allLanes(0));
+    QVERIFY(lanesPageOnShow(window));
+    QVERIFY(started->prompts.shown.isEmpty());
+}
+
+void tst_LanesPage::languageChangeKeepsEntry()
+{
+    auto started = startWith([](TestMenu& menu) {
+        menu.library->products[3].groupMask = 0b100;
+        menu.library->products[6].groupMask = 0b100;
+        menu.library->lanes.laneProducts[2][0] = 7;
+    });
+    QVERIFY(started);
+    frmMain& window = *started->window;
+    QVERIFY(activate(window));
+    clickLink(window.linkLabel2);
+    QVERIFY(chooseEntry(window.lanegroup, 1));
+    QCOMPARE(window.lane1->currentText(), productName(7, kEnglish));
+
+    QCOMPARE(window.languageselection->itemText(kFrench), QStringLiteral("French"));
+    QVERIFY(chooseEntry(window.languageselection, kFrench));
+    QCOMPARE(window.currentInputLanguage, kFrench);
+    QVERIFY(lanesPageOnShow(window));
+    QCOMPARE(window.lanegroup->currentIndex(), 1);
+    QCOMPARE(entriesOf(window.lanegroup), defaultGroupNames(kFrench) << QStringLiteral("ALL RECIPE"));
+    QCOMPARE(entriesOf(window.lane1), namesOf({ 4, 7 }, kFrench));
+    QCOMPARE(window.lane1->currentIndex(), 1);
+    QCOMPARE(window.lane2->currentIndex(), -1);
+    QCOMPARE(int(laneRow(2).at(0)), 7);
+    QVERIFY(started->prompts.shown.isEmpty());
+}
+
+void tst_LanesPage::groupsLinkLanguage_data()
+{
+    QTest::addColumn<bool>("visitedInEnglish"); // the lanes page was shown in English before
+    QTest::addColumn<int>("expectedLanguage");
+    QTest::newRow("lanes page not yet shown: English") << false << kEnglish;
+    QTest::newRow("lanes page showed English: the language stays") << true << kGerman;
+}
+
+void tst_LanesPage::groupsLinkLanguage()
+{
+    QFETCH(bool, visitedInEnglish);
+    QFETCH(int, expectedLanguage);
+    DefaultWindow fixture;
+    frmMain& window = *fixture.window;
+    QVERIFY(activate(window));
+    if (visitedInEnglish)
+        clickLink(window.linkLabel2);
+    QVERIFY(openGroupsPage(window));
+    QVERIFY(chooseEntry(window.cbGroupLanguage, kGerman));
+    QCOMPARE(window.currentInputLanguage, kGerman);
+
+    clickLink(window.linkLabel1);
+    QVERIFY(lanesPageOnShow(window));
+    QCOMPARE(window.currentInputLanguage, expectedLanguage);
+    QCOMPARE(window.languageselection->currentIndex(), expectedLanguage);
+    QCOMPARE(window.lanegroup->currentIndex(), 3);
+    QCOMPARE(entriesOf(window.lanegroup), defaultGroupNames(expectedLanguage) << QStringLiteral("ALL RECIPE"));
+    QCOMPARE(window.lane1->currentText(), productName(1, expectedLanguage));
+}
+
+void tst_LanesPage::noUserGroups()
+{
+    DefaultWindow fixture;
+    frmMain& window = *fixture.window;
+    ZornMenus_getProductGroups().groupCount = 0;
+    QVERIFY(activate(window));
+    clickLink(window.linkLabel2);
+    QCOMPARE(entriesOf(window.lanegroup), QStringList({ "ALL RECIPE" }));
+    QCOMPARE(window.lanegroup->currentIndex(), 0);
+    QCOMPARE(window.SelectLaneGroup, 1);
+    QCOMPARE(chosenPositions(window), allLanes(0));
+    QVERIFY(chooseEntry(window.lane9, 4));
+    QCOMPARE(int(laneRow(0).at(8)), 5);
+}
+
+void tst_LanesPage::deletedGroupTakesItsLanesAlong()
+{
+    auto started = startWith([](TestMenu& menu) {
+        menu.groups->groupCount = 2;
+        menu.library->products[5].groupMask = 0b100; // product 6 in group 2
+        std::memset(menu.library->lanes.laneProducts[1], 3, kLaneCount);
+        std::memset(menu.library->lanes.laneProducts[2], 6, kLaneCount);
+    });
+    QVERIFY(started);
+    frmMain& window = *started->window;
+    QVERIFY(openGroupsPage(window));
+    started->prompts.answers.enqueue(PromptAnswer::Yes);
+    click(window.btnDeleteGroup);
+    QCOMPARE(laneRow(1), QByteArray(kLaneCount, 6));
+    QCOMPARE(laneRow(2), QByteArray(kLaneCount, 0));
+
+    click(window.btnAddGroup);
+    QVERIFY(typeGroupName(window, QStringLiteral("SUPPER")));
+    clickLink(window.linkLabel1);
+    QVERIFY(lanesPageOnShow(window));
+    QCOMPARE(entriesOf(window.lanegroup), QStringList({ "LUNCH", "SUPPER", "ALL RECIPE" }));
+
+    QVERIFY(chooseEntry(window.lanegroup, 0));
+    QCOMPARE(entriesOf(window.lane1), namesOf({ 6 }, kEnglish));
+    QCOMPARE(chosenPositions(window), allLanes(0));
+    QVERIFY(chooseEntry(window.lanegroup, 1));
+    QCOMPARE(window.lane1->count(), 0);
+    QCOMPARE(laneRow(2), QByteArray(kLaneCount, 0));
+    QCOMPARE(started->prompts.texts(), QStringList({ "Delete selected group?" }));
+}
+
+void tst_LanesPage::completionBeforeSave()
+{
+    DefaultWindow fixture;
+    frmMain& window = *fixture.window;
+    const ProductLibrary& library = ZornMenus_getProductsMenu();
+    // At start-up every all-recipes lane holds product 1 and the three
+    // default groups have no lane and no member.
+    QCOMPARE(laneRow(0), QByteArray(kLaneCount, 1));
+    QCOMPARE(laneRow(1), QByteArray(kLaneCount, 0));
+    QCOMPARE(library.products[0].groupMask, uint8_t(0));
+
+    window.loadAllLanes();
+    QCOMPARE(library.products[0].groupMask, uint8_t(0b1110));
+    for (int row = 0; row <= 3; ++row)
+        QCOMPARE(laneRow(row), QByteArray(kLaneCount, 1));
+    QCOMPARE(laneRow(4), QByteArray(kLaneCount, 0));
+
+    // The lanes page then shows product 1 in every lane of each group.
+    QVERIFY(activate(window));
+    clickLink(window.linkLabel2);
+    QVERIFY(chooseEntry(window.lanegroup, 2));
+    QCOMPARE(entriesOf(window.lane1), namesOf({ 1 }, kEnglish));
+    QCOMPARE(chosenPositions(window), allLanes(0));
+}
+
+QTEST_MAIN(tst_LanesPage)
+#include "tst_lanespage.moc"

@@ -1,0 +1,303 @@
+// CustomTextBox: stored versus shown line breaks, limits, single-line mode and the key hooks.
+#include "widgets/CustomTextBox.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QLineEdit>
+#include <QSignalSpy>
+#include <QTest>
+#include <QTextBlock>
+#include <QVBoxLayout>
+
+namespace {
+
+// A shown window holding the box and a second control to move the focus to.
+struct BoxWindow {
+    QWidget window;
+    CustomTextBox* box = new CustomTextBox(&window);
+    QLineEdit* other = new QLineEdit(&window);
+
+    BoxWindow()
+    {
+        auto* layout = new QVBoxLayout(&window);
+        layout->addWidget(box);
+        layout->addWidget(other);
+        window.show();
+        window.activateWindow();
+        box->setFocus();
+    }
+};
+
+} // namespace
+
+class tst_CustomTextBox : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void storedAndShownForms_data();
+    void storedAndShownForms();
+    void everyCrRemoved_data();
+    void everyCrRemoved();
+    void nullTextEmptiesTheBox();
+    void setTextTakesTheShownForm();
+    void typingIsLimited();
+    void pasteIsLimited_data();
+    void pasteIsLimited();
+    void enterMakesOneLineBreak();
+    void singleLine();
+    void keyPressCanDropCharacters();
+    void keyDownCanConsumeKeys();
+    void leaveOnlyWhenTheFocusMovesOn();
+    void centredAlignment();
+};
+
+void tst_CustomTextBox::storedAndShownForms_data()
+{
+    QTest::addColumn<QString>("stored");
+    QTest::addColumn<QString>("shown");
+    QTest::addColumn<int>("lines");
+
+    QTest::newRow("two lines") << "A\nB" << "A\r\nB" << 2;
+    QTest::newRow("one line") << "AB" << "AB" << 1;
+    QTest::newRow("empty") << "" << "" << 1;
+    QTest::newRow("ends in a line break") << "A\n" << "A\r\n" << 2;
+    QTest::newRow("three lines") << "A\n\nB" << "A\r\n\r\nB" << 3;
+    QTest::newRow("no-break space kept") << QStringLiteral(u"A\u00A0B") << QStringLiteral(u"A\u00A0B") << 1;
+    QTest::newRow("kana and Cyrillic") << QStringLiteral(u"\u30A2\n\u0416") << QStringLiteral(u"\u30A2\r\n\u0416") << 2;
+}
+
+void tst_CustomTextBox::storedAndShownForms()
+{
+    QFETCH(QString, stored);
+    QFETCH(QString, shown);
+    QFETCH(int, lines);
+
+    CustomTextBox box;
+    box.vSetText(stored);
+
+    QCOMPARE(box.text(), shown);
+    QCOMPARE(box.document()->blockCount(), lines);
+    QCOMPARE(box.szGetText(), stored);
+    QCOMPARE(box.nGetTextLength(), stored.size());
+}
+
+void tst_CustomTextBox::everyCrRemoved_data()
+{
+    QTest::addColumn<QString>("stored");
+    QTest::addColumn<QString>("shown");
+    QTest::addColumn<QString>("storedBack");
+
+    QTest::newRow("lone CR") << "A\rB" << "AB" << "AB";
+    QTest::newRow("CR LF") << "A\r\nB" << "A\r\nB" << "A\nB";
+    QTest::newRow("CR CR LF") << "A\r\r\nB" << "A\r\nB" << "A\nB";
+    QTest::newRow("trailing CR") << "AB\r" << "AB" << "AB";
+    QTest::newRow("only CRs") << "\r\r" << "" << "";
+}
+
+// A name read from a file may hold CRs; none of them becomes a line break.
+void tst_CustomTextBox::everyCrRemoved()
+{
+    QFETCH(QString, stored);
+    QFETCH(QString, shown);
+    QFETCH(QString, storedBack);
+
+    CustomTextBox box;
+    box.vSetText(stored);
+    QCOMPARE(box.text(), shown);
+    QCOMPARE(box.szGetText(), storedBack);
+    QCOMPARE(box.nGetTextLength(), storedBack.size());
+    QCOMPARE(box.document()->blockCount(), storedBack.count(QLatin1Char('\n')) + 1);
+}
+
+void tst_CustomTextBox::nullTextEmptiesTheBox()
+{
+    CustomTextBox box;
+    box.vSetText(QStringLiteral("X\nY"));
+    box.vSetText(QString());
+
+    QCOMPARE(box.text(), QString());
+    QCOMPARE(box.szGetText(), QString());
+    QCOMPARE(box.nGetTextLength(), 0);
+}
+
+void tst_CustomTextBox::setTextTakesTheShownForm()
+{
+    CustomTextBox box;
+    box.setText(QStringLiteral("A\r\nB"));
+    QCOMPARE(box.text(), QStringLiteral("A\r\nB"));
+    QCOMPARE(box.szGetText(), QStringLiteral("A\nB"));
+
+    // Setting the text it holds changes nothing, so an editor that sets its
+    // text back from textChanged comes to rest.
+    QSignalSpy changes(&box, &QPlainTextEdit::textChanged);
+    box.setText(box.text());
+    box.vSetText(QStringLiteral("A\nB"));
+    QCOMPARE(changes.count(), 0);
+    box.setText(QStringLiteral("AB"));
+    QCOMPARE(changes.count(), 1);
+}
+
+void tst_CustomTextBox::typingIsLimited()
+{
+    BoxWindow w;
+    w.box->setMaxLength(19);
+
+    QTest::keyClicks(w.box, QStringLiteral("ABCDEFGHI"));
+    QTest::keyClick(w.box, Qt::Key_Return);
+    QTest::keyClicks(w.box, QStringLiteral("JKLMNOPQRS"));
+
+    // The line break counts as its two characters.
+    QCOMPARE(w.box->text(), QStringLiteral("ABCDEFGHI\r\nJKLMNOPQ"));
+    QCOMPARE(w.box->szGetText(), QStringLiteral("ABCDEFGHI\nJKLMNOPQ"));
+
+    // Replacing a selection frees its room.
+    w.box->selectAll();
+    QTest::keyClicks(w.box, QStringLiteral("xyz"));
+    QCOMPARE(w.box->text(), QStringLiteral("xyz"));
+
+    // A line break needs two characters of room.
+    w.box->setMaxLength(4);
+    QTest::keyClick(w.box, Qt::Key_Return);
+    QCOMPARE(w.box->text(), QStringLiteral("xyz"));
+}
+
+void tst_CustomTextBox::pasteIsLimited_data()
+{
+    QTest::addColumn<QString>("clipboard");
+    QTest::addColumn<int>("maxLength");
+    QTest::addColumn<QString>("shown");
+
+    QTest::newRow("CR LF pasted as one break") << "AB\r\nCD" << 0 << "AB\r\nCD";
+    QTest::newRow("lone LF pasted as a break") << "AB\nCD" << 0 << "AB\r\nCD";
+    QTest::newRow("cut at the limit") << "AB\r\nCD" << 5 << "AB\r\nC";
+    QTest::newRow("break that does not fit") << "ABC\nD" << 4 << "ABC";
+    QTest::newRow("surrogate pair kept whole") << QStringLiteral(u"A\U0001F600") << 2 << "A";
+}
+
+void tst_CustomTextBox::pasteIsLimited()
+{
+    QFETCH(QString, clipboard);
+    QFETCH(int, maxLength);
+    QFETCH(QString, shown);
+
+    BoxWindow w;
+    w.box->setMaxLength(maxLength);
+    QGuiApplication::clipboard()->setText(clipboard);
+    w.box->paste();
+
+    QCOMPARE(w.box->text(), shown);
+}
+
+void tst_CustomTextBox::enterMakesOneLineBreak()
+{
+    BoxWindow w;
+    QTest::keyClick(w.box, Qt::Key_A);
+    QTest::keyClick(w.box, Qt::Key_Return, Qt::ShiftModifier);
+    QTest::keyClick(w.box, Qt::Key_B);
+    QTest::keyClick(w.box, Qt::Key_Enter, Qt::KeypadModifier);
+
+    QCOMPARE(w.box->text(), QStringLiteral("a\r\nb\r\n"));
+    QCOMPARE(w.box->szGetText(), QStringLiteral("a\nb\n"));
+}
+
+void tst_CustomTextBox::singleLine()
+{
+    BoxWindow w;
+    w.box->setSingleLine(true);
+    QCOMPARE(w.box->lineWrapMode(), QPlainTextEdit::NoWrap);
+
+    QTest::keyClick(w.box, Qt::Key_A);
+    QTest::keyClick(w.box, Qt::Key_Return);
+    QCOMPARE(w.box->text(), QStringLiteral("a"));
+
+    QGuiApplication::clipboard()->setText(QStringLiteral("BC\r\nDE"));
+    w.box->paste();
+    QCOMPARE(w.box->text(), QStringLiteral("aBC"));
+}
+
+void tst_CustomTextBox::keyPressCanDropCharacters()
+{
+    BoxWindow w;
+    QString seen;
+    connect(w.box, &CustomTextBox::keyPress, w.box, [&seen](QChar c, bool& handled) {
+        seen += c;
+        handled = c == QLatin1Char('x');
+    });
+
+    QTest::keyClicks(w.box, QStringLiteral("axb"));
+    QTest::keyClick(w.box, Qt::Key_Backspace);
+    QTest::keyClick(w.box, Qt::Key_Return);
+    QTest::keyClick(w.box, Qt::Key_Left); // types nothing, so no keyPress
+
+    QCOMPARE(seen, QStringLiteral("axb\b\r"));
+    QCOMPARE(w.box->text(), QStringLiteral("a\r\n"));
+
+    // Characters an input method commits go through the same test.
+    w.box->moveCursor(QTextCursor::End);
+    QInputMethodEvent commit;
+    commit.setCommitString(QStringLiteral("yxz"));
+    QApplication::sendEvent(w.box, &commit);
+    QCOMPARE(w.box->text(), QStringLiteral("a\r\nyz"));
+}
+
+void tst_CustomTextBox::keyDownCanConsumeKeys()
+{
+    BoxWindow w;
+    w.box->vSetText(QStringLiteral("A\nB"));
+    w.box->moveCursor(QTextCursor::End);
+    int presses = 0;
+    connect(w.box, &CustomTextBox::keyPress, w.box, [&presses](QChar, bool&) { ++presses; });
+    connect(w.box, &CustomTextBox::keyDown, w.box, [](QKeyEvent* event, bool& handled) {
+        handled = event->key() == Qt::Key_Return || event->matches(QKeySequence::SelectAll);
+    });
+
+    QTest::keyClick(w.box, Qt::Key_Return);
+    QTest::keyClick(w.box, Qt::Key_A, Qt::ControlModifier);
+    QCOMPARE(w.box->text(), QStringLiteral("A\r\nB"));
+    QVERIFY(!w.box->textCursor().hasSelection());
+    QCOMPARE(presses, 0);
+
+    QTest::keyClick(w.box, Qt::Key_C);
+    QCOMPARE(w.box->text(), QStringLiteral("A\r\nBc"));
+    QCOMPARE(presses, 1);
+}
+
+void tst_CustomTextBox::leaveOnlyWhenTheFocusMovesOn()
+{
+    BoxWindow w;
+    QVERIFY(QTest::qWaitForWindowActive(&w.window));
+    QTRY_VERIFY(w.box->hasFocus());
+    QSignalSpy leaves(w.box, &CustomTextBox::leave);
+
+    QFocusEvent popup(QEvent::FocusOut, Qt::PopupFocusReason);
+    QApplication::sendEvent(w.box, &popup);
+    QFocusEvent deactivated(QEvent::FocusOut, Qt::ActiveWindowFocusReason);
+    QApplication::sendEvent(w.box, &deactivated);
+    QCOMPARE(leaves.count(), 0);
+
+    w.other->setFocus(Qt::MouseFocusReason);
+    QCOMPARE(leaves.count(), 1);
+}
+
+void tst_CustomTextBox::centredAlignment()
+{
+    BoxWindow w;
+    w.box->setFixedWidth(200);
+    w.box->vSetText(QStringLiteral("AB\nC"));
+    QTextCursor start(w.box->document());
+    const int leftX = w.box->cursorRect(start).x();
+
+    w.box->setAlignment(Qt::AlignHCenter);
+    QCOMPARE(w.box->alignment(), Qt::AlignHCenter);
+    // Still centred after new text and for every line.
+    w.box->vSetText(QStringLiteral("AB\nC"));
+    const QTextBlock second = w.box->document()->lastBlock();
+    const int firstX = w.box->cursorRect(QTextCursor(w.box->document()->firstBlock())).x();
+    const int secondX = w.box->cursorRect(QTextCursor(second)).x();
+    QVERIFY2(firstX > leftX + 50, qPrintable(QStringLiteral("%1 vs %2").arg(firstX).arg(leftX)));
+    QVERIFY(secondX > firstX);
+}
+
+QTEST_MAIN(tst_CustomTextBox)
+#include "tst_customtextbox.moc"

@@ -1,0 +1,303 @@
+// The window's toolkit layer: drop-down list, list grid, editors, labels and page placement.
+#include "widgets/EditorControls.h"
+#include "widgets/Labels.h"
+#include "widgets/ListControls.h"
+#include "widgets/PageCanvas.h"
+#include "app/Prompts.h"
+#include "editor/app/WindowFixture.h"
+
+#include <QAbstractItemView>
+#include <QScrollBar>
+#include <QLineEdit>
+#include <QAbstractButton>
+#include <QApplication>
+#include <QMenu>
+#include <QMessageBox>
+#include <QTimer>
+#include <QSignalSpy>
+#include <QTest>
+
+class tst_Toolkit : public QObject {
+    Q_OBJECT
+
+private slots:
+    void dropDownRaisesForEveryChangeButNotForFilling();
+    void dropDownOpensNineEntriesHigh();
+    void gridSelectionAndClicks();
+    void gridTabLeavesTheGrid();
+    void timeEditorTyping_data();
+    void timeEditorTyping();
+    void leaveOnlyWhenFocusMovesOn();
+    void labelsClickAndLinksOnlyOnTheirText();
+    void pageKeepsLayoutCentred();
+    void realMessageBoxes_data();
+    void realMessageBoxes();
+};
+
+static QStringList entries(int count)
+{
+    QStringList list;
+    for (int i = 0; i < count; ++i)
+        list << QStringLiteral("entry %1").arg(i);
+    return list;
+}
+
+void tst_Toolkit::dropDownRaisesForEveryChangeButNotForFilling()
+{
+    QWidget window;
+    auto* list = new DropDownList(&window);
+    QVERIFY(WindowFixture::showActive(&window));
+    QSignalSpy changes(list, &DropDownList::selectedIndexChanged);
+
+    list->fill(entries(5));
+    QCOMPARE(list->currentIndex(), -1);
+    QCOMPARE(changes.count(), 0);
+
+    list->setCurrentIndex(2);
+    list->setCurrentIndex(2); // no change, no signal
+    QCOMPARE(changes.count(), 1);
+    QCOMPARE(changes.takeFirst().at(0).toInt(), 2);
+
+    list->setFocus();
+    QTest::keyClick(list, Qt::Key_Down);
+    QCOMPARE(changes.count(), 1);
+    QCOMPARE(changes.takeFirst().at(0).toInt(), 3);
+
+    list->clearEntries();
+    QCOMPARE(list->count(), 0);
+    list->fill(entries(3));
+    QCOMPARE(list->currentIndex(), -1);
+    QCOMPARE(changes.count(), 0);
+    QVERIFY(!list->isEditable());
+}
+
+void tst_Toolkit::dropDownOpensNineEntriesHigh()
+{
+    QWidget window;
+    auto* list = new DropDownList(&window);
+    list->setMaxVisibleItems(9);
+    list->fill(entries(24));
+    QVERIFY(WindowFixture::showActive(&window));
+    list->showPopup();
+    QAbstractItemView* view = list->view();
+    QVERIFY(view->isVisible());
+    QCOMPARE(view->viewport()->height(), 9 * 16);
+    QVERIFY(view->verticalScrollBar()->maximum() > 0);
+    list->hidePopup();
+}
+
+void tst_Toolkit::gridSelectionAndClicks()
+{
+    QWidget window;
+    auto* other = new QLineEdit(&window);
+    auto* grid = new ListGrid({ { QStringLiteral("number"), 30, Qt::AlignLeft },
+                                { QStringLiteral("name"), 120, Qt::AlignHCenter } },
+                              &window);
+    grid->setGeometry(0, 30, 170, 200);
+    grid->setRows(6);
+    QVERIFY(WindowFixture::showActive(&window));
+    QCOMPARE(grid->columnIndex(QStringLiteral("name")), 1);
+    QCOMPARE(grid->item(3, 1)->flags(), Qt::ItemIsEnabled | Qt::ItemIsSelectable);
+    QCOMPARE(grid->selectedRow(), -1);
+
+    QSignalSpy selections(grid, &QTableWidget::itemSelectionChanged);
+    QSignalSpy clicks(grid, &ListGrid::cellMouseClick);
+
+    grid->selectRow(2); // the program's selection raises the handler too
+    QCOMPARE(selections.count(), 1);
+    QCOMPARE(grid->selectedRow(), 2);
+
+    other->setFocus();
+    const QPoint row4 = grid->visualRect(grid->model()->index(4, 1)).center();
+    QTest::mouseClick(grid->viewport(), Qt::RightButton, {}, row4);
+    QCOMPARE(grid->selectedRow(), 2);
+    QVERIFY(other->hasFocus());
+    QCOMPARE(clicks.count(), 1);
+    QCOMPARE(clicks.at(0).at(0).toInt(), 4);
+    QCOMPARE(clicks.at(0).at(2).value<Qt::MouseButton>(), Qt::RightButton);
+
+    QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, row4);
+    QCOMPARE(grid->selectedRow(), 4);
+    QVERIFY(grid->hasFocus());
+    QCOMPARE(selections.count(), 2);
+    QCOMPARE(clicks.count(), 2);
+    QCOMPARE(clicks.at(1).at(2).value<Qt::MouseButton>(), Qt::LeftButton);
+
+    // Double clicks edit nothing; cells hold what the program set.
+    QTest::mouseDClick(grid->viewport(), Qt::LeftButton, {}, row4);
+    QVERIFY(!grid->isPersistentEditorOpen(grid->item(4, 1)));
+    QCOMPARE(grid->findChildren<QLineEdit*>().size(), 0);
+    grid->setCellText(4, 1, QStringLiteral("x"));
+    QTest::keyClicks(grid, QStringLiteral("typed"));
+    QCOMPARE(grid->item(4, 1)->text(), QStringLiteral("x"));
+
+    grid->setRowBold(4, true);
+    QVERIFY(grid->item(4, 0)->font().bold());
+    QVERIFY(!grid->item(3, 0)->font().bold());
+}
+
+void tst_Toolkit::gridTabLeavesTheGrid()
+{
+    QWidget window;
+    auto* grid = new ListGrid({ { QStringLiteral("a"), 30 }, { QStringLiteral("b"), 30 } }, &window);
+    auto* after = new QLineEdit(&window);
+    after->move(0, 120);
+    grid->setRows(3);
+    QVERIFY(WindowFixture::showActive(&window));
+    grid->setFocus();
+    grid->selectRow(0);
+    QTest::keyClick(grid, Qt::Key_Tab);
+    QVERIFY(after->hasFocus());
+    QCOMPARE(grid->selectedRow(), 0);
+}
+
+void tst_Toolkit::timeEditorTyping_data()
+{
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QTime>("expected");
+    QTest::newRow("two digits then colon") << "12:34:56" << QTime(12, 34, 56);
+    QTest::newRow("one digit then colon") << "1:2:3" << QTime(1, 2, 3);
+    QTest::newRow("digits only") << "123456" << QTime(12, 34, 56);
+    QTest::newRow("mixed") << "07:5:09" << QTime(7, 5, 9);
+}
+
+void tst_Toolkit::timeEditorTyping()
+{
+    QFETCH(QString, typed);
+    QFETCH(QTime, expected);
+    QWidget window;
+    auto* editor = new TimeEditor(&window);
+    editor->setTime(QTime(0, 0, 0));
+    QVERIFY(WindowFixture::showActive(&window));
+    editor->setFocus();
+    QCOMPARE(editor->currentSection(), QDateTimeEdit::HourSection);
+    QTest::keyClicks(editor, typed);
+    editor->interpretText(); // a last single digit is still half-typed
+    QCOMPARE(editor->time(), expected);
+    QCOMPARE(editor->text(), QStringLiteral("       ") + expected.toString(QStringLiteral("HH:mm:ss")));
+    QCOMPARE(editor->maximumTime(), QTime(23, 59, 59));
+    QVERIFY(!editor->calendarPopup());
+}
+
+void tst_Toolkit::leaveOnlyWhenFocusMovesOn()
+{
+    QWidget window;
+    auto* number = new NumberEditor(&window);
+    auto* time = new TimeEditor(&window);
+    auto* other = new QLineEdit(&window);
+    number->move(0, 0);
+    time->move(0, 30);
+    other->move(0, 60);
+    QVERIFY(WindowFixture::showActive(&window));
+    QSignalSpy numberLeft(number, &NumberEditor::leave);
+    QSignalSpy timeLeft(time, &TimeEditor::leave);
+
+    number->setFocus();
+    QMenu menu;
+    menu.addAction(QStringLiteral("item"));
+    menu.popup(window.mapToGlobal(QPoint(50, 50)));
+    QVERIFY(QTest::qWaitFor([&] { return menu.isVisible(); }));
+    menu.close();
+    window.activateWindow();
+    QCOMPARE(numberLeft.count(), 0);
+
+    QTest::mouseClick(time, Qt::LeftButton);
+    QCOMPARE(numberLeft.count(), 1);
+    other->setFocus();
+    QCOMPARE(timeLeft.count(), 1);
+    QCOMPARE(numberLeft.count(), 1);
+}
+
+void tst_Toolkit::labelsClickAndLinksOnlyOnTheirText()
+{
+    QWidget window;
+    auto* value = new ElidedLabel(QStringLiteral("value"), &window);
+    value->setGeometry(0, 0, 120, 23);
+    auto* link = new LinkLabel(QStringLiteral("Menu Groups"), &window);
+    link->setGeometry(0, 40, 280, 23);
+    QVERIFY(WindowFixture::showActive(&window));
+    QSignalSpy pressed(value, &ElidedLabel::pressed);
+    QSignalSpy clicked(value, &ElidedLabel::clicked);
+    QSignalSpy linked(link, &LinkLabel::linkClicked);
+
+    QTest::mouseClick(value, Qt::LeftButton);
+    QCOMPARE(pressed.count(), 1);
+    QCOMPARE(clicked.count(), 1);
+
+    QTest::mouseClick(link, Qt::LeftButton, {}, QPoint(270, 20)); // in the box, past the text
+    QCOMPARE(linked.count(), 0);
+    QTest::mouseClick(link, Qt::LeftButton, {}, link->textRect().center());
+    QCOMPARE(linked.count(), 1);
+    QVERIFY(link->font().underline());
+}
+
+void tst_Toolkit::pageKeepsLayoutCentred()
+{
+    PageCanvas page;
+    page.resize(PageCanvas::kDesignWidth, PageCanvas::kDesignHeight - PageCanvas::kMenuBarHeight);
+    page.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&page));
+    auto* centred = new QWidget;
+    auto* list = new QWidget;
+    auto* editor = new QWidget;
+    page.place(centred, QRect(294, 227, 155, 23));
+    page.place(list, QRect(12, 78, 275, 403), PageCanvas::Anchor::CentredStretchDown);
+    editor->resize(121, 20);
+    page.placeOver(editor, centred, QPoint(0, 1));
+    // Design coordinates count the menu bar above the page.
+    QCOMPARE(centred->geometry(), QRect(294, 203, 155, 23));
+    QCOMPARE(list->geometry(), QRect(12, 54, 275, 403));
+
+    page.resize(page.width() + 100, page.height() + 60);
+    QCOMPARE(centred->geometry(), QRect(344, 203, 155, 23));
+    QCOMPARE(list->geometry(), QRect(62, 54, 275, 463));
+    QCOMPARE(editor->geometry(), QRect(344, 204, 121, 20));
+}
+
+void tst_Toolkit::realMessageBoxes_data()
+{
+    QTest::addColumn<int>("buttons");
+    QTest::addColumn<int>("icon");
+    QTest::addColumn<int>("click");   // the QMessageBox button to press; 0 closes the box
+    QTest::addColumn<int>("answer");
+    QTest::newRow("notice") << int(PromptButtons::Ok) << int(MessageIcon::None) << int(QMessageBox::Ok) << int(PromptAnswer::Ok);
+    QTest::newRow("warning closed") << int(PromptButtons::Ok) << int(MessageIcon::Warning) << 0 << int(PromptAnswer::Ok);
+    QTest::newRow("question yes") << int(PromptButtons::YesNo) << int(MessageIcon::None) << int(QMessageBox::Yes) << int(PromptAnswer::Yes);
+    QTest::newRow("question no") << int(PromptButtons::YesNo) << int(MessageIcon::None) << int(QMessageBox::No) << int(PromptAnswer::No);
+    QTest::newRow("save prompt closed") << int(PromptButtons::YesNoCancel) << int(MessageIcon::None) << 0 << int(PromptAnswer::Cancel);
+}
+
+void tst_Toolkit::realMessageBoxes()
+{
+    QFETCH(int, buttons);
+    QFETCH(int, icon);
+    QFETCH(int, click);
+    QFETCH(int, answer);
+    QWidget window;
+    QVERIFY(WindowFixture::showActive(&window));
+    WidgetPrompts prompts(&window);
+
+    QString seenText, seenTitle;
+    QMessageBox::Icon seenIcon = QMessageBox::NoIcon;
+    QTimer::singleShot(0, this, [&] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        if (!box)
+            return;
+        seenText = box->text();
+        seenTitle = box->windowTitle();
+        seenIcon = box->icon();
+        if (click)
+            box->button(QMessageBox::StandardButton(click))->click();
+        else
+            QTest::keyClick(box, Qt::Key_Escape);
+    });
+    const PromptAnswer given = prompts.message(QStringLiteral("Save menu file?"), QStringLiteral("Save..."),
+                                               PromptButtons(buttons), MessageIcon(icon));
+    QCOMPARE(int(given), answer);
+    QCOMPARE(seenText, QStringLiteral("Save menu file?"));
+    QCOMPARE(seenTitle, QStringLiteral("Save..."));
+    QCOMPARE(seenIcon, MessageIcon(icon) == MessageIcon::Warning ? QMessageBox::Warning : QMessageBox::NoIcon);
+}
+
+QTEST_MAIN(tst_Toolkit)
+#include "tst_toolkit.moc"

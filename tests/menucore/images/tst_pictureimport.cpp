@@ -1,0 +1,260 @@
+// Picture files made ready for the image list, and the renumbering when an image is deleted.
+#include "menucore/images/PictureFiles.h"
+
+#include "images/PictureImport.h"
+#include "images/ProductImageList.h"
+#include "menu/MenuRecords.h"
+#include "images/Pixels.h"
+
+#include <QImageReader>
+#include <QTest>
+
+#include <memory>
+
+using namespace PictureFiles;
+
+namespace {
+
+const QRgb kGrey = qRgb(200, 200, 200);
+
+// The largest channel distance between two 70 by 70 pictures.
+int largestDistance(const QImage& a, const QImage& b)
+{
+    int worst = 0;
+    for (int y = 0; y < 70; ++y)
+        for (int x = 0; x < 70; ++x)
+            worst = std::max(worst, distance(a.pixel(x, y), b.pixel(x, y)));
+    return worst;
+}
+
+} // namespace
+
+class tst_PictureImport : public QObject {
+    Q_OBJECT
+
+private slots:
+    void everyKindComesOut70By70_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QImage>("picture");
+        QTest::addColumn<int>("tolerance");
+        const QColor teal(30, 140, 160);
+        QTest::newRow("bmp") << "a.bmp" << plain(120, 90, teal) << 0;
+        QTest::newRow("jpg") << "a.jpg" << plain(640, 480, teal) << 4;
+        QTest::newRow("gif") << "a.gif" << plain(50, 50, teal) << 0;
+        QTest::newRow("png, smaller than 70") << "a.png" << plain(16, 16, teal) << 0;
+        QTest::newRow("png named .jpg") << "png-inside.jpg" << plain(90, 90, teal) << 0;
+        QTest::newRow("progressive jpg") << "progressive.jpg" << plain(640, 480, teal) << 4;
+        QTest::newRow("jpg with bytes after its end") << "trailing.jpg" << plain(640, 480, teal) << 4;
+    }
+
+    void everyKindComesOut70By70()
+    {
+        QFETCH(QString, name);
+        QFETCH(QImage, picture);
+        QFETCH(int, tolerance);
+        Folder folder;
+        QString path;
+        if (name.startsWith(QLatin1String("png-inside"))) {
+            path = folder.write(name, encoded(picture, "png"));
+        } else if (name.startsWith(QLatin1String("progressive"))) {
+            path = folder.write(name, progressiveJpeg(picture));
+        } else if (name.startsWith(QLatin1String("trailing"))) {
+            // Some cameras append a second picture or their own data.
+            path = folder.write(name, encoded(picture, "jpeg") + QByteArray("\xFF\xD8\xFF\xE1 maker data", 16));
+        } else {
+            path = folder.write(name, picture);
+        }
+        QVERIFY(!path.isEmpty());
+
+        const PreparedPicture prepared = Utility_preparePictureFile(path);
+        QVERIFY2(prepared.ok(), qPrintable(prepared.error));
+        QCOMPARE(prepared.image.size(), QSize(70, 70));
+        for (QPoint at : { QPoint(0, 0), QPoint(35, 35), QPoint(69, 69) }) {
+            const QRgb seen = prepared.image.pixel(at);
+            QVERIFY2(distance(seen, qRgb(30, 140, 160)) <= tolerance, qPrintable(QColor(seen).name()));
+            QCOMPARE(qAlpha(seen), 255);
+        }
+    }
+
+    void transparencyBecomesLightGrey()
+    {
+        Folder folder;
+        const QString path = folder.write(QStringLiteral("half.png"), halfTransparent(140, 140, QColor(200, 20, 20)));
+        const PreparedPicture prepared = Utility_preparePictureFile(path);
+        QVERIFY2(prepared.ok(), qPrintable(prepared.error));
+        QCOMPARE(prepared.image.size(), QSize(70, 70));
+        // Away from the seam, where the filter mixes both halves.
+        for (int y = 0; y < 70; y += 7) {
+            QCOMPARE(prepared.image.pixel(3, y), kGrey);
+            QCOMPARE(prepared.image.pixel(30, y), kGrey);
+            QCOMPARE(prepared.image.pixel(40, y), qRgb(200, 20, 20));
+            QCOMPARE(prepared.image.pixel(69, y), qRgb(200, 20, 20));
+        }
+    }
+
+    void aPhotoComesOutTheRightWayUp_data()
+    {
+        QTest::addColumn<int>("orientation");
+        QTest::addColumn<QPoint>("redAt");
+        QTest::addColumn<QPoint>("blueAt");
+        // Stored: red on the left, blue on the right.
+        QTest::newRow("1, as stored") << 1 << QPoint(10, 35) << QPoint(60, 35);
+        QTest::newRow("3, half a turn") << 3 << QPoint(60, 35) << QPoint(10, 35);
+        QTest::newRow("6, a quarter turn clockwise") << 6 << QPoint(35, 10) << QPoint(35, 60);
+        QTest::newRow("8, a quarter turn anticlockwise") << 8 << QPoint(35, 60) << QPoint(35, 10);
+    }
+
+    void aPhotoComesOutTheRightWayUp()
+    {
+        QFETCH(int, orientation);
+        QFETCH(QPoint, redAt);
+        QFETCH(QPoint, blueAt);
+        Folder folder;
+        // Large enough to take the reduced decode.
+        const QByteArray jpeg = encoded(twoHalves(1600, 800, Qt::red, Qt::blue), "jpeg");
+        const QString path = folder.write(QStringLiteral("photo.jpg"), withOrientation(jpeg, orientation));
+        const PreparedPicture prepared = Utility_preparePictureFile(path);
+        QVERIFY2(prepared.ok(), qPrintable(prepared.error));
+        QVERIFY2(distance(prepared.image.pixel(redAt), qRgb(255, 0, 0)) <= 8, qPrintable(QColor(prepared.image.pixel(redAt)).name()));
+        QVERIFY2(distance(prepared.image.pixel(blueAt), qRgb(0, 0, 255)) <= 8, qPrintable(QColor(prepared.image.pixel(blueAt)).name()));
+    }
+
+    void reducedDecodeSizes_data()
+    {
+        QTest::addColumn<QSize>("stored");
+        QTest::addColumn<QSize>("reduced");
+        QTest::newRow("12 megapixels, an eighth") << QSize(4000, 3000) << QSize(500, 375);
+        QTest::newRow("portrait") << QSize(3000, 4000) << QSize(375, 500);
+        QTest::newRow("1600x1200, an eighth still 200x150") << QSize(1600, 1200) << QSize(200, 150);
+        QTest::newRow("1000x1000, a quarter") << QSize(1000, 1000) << QSize(250, 250);
+        QTest::newRow("300x300, a half") << QSize(300, 300) << QSize(150, 150);
+        QTest::newRow("200x200 stays") << QSize(200, 200) << QSize(200, 200);
+        QTest::newRow("long strip, its short side rules") << QSize(4000, 300) << QSize(2000, 150);
+        QTest::newRow("thin strip stays") << QSize(4000, 100) << QSize(4000, 100);
+    }
+
+    void reducedDecodeSizes()
+    {
+        QFETCH(QSize, stored);
+        QFETCH(QSize, reduced);
+        QCOMPARE(Utility_reducedDecodeSize(stored), reduced);
+    }
+
+    void reducedDecodeStaysFaithful()
+    {
+        // A busy picture: stripes, rings and a gradient, so that detail lost
+        // before the bicubic step would show.
+        QImage scene(2400, 1800, QImage::Format_RGB32);
+        for (int y = 0; y < scene.height(); ++y) {
+            for (int x = 0; x < scene.width(); ++x) {
+                const int ring = ((x - 1200) * (x - 1200) + (y - 900) * (y - 900)) / 40000;
+                scene.setPixel(x, y, qRgb((x / 60) % 2 ? 230 : 30, (ring % 2) ? 200 : 60, y * 255 / 1800));
+            }
+        }
+        Folder folder;
+        const QString path = folder.write(QStringLiteral("busy.jpg"), encoded(scene, "jpeg", 92));
+        const PreparedPicture prepared = Utility_preparePictureFile(path);
+        QVERIFY2(prepared.ok(), qPrintable(prepared.error));
+
+        // The reference: the whole file decoded at full size, then the same
+        // bicubic step.
+        const QImage full = QImageReader(path).read();
+        QCOMPARE(full.size(), scene.size());
+        const QImage reference = Utility_imageResize(full, 70, 70);
+        QVERIFY2(largestDistance(prepared.image, reference) <= 16,
+                 qPrintable(QString::number(largestDistance(prepared.image, reference))));
+    }
+
+    void badFilesAreNamedWithTheReason_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QByteArray>("bytes");
+        const QByteArray jpeg = encoded(plain(400, 300, Qt::green), "jpeg");
+        const QByteArray png = encoded(plain(100, 100, Qt::green), "png");
+        QTest::newRow("empty file") << "empty.png" << QByteArray();
+        QTest::newRow("text") << "notes.bmp" << QByteArray("not a picture at all\n");
+        QTest::newRow("png cut short") << "cut.png" << png.left(png.size() / 2);
+        QTest::newRow("jpeg header only") << "head.jpg" << jpeg.left(200);
+        QTest::newRow("jpeg cut short, a half copied photo") << "half.jpg" << jpeg.left(jpeg.size() / 2);
+        QTest::newRow("jpeg without its last two bytes") << "almost.jpg" << jpeg.left(jpeg.size() - 2);
+        QTest::newRow("png header with garbage") << "garbage.png" << (png.left(33) + QByteArray(500, '\x5A'));
+    }
+
+    void badFilesAreNamedWithTheReason()
+    {
+        QFETCH(QString, name);
+        QFETCH(QByteArray, bytes);
+        Folder folder;
+        const QString path = folder.write(name, bytes);
+        QVERIFY(!path.isEmpty());
+        const PreparedPicture prepared = Utility_preparePictureFile(path);
+        QVERIFY(!prepared.ok());
+        QVERIFY(prepared.image.isNull());
+        QVERIFY2(prepared.error.contains(QLatin1Char('"') + name + QLatin1Char('"')), qPrintable(prepared.error));
+        // A reason follows the name.
+        QVERIFY2(prepared.error.section(QLatin1String(": "), -1).size() > 3, qPrintable(prepared.error));
+    }
+
+    void aMissingFileIsNamed()
+    {
+        Folder folder;
+        const PreparedPicture prepared = Utility_preparePictureFile(folder.path(QStringLiteral("gone.png")));
+        QVERIFY(!prepared.ok());
+        QVERIFY2(prepared.error.contains(QLatin1String("\"gone.png\"")), qPrintable(prepared.error));
+    }
+
+    void severalFilesKeepTheirOrder()
+    {
+        Folder folder;
+        QStringList files;
+        for (int i = 0; i < 12; ++i)
+            files << folder.write(QStringLiteral("%1.png").arg(i), plain(80, 80, QColor(i * 20, 0, 0)));
+        files.insert(5, folder.write(QStringLiteral("bad.png"), QByteArray("nope")));
+
+        const QList<PreparedPicture> all = Utility_preparePictureFiles(files);
+        QCOMPARE(all.size(), 13);
+        for (int i = 0; i < 13; ++i) {
+            if (i == 5) {
+                QVERIFY(!all.at(i).ok());
+                continue;
+            }
+            QVERIFY2(all.at(i).ok(), qPrintable(all.at(i).error));
+            const int colour = (i < 5 ? i : i - 1) * 20;
+            QCOMPARE(all.at(i).image.pixel(35, 35), qRgb(colour, 0, 0));
+        }
+        QCOMPARE(Utility_preparePictureFiles(files, 3).size(), 3);
+        QCOMPARE(Utility_preparePictureFiles(files, 0).size(), 0);
+    }
+
+    void deletingRenumbersTheProducts()
+    {
+        auto library = std::make_unique<ProductLibrary>();
+        ProductImageList images;
+        for (int i = 0; i < 10; ++i)
+            QVERIFY(images.add(plain(70, 70, QColor(i * 25, 100, 100))));
+        const int held[] = { 0, 2, 5, 9 };
+        for (Product& product : library->products)
+            product.imageIndex = 0;
+        for (int slot = 0; slot < 4; ++slot)
+            library->products[slot + 10].imageIndex = uint8_t(held[slot]);
+        library->products[12].enabled = 0;
+
+        QVERIFY(ZornImages_isImageUsed(*library, 5));
+        QVERIFY(!ZornImages_isImageUsed(*library, 3));
+        ZornImages_removeImage(*library, images, 3);
+
+        QCOMPARE(images.count(), 9);
+        const int expected[] = { 0, 2, 4, 8 };
+        for (int slot = 0; slot < 4; ++slot) {
+            const Product& product = library->products[slot + 10];
+            QCOMPARE(int(product.imageIndex), expected[slot]);
+            // Still the same picture.
+            QCOMPARE(images.at(product.imageIndex).pixel(0, 0), qRgb(held[slot] * 25, 100, 100));
+        }
+        QCOMPARE(int(library->products[0].imageIndex), 0);
+    }
+};
+
+QTEST_GUILESS_MAIN(tst_PictureImport)
+#include "tst_pictureimport.moc"

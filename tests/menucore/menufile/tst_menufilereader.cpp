@@ -1,0 +1,354 @@
+// Reading menu files: both revisions, every CRC message, partial reads, bad positions.
+#include "menucore/menufile/MenuFileFixture.h"
+
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <algorithm>
+
+using namespace MenuFileFixture;
+using namespace MenuFileLayout;
+
+namespace {
+
+constexpr int kDefaultImages = 17;
+
+// The records in the order the reader takes them, with where the default file has them.
+struct RecordSpan {
+    QString name;
+    qsizetype offset;
+    qsizetype length;
+};
+
+QList<RecordSpan> readingOrder()
+{
+    QList<RecordSpan> spans{{"configuration", kConfigurationOffset, sizeof(ConfigurationRecord)}};
+    for (int i = 0; i < kProductCount; ++i)
+        spans.append({QString("product %1").arg(i + 1), productOffset(i), sizeof(Product)});
+    for (int j = 0; j < kDefaultImages; ++j)
+        spans.append({QString("image %1").arg(j + 1), imageOffset(j), sizeof(Icon)});
+    spans.append({"groups", groupsOffset(kDefaultImages), sizeof(ProductGroups_Tag)});
+    spans.append({"lanes", laneRecordOffset(kDefaultImages), sizeof(LaneRecord)});
+    return spans;
+}
+constexpr int kFirstImage = 1 + kProductCount;
+constexpr int kGroupsRecord = kFirstImage + kDefaultImages;
+constexpr int kLaneRecord = kGroupsRecord + 1;
+
+// The bytes that the record at position k of the reading order has in memory.
+QByteArray memoryRecord(const TestMenu& menu, int k)
+{
+    if (k == 0)
+        return bytesOf(menu.library->configuration);
+    if (k < kFirstImage)
+        return bytesOf(menu.library->products[k - 1]);
+    if (k == kGroupsRecord)
+        return bytesOf(*menu.groups);
+    if (k == kLaneRecord)
+        return bytesOf(menu.library->lanes);
+    return {};
+}
+
+// A document that shares no record with the default menu, so that whatever the
+// reader replaced or left alone can be told apart.
+std::unique_ptr<TestMenu> distinctMenu()
+{
+    auto menu = std::make_unique<TestMenu>();
+    std::memset(static_cast<void*>(menu->library.get()), 0xA5, sizeof(ProductLibrary));
+    std::memset(static_cast<void*>(menu->groups.get()), 0x3C, sizeof(ProductGroups_Tag));
+    QImage red(70, 70, QImage::Format_RGB32);
+    red.fill(Qt::red);
+    menu->images.add(red);
+    menu->images.add(red);
+    return menu;
+}
+
+} // namespace
+
+class tst_MenuFileReader : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void init();
+
+    void damagedRecord_data();
+    void damagedRecord();
+    void earlierRevisionKeepsTheLanes();
+    void unknownRevision_data();
+    void unknownRevision();
+    void imageList_data();
+    void imageList();
+    void groupCountLosesTheAllRecipesGroup_data();
+    void groupCountLosesTheAllRecipesGroup();
+    void headerPositions_data();
+    void headerPositions();
+    void truncatedFile_data();
+    void truncatedFile();
+    void unopenableFileShowsTheSystemError();
+
+private:
+    bool read(const QByteArray& file);
+
+    std::unique_ptr<TestMenu> written_; // the default menu as it was written
+    QByteArray file_;
+    std::unique_ptr<QTemporaryDir> dir_;
+    std::unique_ptr<TestMenu> menu_; // what the read goes into
+    RecordingSink sink_;
+};
+
+void tst_MenuFileReader::initTestCase()
+{
+    written_ = makeDefaultMenu();
+    QCOMPARE(written_->images.count(), kDefaultImages);
+    file_ = writtenBytes(*written_);
+    QCOMPARE(file_.size(), qsizetype(fileSize(kDefaultImages)));
+}
+
+void tst_MenuFileReader::init()
+{
+    dir_ = std::make_unique<QTemporaryDir>();
+    QVERIFY(dir_->isValid());
+    menu_ = distinctMenu();
+    sink_.messages.clear();
+}
+
+bool tst_MenuFileReader::read(const QByteArray& file)
+{
+    const QString path = dir_->filePath("menu.cbr");
+    if (!writeBytes(path, file))
+        qFatal("cannot write the test file");
+    return readMenuFile(path, menu_->document(), sink_);
+}
+
+void tst_MenuFileReader::damagedRecord_data()
+{
+    QTest::addColumn<qsizetype>("damagedByte");
+    QTest::addColumn<int>("damagedRecord"); // in reading order, -1 for the header
+    QTest::addColumn<QString>("message");
+
+    QTest::newRow("header") << qsizetype(100) << -1 << "File read failed. Header CRC error!";
+    QTest::newRow("configuration") << qsizetype(340) << 0 << "File read failed. Configuration CRC error!";
+    QTest::newRow("product 1") << qsizetype(productOffset(0) + 10) << 1 << "File read failed. Product# 1 CRC error!";
+    QTest::newRow("product 5, its CRC") << qsizetype(productOffset(4)) << 5 << "File read failed. Product# 5 CRC error!";
+    QTest::newRow("product 12") << qsizetype(productOffset(11) + 300) << 12 << "File read failed. Product# 12 CRC error!";
+    QTest::newRow("product 40, last byte") << qsizetype(productOffset(39) + 639) << 40
+                                           << "File read failed. Product# 40 CRC error!";
+    QTest::newRow("image 1") << qsizetype(imageOffset(0) + 18) << kFirstImage << "File read failed. Image# 1 CRC error!";
+    QTest::newRow("image 17, last byte") << qsizetype(imageOffset(16) + 9817) << kFirstImage + 16
+                                         << "File read failed. Image# 17 CRC error!";
+    QTest::newRow("groups") << qsizetype(groupsOffset(kDefaultImages) + 500) << kGroupsRecord
+                            << "File read failed. Groups CRC error!";
+    QTest::newRow("lanes") << qsizetype(laneRecordOffset(kDefaultImages) + 5) << kLaneRecord
+                           << "File read failed. LaneProduct  CRC error!";
+}
+
+void tst_MenuFileReader::damagedRecord()
+{
+    QFETCH(qsizetype, damagedByte);
+    QFETCH(int, damagedRecord);
+    QFETCH(QString, message);
+
+    QByteArray file = file_;
+    patchByte(file, damagedByte);
+    const auto before = copyOf(*menu_);
+
+    QVERIFY(!read(file));
+    QCOMPARE(sink_.messages, QList<RecordedMessage>({{message, QString(), MessageIcon::None}}));
+    QCOMPARE(bytesOf(menu_->library->header), file.left(kHeaderSize));
+
+    // Records up to the damaged one come from the file, the damaged one with its
+    // damaged bytes; the reader never reached the others.
+    const QList<RecordSpan> spans = readingOrder();
+    for (int k = 0; k < spans.size(); ++k) {
+        if (k >= kFirstImage && k < kGroupsRecord)
+            continue;
+        QByteArray expected = k <= damagedRecord ? file.mid(spans[k].offset, spans[k].length) : memoryRecord(*before, k);
+        if (k == kGroupsRecord && damagedRecord > kGroupsRecord)
+            setValueAt<uint8_t>(expected, 2, valueAt<uint8_t>(expected, 2) - 1);
+        QVERIFY2(memoryRecord(*menu_, k) == expected, qPrintable(spans[k].name));
+    }
+    const int imagesRead = std::clamp(damagedRecord - kFirstImage, 0, kDefaultImages);
+    QCOMPARE(menu_->images.count(), imagesRead);
+    for (int j = 0; j < imagesRead; ++j)
+        QCOMPARE(menu_->images.at(j).convertToFormat(QImage::Format_RGB32), quantized(written_->images.at(j)));
+}
+
+void tst_MenuFileReader::earlierRevisionKeepsTheLanes()
+{
+    const QByteArray file = earlierRevisionOf(file_);
+    QCOMPARE(file.size(), file_.size() - 4 - qsizetype(sizeof(LaneRecord)));
+    QVERIFY(valueAt<uint16_t>(file, 0) != recordCrc(file.constData(), kHeaderSize));
+    const auto before = copyOf(*menu_);
+
+    QVERIFY(read(file));
+    QVERIFY(sink_.messages.isEmpty());
+    QCOMPARE(bytesOf(menu_->library->header).left(kEarlierHeaderSize), file.left(kEarlierHeaderSize));
+    QCOMPARE(bytesOf(menu_->library->configuration), bytesOf(written_->library->configuration));
+    for (int i = 0; i < kProductCount; ++i)
+        QCOMPARE(bytesOf(menu_->library->products[i]), bytesOf(written_->library->products[i]));
+    QCOMPARE(bytesOf(*menu_->groups), bytesOf(*written_->groups));
+    QCOMPARE(bytesOf(menu_->library->lanes), bytesOf(before->library->lanes));
+    QCOMPARE(menu_->images.count(), kDefaultImages);
+}
+
+void tst_MenuFileReader::unknownRevision_data()
+{
+    QTest::addColumn<int>("revision");
+    QTest::newRow("0") << 0;
+    QTest::newRow("2") << 2;
+    QTest::newRow("65535") << 65535;
+}
+
+void tst_MenuFileReader::unknownRevision()
+{
+    QFETCH(int, revision);
+    QByteArray file = file_;
+    setValueAt<uint16_t>(file, 2, uint16_t(revision));
+    resealRecord(file, 0, kHeaderSize);
+    const auto before = copyOf(*menu_);
+
+    QVERIFY(!read(file));
+    QCOMPARE(sink_.messages,
+             QList<RecordedMessage>({{"File read failed. Unknown file revision!", QString(), MessageIcon::None}}));
+    QVERIFY(menu_->images.isEmpty());
+    QCOMPARE(bytesOf(menu_->library->configuration), bytesOf(before->library->configuration));
+}
+
+void tst_MenuFileReader::imageList_data()
+{
+    QTest::addColumn<int>("imageCount");
+    QTest::addColumn<int>("zeroPosition"); // image whose header position becomes 0, or -1
+    QTest::addColumn<bool>("ok");
+    QTest::addColumn<int>("imagesRead");
+
+    QTest::newRow("3 of the 17") << 3 << -1 << true << 3;
+    QTest::newRow("3, image 2 at position 0") << 3 << 1 << false << 1;
+    QTest::newRow("none") << 0 << -1 << true << 0;
+    QTest::newRow("40 declared, 17 present") << 40 << -1 << false << 17;
+    QTest::newRow("41 declared") << 41 << -1 << false << 0;
+    QTest::newRow("255 declared") << 255 << -1 << false << 0;
+}
+
+void tst_MenuFileReader::imageList()
+{
+    QFETCH(int, imageCount);
+    QFETCH(int, zeroPosition);
+    QFETCH(bool, ok);
+    QFETCH(int, imagesRead);
+
+    QByteArray file = file_;
+    setValueAt<uint8_t>(file, kConfigurationOffset + 2, uint8_t(imageCount));
+    resealRecord(file, kConfigurationOffset, sizeof(ConfigurationRecord));
+    if (zeroPosition >= 0) {
+        setValueAt<uint32_t>(file, offsetof(MenuFileHeader, imageOffsets) + 4 * zeroPosition, 0);
+        resealRecord(file, 0, kHeaderSize);
+    }
+
+    QCOMPARE(read(file), ok);
+    const QList<RecordedMessage> corrupted{{"File read failed. Image list is corrupted", QString(), MessageIcon::None}};
+    QCOMPARE(sink_.messages, ok ? QList<RecordedMessage>() : corrupted);
+    QCOMPARE(menu_->images.count(), imagesRead);
+    for (int j = 0; j < imagesRead; ++j)
+        QCOMPARE(menu_->images.at(j).convertToFormat(QImage::Format_RGB32), quantized(written_->images.at(j)));
+}
+
+void tst_MenuFileReader::groupCountLosesTheAllRecipesGroup_data()
+{
+    QTest::addColumn<int>("inFile");
+    QTest::addColumn<int>("inMemory");
+    QTest::newRow("0 stays 0") << 0 << 0;
+    QTest::newRow("1 becomes 0") << 1 << 0;
+    QTest::newRow("4 becomes 3") << 4 << 3;
+    QTest::newRow("8 becomes 7") << 8 << 7;
+}
+
+void tst_MenuFileReader::groupCountLosesTheAllRecipesGroup()
+{
+    QFETCH(int, inFile);
+    QFETCH(int, inMemory);
+    QByteArray file = file_;
+    const qsizetype groups = groupsOffset(kDefaultImages);
+    setValueAt<uint8_t>(file, groups + 2, uint8_t(inFile));
+    resealRecord(file, groups, sizeof(ProductGroups_Tag));
+
+    QVERIFY(read(file));
+    QCOMPARE(int(menu_->groups->groupCount), inMemory);
+}
+
+void tst_MenuFileReader::headerPositions_data()
+{
+    QTest::addColumn<qsizetype>("field");
+    QTest::addColumn<uint>("position");
+    QTest::addColumn<bool>("ok");
+
+    const qsizetype product5 = offsetof(MenuFileHeader, productOffsets) + 4 * 4;
+    QTest::newRow("no configuration") << qsizetype(offsetof(MenuFileHeader, configurationOffset)) << 0u << false;
+    QTest::newRow("no groups") << qsizetype(offsetof(MenuFileHeader, groupsOffset)) << 0u << false;
+    QTest::newRow("no lanes") << qsizetype(offsetof(MenuFileHeader, laneRecordOffset)) << 0u << true;
+    QTest::newRow("no product 5") << product5 << 0u << true;
+    QTest::newRow("product 5 beyond the end") << product5 << 0xFFFFFFFFu << false;
+    QTest::newRow("lanes beyond the end") << qsizetype(offsetof(MenuFileHeader, laneRecordOffset)) << 0xFFFFFF00u << false;
+    QTest::newRow("groups in the last bytes") << qsizetype(offsetof(MenuFileHeader, groupsOffset))
+                                              << uint(fileSize(kDefaultImages) - 10) << false;
+}
+
+void tst_MenuFileReader::headerPositions()
+{
+    QFETCH(qsizetype, field);
+    QFETCH(uint, position);
+    QFETCH(bool, ok);
+    QByteArray file = file_;
+    setValueAt<uint32_t>(file, field, position);
+    resealRecord(file, 0, kHeaderSize);
+    const auto before = copyOf(*menu_);
+
+    QCOMPARE(read(file), ok);
+    QVERIFY(sink_.messages.isEmpty());
+    if (position != 0 || !ok)
+        return;
+    // An absent product or lane record leaves the one in memory.
+    const bool lanes = field == qsizetype(offsetof(MenuFileHeader, laneRecordOffset));
+    QCOMPARE(bytesOf(menu_->library->lanes), bytesOf((lanes ? before : written_)->library->lanes));
+    QCOMPARE(bytesOf(menu_->library->products[4]), bytesOf((lanes ? written_ : before)->library->products[4]));
+    QCOMPARE(bytesOf(menu_->library->products[5]), bytesOf(written_->library->products[5]));
+}
+
+void tst_MenuFileReader::truncatedFile_data()
+{
+    QTest::addColumn<qsizetype>("length");
+    QTest::addColumn<int>("imagesRead");
+
+    QTest::newRow("empty") << qsizetype(0) << 0;
+    QTest::newRow("inside the header") << qsizetype(200) << 0;
+    QTest::newRow("between the two header lengths") << qsizetype(334) << 0;
+    QTest::newRow("inside the configuration") << qsizetype(340) << 0;
+    QTest::newRow("inside product 12") << qsizetype(productOffset(11) + 100) << 0;
+    QTest::newRow("inside image 2") << qsizetype(imageOffset(1) + 5000) << 1;
+    QTest::newRow("inside the lane record") << qsizetype(laneRecordOffset(kDefaultImages) + 100) << kDefaultImages;
+    QTest::newRow("one byte short") << file_.size() - 1 << kDefaultImages;
+}
+
+void tst_MenuFileReader::truncatedFile()
+{
+    QFETCH(qsizetype, length);
+    QFETCH(int, imagesRead);
+    QVERIFY(!read(file_.left(length)));
+    QVERIFY(sink_.messages.isEmpty());
+    QCOMPARE(menu_->images.count(), imagesRead);
+}
+
+void tst_MenuFileReader::unopenableFileShowsTheSystemError()
+{
+    const QString missing = dir_->filePath("missing.cbr");
+    QFile probe(missing);
+    QVERIFY(!probe.open(QIODevice::ReadOnly));
+    QVERIFY(!probe.errorString().isEmpty());
+
+    QVERIFY(!readMenuFile(missing, menu_->document(), sink_));
+    QCOMPARE(sink_.messages, QList<RecordedMessage>({{probe.errorString(), QString(), MessageIcon::None}}));
+    QVERIFY(menu_->images.isEmpty());
+}
+
+QTEST_GUILESS_MAIN(tst_MenuFileReader)
+#include "tst_menufilereader.moc"
