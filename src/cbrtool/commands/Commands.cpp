@@ -1,5 +1,5 @@
 // The table of cbrtool's commands. A new command is a file of its own in this
-// folder, holding its function, and one row here.
+// folder holding its function, and here that function's declaration and one row.
 #include "commands/Commands.h"
 
 namespace CbrTool {
