@@ -45,8 +45,6 @@ Details:
   "layout" appear for files that the writer would not lay out the same way;
   only import --raw uses them.)";
 
-// Standard output through one buffer, with its failures kept: a full disk or a
-
 // The help's description: the commands of the table with their usage, help and
 // examples, then how files, results and exit codes go.
 QString commandsText()
