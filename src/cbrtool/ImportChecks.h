@@ -1,7 +1,7 @@
 // What the editor would refuse in a menu that import is about to write.
 #pragma once
 
-#include "MenuExport.h"
+#include "menufile/RawMenu.h"
 
 #include <QStringList>
 

@@ -2,51 +2,16 @@
 // nothing: every field of every record, reserved bytes included.
 #pragma once
 
-#include "menufile/MenuFileMap.h"
-#include "menu/MenuRecords.h"
+#include "menufile/RawMenu.h"
 
-#include <QByteArray>
-#include <QImage>
 #include <QJsonObject>
-#include <QList>
+#include <QString>
 #include <QStringList>
 
+#include <algorithm>
 #include <array>
-#include <map>
+#include <cstring>
 #include <memory>
-#include <vector>
-
-// The records of one file as they lie in it, with what is needed to lay the
-// same bytes out again where the file differs from what the writer makes.
-struct RawMenu {
-    MenuRevision revision = MenuRevision::Current;
-    MenuFileHeader header{};
-    bool configurationInFile = true;
-    ConfigurationRecord configuration{};
-    std::array<Product, kProductCount> products{};
-    std::array<bool, kProductCount> productInFile{};
-    std::vector<Icon> icons;            // image records in file order
-    std::vector<bool> iconInFile;
-    bool lanesInFile = true;
-    LaneRecord lanes{};
-    bool groupsInFile = true;
-    ProductGroups_Tag groups{};         // groupCount as in the file (all-recipes group counted)
-
-    // Set when the file is not laid out as the writer lays out its records.
-    bool hasLayout = false;
-    uint64_t size = 0;
-    std::map<QString, uint16_t> storedCrcs; // records whose CRC does not hold, by name
-    std::vector<std::pair<uint32_t, QByteArray>> extraBytes; // bytes no record covers
-
-    // The pictures as RGB images: image j's colours exactly.
-    QList<QImage> pictures() const;
-};
-
-// Reads the records that the header of file points to. False, with problem set,
-// when the header fails its check in both revisions.
-bool RawMenu_fromFile(QByteArrayView file, RawMenu& menu, QString& problem);
-// The file's bytes: in the writer's layout, or in the recorded one.
-QByteArray RawMenu_assemble(const RawMenu& menu);
 
 // menu.json, beside images/NN.png for picture NN.
 QJsonObject MenuExport_json(const RawMenu& menu);
@@ -57,3 +22,15 @@ QString MenuExport_pictureName(int image);
 // and the value; raw skips the editor's rules and keeps only what is needed to
 // make a file at all.
 std::unique_ptr<RawMenu> MenuImport_read(const QString& folder, bool raw, QStringList& problems);
+
+// The bytes a name field holds when it is written from its text alone; fits is
+// false when the text needs more bytes than the field has.
+template <std::size_t N>
+std::array<char, N> MenuExport_canonicalField(const QString& text, bool& fits)
+{
+    std::array<char, N> field{};
+    const QByteArray utf8 = text.toUtf8();
+    fits = utf8.size() < qsizetype(N);
+    std::memcpy(field.data(), utf8.constData(), std::size_t(std::min<qsizetype>(utf8.size(), N - 1)));
+    return field;
+}

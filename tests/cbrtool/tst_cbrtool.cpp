@@ -217,6 +217,8 @@ private slots:
     void rewriteRefuses();
     void usageError_data();
     void usageError();
+    void unknownCommand_data();
+    void unknownCommand();
     void help();
     void everyListedOptionWorks_data();
     void everyListedOptionWorks();
@@ -628,6 +630,31 @@ void tst_CbrTool::usageError()
     QVERIFY(run.err.startsWith(QStringLiteral("cbrtool: ")));
     QVERIFY2(!run.err.contains(QLatin1String("QFSFileEngine")), qPrintable(run.err)); // the tool's own words
     QVERIFY(!QFile::exists(QStringLiteral("a.cbr")) && !QFile::exists(QStringLiteral("b.cbr"))); // nothing written
+}
+
+void tst_CbrTool::unknownCommand_data()
+{
+    QTest::addColumn<QString>("command");
+    QTest::newRow("made-up name") << "frobnicate";
+    QTest::newRow("command in capitals") << "Rewrite";
+    QTest::newRow("start of a command") << "rewr";
+    QTest::newRow("command and more") << "rewrites";
+}
+
+// A word that names no command is refused as such, never taken for another
+// command: with a menu that reads and a place to write, a command run by
+// mistake would write the file.
+void tst_CbrTool::unknownCommand()
+{
+    QFETCH(QString, command);
+    const QString in = put(QStringLiteral("unknown-command.cbr"), defaultFile());
+    const QString written = dir_.filePath(QStringLiteral("unknown-command-out.cbr"));
+    const Run run = cbrtool({command, in, QStringLiteral("-o"), written});
+    QCOMPARE(run.exitCode, 2);
+    QCOMPARE(run.out, QString());
+    QCOMPARE(run.err, QStringLiteral("cbrtool: unknown command \"%1\"\nRun \"cbrtool --help\" for the commands.\n")
+                          .arg(command));
+    QVERIFY(!QFile::exists(written));
 }
 
 void tst_CbrTool::help()

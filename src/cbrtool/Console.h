@@ -1,0 +1,53 @@
+// What cbrtool prints: results to standard output through one buffer whose
+// failures are kept, problems to standard error as "cbrtool: FILE: what went
+// wrong".
+#pragma once
+
+#include "menufile/MessageSink.h"
+
+#include <QByteArray>
+#include <QString>
+#include <QStringList>
+
+namespace CbrTool {
+
+// Standard output through one buffer, with its failures kept: a full disk or a
+// closed pipe makes the run fail.
+class OutputStream {
+public:
+    bool write(const QByteArray& bytes);
+    bool text(const QString& text) { return write(text.toUtf8()); }
+    bool line(const QString& text) { return write((text + QLatin1Char('\n')).toUtf8()); }
+    // After each file, so that what was printed stays printed.
+    bool flush();
+    bool ok() const { return error_ == 0; }
+    QString problem() const;
+
+private:
+    void note(int error);
+    int error_ = 0;
+};
+
+OutputStream& out();
+
+// "cbrtool: " and text on standard error.
+void printError(const QString& text);
+
+// How a file name given as "-" is shown.
+QString shownName(const QString& name);   // standard input
+QString shownOutput(const QString& name); // standard output
+
+// "cbrtool: FILE: what went wrong"; returns code.
+int problem(const QString& file, const QString& what, int code);
+
+// A command line that was not understood: what, and where the commands are told.
+int usageError(const QString& what);
+
+// Collects what an operation shows the user.
+class ConsoleSink : public MessageSink {
+public:
+    void showMessage(const QString& text, const QString&, MessageIcon) override { messages.append(text); }
+    QStringList messages;
+};
+
+} // namespace CbrTool

@@ -1,0 +1,42 @@
+// Reading a menu the way the editor reads it, and writing what a command makes:
+// to a file, a device, a FIFO or standard output.
+#pragma once
+
+#include "Options.h"
+#include "menu/FreshDocument.h"
+#include "menufile/MenuFileMap.h"
+
+#include <QByteArray>
+#include <QString>
+#include <QStringList>
+
+#include <optional>
+
+namespace CbrTool {
+
+// A menu read into a document the way the editor reads it.
+struct Loaded {
+    enum State { Read, Refused, Trouble } state = Trouble;
+    QStringList messages; // the reader's
+    QString reason;       // why, when it said nothing or could not start
+    std::optional<MenuRevision> revision;
+    QString why() const { return messages.isEmpty() ? reason : messages.join(QStringLiteral("; ")); }
+};
+
+Loaded load(const QString& name, FreshDocument& document, const Options& options);
+
+// For the commands that need a menu the editor opens: false, with the problem
+// printed and code set, when it does not read.
+bool loadOrComplain(const QString& name, FreshDocument& document, const Options& options, int& code);
+
+// Writes bytes to outName ("-" for standard output); false, with the problem
+// printed, when they could not all be written. Only a regular file (or none
+// yet) is replaced through a temporary file; a device or a FIFO is written
+// into, a FIFO without a reader waited for up to waitSeconds.
+bool writeBytesTo(const QString& outName, const QByteArray& bytes, int waitSeconds = 10);
+
+// Writes the menu through the editor's writer: 0; 1 when the writer refuses the
+// menu or a write fails part-way; 2 when the file cannot be made at all.
+int writeMenu(const QString& outName, FreshDocument& document, int inputLanguage);
+
+} // namespace CbrTool

@@ -1,0 +1,39 @@
+// The table of cbrtool's options.
+#include "Options.h"
+
+#include <iterator>
+
+namespace CbrTool {
+namespace {
+
+constexpr OptionSpec kOptions[] = {
+    {NoOption, "h", "help", "Shows the commands with examples.", nullptr, nullptr},
+    {NoOption, nullptr, "help-all", "Shows the commands, then the details of inputs and of menu.json.", nullptr,
+     nullptr},
+    {Json, nullptr, "json", "info, check, diff: print JSON.", nullptr, nullptr},
+    {Output, "o", "output", "default, rewrite, export, import, render: what to write; - for standard output.", "FILE",
+     nullptr},
+    {Language, nullptr, "language",
+     "rewrite, import: the input language; render: the names shown; 0 (English, the default) to 9.", "N", "0"},
+    {Raw, nullptr, "raw", "export, import: carry every byte, without the editor's checks.", nullptr, nullptr},
+    {NoOption, "q", "quiet", "Print no results; the exit code tells.", nullptr, nullptr},
+    {Timeout, nullptr, "timeout",
+     "How long to wait for a pipe or FIFO to give something, 1 to 3600 seconds (10 unless given).", "SECONDS", "10"},
+};
+
+} // namespace
+
+std::span<const OptionSpec> optionTable()
+{
+    return kOptions;
+}
+
+const OptionSpec& optionSpec(Option option)
+{
+    for (const OptionSpec& spec : kOptions)
+        if (spec.option == option)
+            return spec;
+    return kOptions[0]; // every Option has its row
+}
+
+} // namespace CbrTool

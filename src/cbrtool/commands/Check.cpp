@@ -1,0 +1,123 @@
+// check: the position and the CRC of every record of each file, as a table or
+// JSON, not stopping at the first bad one.
+#include "CbrTool.h"
+#include "Console.h"
+#include "Options.h"
+#include "menufile/MenuFile.h"
+#include "menufile/MenuFileMap.h"
+#include "menufile/MenuInput.h"
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+
+#include <algorithm>
+
+namespace CbrTool {
+
+int check(const QStringList& fileNames, const Options& options)
+{
+    int result = Success;
+    MenuInput input(options.waitSeconds);
+    QJsonArray files;
+    for (const QString& fileName : fileNames) {
+        QByteArray text;
+        QJsonObject json{{"file", fileName}};
+        const MenuInput::Outcome outcome = input.load(fileName);
+        if (outcome == MenuInput::Outcome::Trouble) {
+            result = std::max<int>(result, problem(shownName(fileName), input.problem(), UsageError));
+            continue;
+        }
+        if (outcome == MenuInput::Outcome::TooLong || input.size() < sizeof(MenuFileHeader)) {
+            const QString why = outcome == MenuInput::Outcome::TooLong ? input.problem()
+                                                                      : QStringLiteral("shorter than its header");
+            result = std::max<int>(result, Failure);
+            text = (fileName + QStringLiteral(": ") + why + QLatin1Char('\n')).toUtf8();
+            json.insert("ok", false);
+            json.insert("problem", why);
+        } else {
+            const QList<RecordCheck> rows = MenuFileMap_checkAll(input);
+            QStringList failing;
+            QJsonArray records;
+            // Formatted straight into one byte buffer: this table is most of
+            // what check prints, for every file.
+            QByteArray& table = text;
+            table = fileName.toUtf8() + '\n';
+            table.reserve(100 * (rows.size() + 3));
+            const auto cell = [&table](QByteArrayView text, int width, bool right) {
+                const qsizetype pad = std::max<qsizetype>(0, width - text.size());
+                if (right)
+                    table.append(pad, ' ');
+                table.append(text.data(), text.size());
+                if (!right)
+                    table.append(pad, ' ');
+            };
+            const auto rowOf = [&](QByteArrayView record, QByteArrayView offset, QByteArrayView size,
+                                   QByteArrayView stored, QByteArrayView computed, QByteArrayView result) {
+                table.append("  ");
+                cell(record, 26, false);
+                table.append(' ');
+                cell(offset, 10, true);
+                table.append(' ');
+                cell(size, 5, true);
+                table.append("  ");
+                cell(stored, 6, false);
+                table.append("  ");
+                cell(computed, 8, false);
+                table.append("  ");
+                table.append(result.data(), result.size());
+                table.append('\n');
+            };
+            rowOf("record", "offset", "size", "stored", "computed", "result");
+            static const char digits[] = "0123456789ABCDEF";
+            const auto crcText = [](uint16_t crc, char (&text)[7]) {
+                text[0] = '0';
+                text[1] = 'x';
+                for (int n = 0; n < 4; ++n)
+                    text[2 + n] = digits[(crc >> (12 - 4 * n)) & 0xF];
+                text[6] = '\0';
+            };
+            for (const RecordCheck& row : rows) {
+                const bool hasCrc = row.state == RecordCheck::State::Ok || row.state == RecordCheck::State::CrcFails;
+                char stored[7] = "-", computed[7] = "-";
+                if (hasCrc) {
+                    crcText(row.stored, stored);
+                    crcText(row.computed, computed);
+                }
+                rowOf(row.record.toUtf8(), QByteArray::number(row.offset), QByteArray::number(row.size), stored,
+                      computed, row.result().toUtf8());
+                if (row.fails())
+                    failing.append(row.record);
+                if (options.json) {
+                    QJsonObject record{{"record", row.record}, {"offset", qint64(row.offset)},
+                                       {"size", qint64(row.size)}, {"result", row.result()}, {"ok", !row.fails()}};
+                    if (hasCrc) {
+                        record.insert("stored", QString::fromLatin1(stored));
+                        record.insert("computed", QString::fromLatin1(computed));
+                    }
+                    records.append(record);
+                }
+            }
+            text += (fileName + QStringLiteral(": ")
+                  + (failing.isEmpty() ? QStringLiteral("every record checks out")
+                                       : QStringLiteral("%1 of %2 records fail: %3")
+                                             .arg(failing.size())
+                                             .arg(rows.size())
+                                             .arg(failing.join(QStringLiteral(", "))))
+                  + QLatin1Char('\n')).toUtf8();
+            if (!failing.isEmpty())
+                result = std::max<int>(result, Failure);
+            json.insert("ok", failing.isEmpty());
+            json.insert("records", records);
+        }
+        if (options.json)
+            files.append(json);
+        else if (!options.quiet && !(out().write(text) && out().flush()))
+            break;
+    }
+    if (options.json && !options.quiet)
+        out().write(QJsonDocument(files).toJson());
+    return result;
+}
+
+} // namespace CbrTool

@@ -1,0 +1,37 @@
+// info: what a menu holds after the editor reads it, as text or JSON.
+#include "CbrTool.h"
+#include "Console.h"
+#include "MenuIO.h"
+#include "MenuReport.h"
+
+#include <QJsonDocument>
+
+namespace CbrTool {
+
+int info(const QStringList& files, const Options& options)
+{
+    const QString& fileName = files.first();
+    FreshDocument document;
+    const Loaded loaded = load(fileName, document, options);
+    if (loaded.state == Loaded::Trouble)
+        return problem(shownName(fileName), loaded.reason, UsageError);
+    ReadOutcome outcome;
+    outcome.fileName = fileName;
+    outcome.read = loaded.state == Loaded::Read;
+    outcome.messages = loaded.messages;
+    outcome.revision = loaded.revision;
+    if (!outcome.read && loaded.messages.isEmpty())
+        outcome.silentReason = loaded.reason;
+    for (const QString& message : loaded.messages)
+        problem(shownName(fileName), message, 0);
+
+    if (!options.quiet) {
+        if (options.json)
+            out().write(QJsonDocument(MenuReport_json(outcome, document.view())).toJson());
+        else
+            out().text(MenuReport_text(outcome, document.view()));
+    }
+    return outcome.read ? Success : Failure;
+}
+
+} // namespace CbrTool

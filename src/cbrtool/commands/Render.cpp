@@ -1,0 +1,30 @@
+// render: a printable contact sheet of a menu, as PNG.
+#include "CbrTool.h"
+#include "ContactSheet.h"
+#include "Console.h"
+#include "MenuIO.h"
+
+#include <QBuffer>
+#include <QGuiApplication>
+
+namespace CbrTool {
+
+int render(const QStringList& files, const Options& options)
+{
+    const QString& fileName = files.first();
+    if (!qobject_cast<QGuiApplication*>(QCoreApplication::instance()))
+        return problem(QStringLiteral("render"), QStringLiteral("needs the drawing part of the program"), UsageError);
+    FreshDocument document;
+    int code = Success;
+    if (!loadOrComplain(fileName, document, options, code))
+        return code;
+    const QImage sheet = ContactSheet_render(document.view(), options.language);
+    QByteArray png;
+    QBuffer buffer(&png);
+    buffer.open(QIODevice::WriteOnly);
+    if (!sheet.save(&buffer, "PNG"))
+        return problem(shownOutput(options.output), QStringLiteral("the picture could not be made"), UsageError);
+    return writeBytesTo(options.output, png) ? Success : UsageError;
+}
+
+} // namespace CbrTool

@@ -1,0 +1,39 @@
+// verify: one line per file, whether the editor opens it and why not.
+#include "CbrTool.h"
+#include "Console.h"
+#include "Options.h"
+#include "menufile/MenuFileMap.h"
+#include "menufile/MenuInput.h"
+
+#include <algorithm>
+
+namespace CbrTool {
+
+int verify(const QStringList& fileNames, const Options& options)
+{
+    int result = Success;
+    MenuInput input(options.waitSeconds); // one buffer for every file
+    for (const QString& fileName : fileNames) {
+        QString verdict;
+        switch (input.load(fileName)) {
+        case MenuInput::Outcome::Trouble:
+            result = std::max<int>(result, problem(shownName(fileName), input.problem(), UsageError));
+            continue;
+        case MenuInput::Outcome::TooLong:
+            verdict = input.problem();
+            break;
+        case MenuInput::Outcome::Loaded: {
+            const MenuFileVerdict found = MenuFileMap_verdict(input);
+            verdict = found.read ? QStringLiteral("OK") : found.message.isEmpty() ? found.reason : found.message;
+            break;
+        }
+        }
+        if (verdict != QLatin1String("OK"))
+            result = std::max<int>(result, Failure);
+        if (!options.quiet && !(out().line(fileName + QStringLiteral(": ") + verdict) && out().flush()))
+            break;
+    }
+    return result;
+}
+
+} // namespace CbrTool
