@@ -2,8 +2,9 @@
 # builds its own packages with, as dpkg-buildflags gives them, with every
 # hardening feature on (fortified functions, stack protector, PIE, read-only
 # relocations and immediate binding). The toolchain file of the "package"
-# preset; dpkg-buildflags also takes CXXFLAGS, CPPFLAGS and LDFLAGS and their
-# DEB_*_APPEND forms from the environment, as the distribution's tools do.
+# preset. As for the distribution's own builds, DEB_CXXFLAGS_APPEND,
+# DEB_LDFLAGS_STRIP and the like in the environment change what dpkg-buildflags
+# gives.
 find_program(MENU_DPKG_BUILDFLAGS dpkg-buildflags REQUIRED)
 
 function(menu_deb_buildflag name out)
