@@ -6,9 +6,9 @@
 // and the hardening of the programs.
 #include "menucore/menufile/MenuFileFixture.h"
 
+#include <QBuffer>
 #include <QDir>
 #include <QFile>
-#include <QBuffer>
 #include <QFileInfo>
 #include <QImage>
 #include <QMap>
@@ -20,8 +20,6 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QXmlStreamReader>
-
-#include <array>
 
 namespace {
 
