@@ -4,12 +4,26 @@
 JOBS ?= $(shell nproc)
 export XDG_RUNTIME_DIR ?= $(shell d=/tmp/runtime-$$(id -u); mkdir -p $$d; chmod 700 $$d; echo $$d)
 
+# $(call fresh,PRESET): a build folder configured for another place of the tree
+# (the tree was copied or moved) is removed, so that it is configured afresh:
+# CMake refuses to reuse it, and every path in it names the old place.
+fresh = d=build/$(1); c=$$d/CMakeCache.txt; \
+	if [ -f $$c ]; then \
+	  home=$$(sed -n 's/^CMAKE_HOME_DIRECTORY:INTERNAL=//p' $$c); \
+	  cache=$$(sed -n 's/^CMAKE_CACHEFILE_DIR:INTERNAL=//p' $$c); \
+	  if [ "$$(cd "$$home" 2>/dev/null && pwd -P)" != "$$(pwd -P)" ] \
+	     || [ "$$(cd "$$cache" 2>/dev/null && pwd -P)" != "$$(cd $$d && pwd -P)" ]; then \
+	    echo "$$d was configured for the tree in $$home: configuring afresh" >&2; rm -rf $$d; \
+	  fi; \
+	fi
+
 all: build
 
 deps:
 	@scripts/install-deps
 
 configure: deps
+	@$(call fresh,default)
 	@cmake --preset default >/dev/null
 
 build: configure
@@ -32,16 +46,19 @@ test-x11: build
 	@scripts/run-x11-tests --wm none -- ctest --test-dir build/default -C x11 -L x11 $(RETRY)
 
 asan: deps
+	@$(call fresh,asan)
 	@cmake --preset asan >/dev/null
 	@cmake --build --preset asan -j $(JOBS)
 	@ctest --preset asan -j $(JOBS) $(RETRY)
 
 fuzz: deps
+	@$(call fresh,fuzz)
 	@cmake --preset fuzz >/dev/null
 	@cmake --build --preset fuzz -j $(JOBS)
 	@scripts/run-fuzz $(or $(FUZZ_SECONDS),1800)
 
 fuzz-smoke: deps
+	@$(call fresh,fuzz)
 	@cmake --preset fuzz >/dev/null
 	@cmake --build --preset fuzz -j $(JOBS)
 	@scripts/run-fuzz 120
@@ -64,10 +81,18 @@ PREFIX ?= /usr/local
 install: build
 	@cmake --install build/default --prefix $(PREFIX)
 
-# The Debian package, in build/default/package.
+# The Debian package, in build/package/deb: the programs built apart from the
+# tests with the distribution's build flags (preset "package"), then the package
+# checked as the distribution checks it (tst_install on the .deb: lintian,
+# appstreamcli, desktop-file-validate, the file types).
 package: build
-	@cd build/default && cpack --config CPackConfig.cmake >/dev/null
-	@ls build/default/package/*.deb
+	@$(call fresh,package)
+	@cmake --preset package >/dev/null
+	@cmake --build --preset package -j $(JOBS)
+	@rm -rf build/package/deb
+	@cd build/package && cpack --config CPackConfig.cmake >/dev/null
+	@MENU_PACKAGE_FILE="$$(realpath build/package/deb/*.deb)" ctest --test-dir build/default -R '^tst_install$$' --output-on-failure
+	@ls build/package/deb/*.deb
 
 default-images: configure
 	@cmake --build --preset default --target regenerate-default-images

@@ -1,11 +1,17 @@
-// The installation: cmake --install into a fresh prefix, then every file a
-// desktop needs, checked with the desktop's own tools where there are some.
+// The installation: cmake --install into a fresh prefix, or the Debian package
+// named by MENU_PACKAGE_FILE unpacked into a fresh root (`make package` runs it
+// so), then every file a desktop needs, checked with the desktop's and the
+// distribution's own tools: desktop-file-validate, appstreamcli, the type
+// database as GIO, xdg-mime and mimetype read it, and for the package lintian
+// and the hardening of the programs.
 #include "menucore/menufile/MenuFileFixture.h"
 
+#include <QBuffer>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QImage>
+#include <QMap>
 #include <QMimeDatabase>
 #include <QProcess>
 #include <QRegularExpression>
@@ -87,6 +93,99 @@ QStringList namesInHelp(const QString& help)
     return names;
 }
 
+// The environment of a tool that reads the type database: the compiled one
+// of the test and no user types; session says whether it runs in a desktop
+// session (GNOME: xdg-mime asks GIO) or as on a bare root, without any desktop
+// (xdg-mime asks mimetype).
+enum class Session { Desktop, BareRoot };
+QProcessEnvironment typeEnvironment(const QString& dataDirs, const QString& dataHome, Session session)
+{
+    QProcessEnvironment environment;
+    environment.insert(QStringLiteral("PATH"), QStringLiteral("/usr/local/bin:/usr/bin:/bin"));
+    environment.insert(QStringLiteral("HOME"), dataHome);
+    environment.insert(QStringLiteral("LC_ALL"), QStringLiteral("C.UTF-8"));
+    environment.insert(QStringLiteral("XDG_DATA_DIRS"), dataDirs);
+    environment.insert(QStringLiteral("XDG_DATA_HOME"), dataHome);
+    if (session == Session::Desktop) {
+        environment.insert(QStringLiteral("XDG_CURRENT_DESKTOP"), QStringLiteral("GNOME"));
+        environment.insert(QStringLiteral("DESKTOP_SESSION"), QStringLiteral("gnome"));
+    }
+    return environment;
+}
+
+// CRC-32 (IEEE, reflected 0xEDB88320), bit by bit, as RAR archives carry it.
+quint32 crc32(const QByteArray& bytes)
+{
+    quint32 crc = 0xFFFFFFFFu;
+    for (const char byte : bytes) {
+        crc ^= quint8(byte);
+        for (int bit = 0; bit < 8; ++bit)
+            crc = (crc & 1) ? (crc >> 1) ^ 0xEDB88320u : crc >> 1;
+    }
+    return ~crc;
+}
+
+void appendLittle(QByteArray& bytes, quint32 value, int size)
+{
+    for (int n = 0; n < size; ++n)
+        bytes.append(char((value >> (8 * n)) & 0xFF));
+}
+
+// A RAR (4.x) block: its header CRC (the low half of the CRC-32 of the rest of
+// the header) before type, flags and size.
+QByteArray rarBlock(quint8 type, quint16 flags, const QByteArray& rest)
+{
+    QByteArray header;
+    appendLittle(header, type, 1);
+    appendLittle(header, flags, 2);
+    appendLittle(header, quint32(7 + rest.size()), 2);
+    header += rest;
+    QByteArray block;
+    appendLittle(block, crc32(header) & 0xFFFF, 2);
+    return block + header;
+}
+
+// A comic book as comic readers take it: a RAR archive holding one page, a
+// PNG picture, stored uncompressed.
+QByteArray comicBookArchive(const QByteArray& page, const QByteArray& pageName)
+{
+    QByteArray archive("Rar!\x1a\x07\x00", 7);               // the marker block
+    archive += rarBlock(0x73, 0, QByteArray(6, '\0'));          // archive header
+    QByteArray file;
+    appendLittle(file, quint32(page.size()), 4);                // packed size
+    appendLittle(file, quint32(page.size()), 4);                // unpacked size
+    appendLittle(file, 0, 1);                                   // made on MS-DOS
+    appendLittle(file, crc32(page), 4);
+    appendLittle(file, (quint32(2027 - 1980) << 25) | (1u << 21) | (2u << 16), 4); // DOS time: 2 Jan 2027
+    appendLittle(file, 20, 1);                                  // needs version 2.0 to extract
+    appendLittle(file, 0x30, 1);                                // method: stored
+    appendLittle(file, quint32(pageName.size()), 2);
+    appendLittle(file, 0x20, 4);                                // attributes: archive
+    file += pageName;
+    archive += rarBlock(0x74, 0x8000, file) + page;             // file header (data follows)
+    archive += rarBlock(0x7B, 0x4000, {});                      // end of archive
+    return archive;
+}
+
+QByteArray comicPage()
+{
+    QImage image(8, 12, QImage::Format_RGB32);
+    image.fill(qRgb(200, 40, 40));
+    QByteArray png;
+    QBuffer buffer(&png);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "PNG");
+    return png;
+}
+
+// Whether bytes are gzip data as the distribution wants it: compressed at
+// most (XFL 2), with neither the original name nor a time stamp.
+bool isReproducibleGzip(const QByteArray& bytes)
+{
+    return bytes.size() > 10 && quint8(bytes[0]) == 0x1F && quint8(bytes[1]) == 0x8B && bytes[2] == 8
+        && (bytes[3] & 0x08) == 0 && bytes.mid(4, 4) == QByteArray(4, '\0') && bytes[8] == 2;
+}
+
 } // namespace
 
 class tst_Install : public QObject {
@@ -97,17 +196,27 @@ private slots:
     void programs();
     void programsAnswerWithoutDisplay();
     void desktopEntry();
+    void appStreamMetadata();
     void mimeTypeFile();
+    void comicBookArchiveIsReal();
     void fileTypeOfContent_data();
     void fileTypeOfContent();
     void icons();
     void manualPages_data();
     void manualPages();
+    void editorManualPage();
+    void packageDocuments();
+    void lintianOnPackage();
+    void hardenedPrograms_data();
+    void hardenedPrograms();
 
 private:
-    QString installed(const QString& relative) const { return QDir(prefix_.path()).filePath(relative); }
+    QString installed(const QString& relative) const { return QDir(prefix_).filePath(relative); }
+    QString readGzip(const QString& path);
 
-    QTemporaryDir prefix_;
+    QString packageFile_;      // the .deb under test; empty for cmake --install
+    QTemporaryDir root_;       // the installation's root
+    QString prefix_;           // where it put bin/ and share/
     QTemporaryDir files_;
     QTemporaryDir mimeData_;   // the system's types and the package's, compiled together
     QTemporaryDir dataHome_;   // empty: no user types
@@ -116,14 +225,29 @@ private:
 
 void tst_Install::initTestCase()
 {
-    QVERIFY(prefix_.isValid());
+    QVERIFY(root_.isValid());
     // The type database of this process is the one mimeTypeFile compiles; it is
     // read at its first use.
     qputenv("XDG_DATA_DIRS", mimeData_.path().toLocal8Bit());
     qputenv("XDG_DATA_HOME", dataHome_.path().toLocal8Bit());
+    packageFile_ = qEnvironmentVariable("MENU_PACKAGE_FILE");
+    if (!packageFile_.isEmpty()) {
+        QVERIFY2(QFileInfo(packageFile_).isFile(), qPrintable(packageFile_ + QStringLiteral(" is missing")));
+        const Run unpack = run(QStringLiteral("dpkg-deb"), { QStringLiteral("-x"), packageFile_, root_.path() });
+        QVERIFY2(unpack.exitCode == 0, qPrintable(unpack.out + unpack.err));
+        prefix_ = QDir(root_.path()).filePath(QStringLiteral("usr"));
+        return;
+    }
+    prefix_ = root_.path();
     const Run install = run(QStringLiteral(MENU_CMAKE_COMMAND),
-                            { QStringLiteral("--install"), QStringLiteral(MENU_BUILD_DIR), QStringLiteral("--prefix"), prefix_.path() });
+                            { QStringLiteral("--install"), QStringLiteral(MENU_BUILD_DIR), QStringLiteral("--prefix"), prefix_ });
     QVERIFY2(install.exitCode == 0, qPrintable(install.out + install.err));
+}
+
+QString tst_Install::readGzip(const QString& path)
+{
+    const Run unpack = run(QStringLiteral("gzip"), { QStringLiteral("-dc"), path });
+    return unpack.exitCode == 0 ? unpack.out : QString();
 }
 
 void tst_Install::programs()
@@ -172,6 +296,56 @@ void tst_Install::desktopEntry()
             || entry.value(QStringLiteral("MimeType")).toStringList().contains(kMenuType));
 }
 
+// What software centres show: valid to the distribution's validator, naming the
+// desktop entry that is installed, the menu file type and the README's pictures.
+void tst_Install::appStreamMetadata()
+{
+    const QString path = installed(QStringLiteral("share/metainfo/org.example.FryerMenuEditor.metainfo.xml"));
+    QVERIFY(QFileInfo::exists(path));
+    const QString validator = QStandardPaths::findExecutable(QStringLiteral("appstreamcli"));
+    QVERIFY2(!validator.isEmpty(), "appstreamcli is missing (package appstream)");
+    const Run validate = run(validator, { QStringLiteral("validate"), QStringLiteral("--no-net"), QStringLiteral("--pedantic"), path });
+    QVERIFY2(validate.exitCode == 0, qPrintable(validate.out + validate.err));
+    // Nothing above the pedantic notes.
+    QVERIFY2(!validate.out.contains(QRegularExpression(QStringLiteral("^[EWI]: "), QRegularExpression::MultilineOption)),
+             qPrintable(validate.out));
+
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    QXmlStreamReader xml(&file);
+    QString id, launchable, mediaType, icon;
+    QStringList screenshots;
+    bool hasDescription = false;
+    while (!xml.atEnd()) {
+        if (xml.readNext() != QXmlStreamReader::StartElement)
+            continue;
+        if (xml.name() == QLatin1String("id"))
+            id = xml.readElementText();
+        else if (xml.name() == QLatin1String("launchable"))
+            launchable = xml.readElementText();
+        else if (xml.name() == QLatin1String("mediatype"))
+            mediaType = xml.readElementText();
+        else if (xml.name() == QLatin1String("icon"))
+            icon = xml.readElementText();
+        else if (xml.name() == QLatin1String("image"))
+            screenshots << xml.readElementText();
+        else if (xml.name() == QLatin1String("description"))
+            hasDescription = true;
+    }
+    QVERIFY2(!xml.hasError(), qPrintable(xml.errorString()));
+    QCOMPARE(QFileInfo(path).fileName(), id + QStringLiteral(".metainfo.xml"));
+    QVERIFY(QFileInfo::exists(installed(QStringLiteral("share/applications/") + launchable)));
+    QCOMPARE(mediaType, kMenuType);
+    QVERIFY(QFileInfo::exists(installed(QStringLiteral("share/icons/hicolor/64x64/apps/%1.png").arg(icon))));
+    QVERIFY(hasDescription);
+    QVERIFY(screenshots.size() >= 3);
+    for (const QString& url : screenshots) {
+        QVERIFY2(url.startsWith(QStringLiteral("https://")), qPrintable(url));
+        const QString name = url.section(QLatin1Char('/'), -1);
+        QVERIFY2(QFileInfo::exists(QStringLiteral(MENU_SOURCE_DIR "/docs/screenshots/") + name), qPrintable(name));
+    }
+}
+
 void tst_Install::mimeTypeFile()
 {
     QFile file(installed(QStringLiteral("share/mime/packages/fryer-menu-editor.xml")));
@@ -213,6 +387,39 @@ void tst_Install::mimeTypeFile()
     QVERIFY2(update.exitCode == 0 && update.err.isEmpty(), qPrintable(update.err));
     QVERIFY(QFileInfo::exists(QDir(mimeData_.path()).filePath(QStringLiteral("mime/application/x-fryer-menu.xml"))));
     mimeCompiled_ = true;
+
+    // By the name alone a *.cbr file is a comic book: tools that go by the name
+    // first take the heavier glob, and between equal ones the order the
+    // compiler happened to write them in.
+    QFile compiledGlobs(QDir(mimeData_.path()).filePath(QStringLiteral("mime/globs2")));
+    QVERIFY(compiledGlobs.open(QIODevice::ReadOnly));
+    QMap<QString, int> cbrWeights;
+    for (const QByteArray& line : compiledGlobs.readAll().split('\n')) {
+        const QList<QByteArray> fields = line.split(':');
+        if (fields.size() >= 3 && fields.at(2) == "*.cbr")
+            cbrWeights.insert(QString::fromUtf8(fields.at(1)), fields.at(0).toInt());
+    }
+    QVERIFY2(cbrWeights.contains(kMenuType) && cbrWeights.contains(QStringLiteral("application/vnd.comicbook-rar")),
+             qPrintable(QStringList(cbrWeights.keys()).join(QLatin1Char(' '))));
+    QVERIFY(cbrWeights.value(kMenuType) < cbrWeights.value(QStringLiteral("application/vnd.comicbook-rar")));
+}
+
+// The comic book made below is an archive a comic reader opens: an archiver
+// lists its page and gives it back byte for byte.
+void tst_Install::comicBookArchiveIsReal()
+{
+    const QString archiver = QStandardPaths::findExecutable(QStringLiteral("bsdtar"));
+    QVERIFY2(!archiver.isEmpty(), "bsdtar is missing (package libarchive-tools)");
+    const QString path = QDir(files_.path()).filePath(QStringLiteral("check.cbr"));
+    QVERIFY(MenuFileFixture::writeBytes(path, comicBookArchive(comicPage(), "page01.png")));
+    const Run list = run(archiver, { QStringLiteral("-tf"), path });
+    QVERIFY2(list.exitCode == 0, qPrintable(list.err));
+    QCOMPARE(list.out, QStringLiteral("page01.png\n"));
+    QProcess extract;
+    extract.start(archiver, { QStringLiteral("-xOf"), path, QStringLiteral("page01.png") });
+    QVERIFY(extract.waitForFinished(60000));
+    QCOMPARE(extract.exitCode(), 0);
+    QCOMPARE(extract.readAllStandardOutput(), comicPage());
 }
 
 void tst_Install::fileTypeOfContent_data()
@@ -224,21 +431,25 @@ void tst_Install::fileTypeOfContent_data()
     auto menu = MenuFileFixture::makeDefaultMenu();
     const QByteArray written = MenuFileFixture::writtenBytes(*menu);
     QVERIFY(!written.isEmpty());
-    QByteArray fewerImages;
+    const QByteArray earlier = MenuFileFixture::earlierRevisionOf(written);
     menu->images.removeAt(menu->images.count() - 1);
-    fewerImages = MenuFileFixture::writtenBytes(*menu);
-    // A RAR archive's signature, as comic book archives (also *.cbr) carry it.
-    const QByteArray rar = QByteArray("Rar!\x1a\x07\x00", 7) + QByteArray(64, '\0');
+    const QByteArray fewerImages = MenuFileFixture::writtenBytes(*menu);
+    const QByteArray comic = comicBookArchive(comicPage(), "page01.png");
 
     QTest::newRow("menu file") << "Menu.cbr" << written << kMenuType;
     QTest::newRow("menu file with fewer images") << "Small.cbr" << fewerImages << kMenuType;
+    QTest::newRow("menu file of the earlier revision") << "Older.cbr" << earlier << kMenuType;
     QTest::newRow("menu file under another name") << "menu.dat" << written << kMenuType;
-    QTest::newRow("comic book archive") << "Comic.cbr" << rar << "application/vnd.comicbook-rar";
+    QTest::newRow("earlier revision under another name") << "older.dat" << earlier << kMenuType;
+    QTest::newRow("comic book archive") << "Comic.cbr" << comic << "application/vnd.comicbook-rar";
     QTest::newRow("text under another name") << "notes.dat" << QByteArray("plain words\n") << "text/plain";
 }
 
 // The type a desktop gives a file, from its name and content, once the package's
-// type is installed beside the system's (comic book archives share *.cbr).
+// type is installed beside the system's (comic book archives share *.cbr): in
+// Qt, in GIO, in xdg-mime in a desktop session (which asks GIO) and on a bare
+// root (which asks mimetype, which goes by the name before all but the
+// strongest content rules), and in mimetype itself.
 void tst_Install::fileTypeOfContent()
 {
     QFETCH(QString, fileName);
@@ -249,6 +460,31 @@ void tst_Install::fileTypeOfContent()
     const QString path = QDir(files_.path()).filePath(fileName);
     QVERIFY(MenuFileFixture::writeBytes(path, content));
     QCOMPARE(QMimeDatabase().mimeTypeForFile(path).name(), type);
+
+    const QString dataDirs = mimeData_.path();
+    const QString dataHome = dataHome_.path();
+    for (const char* tool : { "gio", "xdg-mime", "mimetype" })
+        QVERIFY2(!QStandardPaths::findExecutable(QString::fromLatin1(tool)).isEmpty(),
+                 qPrintable(QStringLiteral("%1 is missing (packages libglib2.0-bin, xdg-utils, libfile-mimeinfo-perl)").arg(QLatin1String(tool))));
+
+    const Run gio = run(QStringLiteral("gio"), { QStringLiteral("info"), QStringLiteral("--attributes=standard::content-type"), path },
+                        typeEnvironment(dataDirs, dataHome, Session::Desktop));
+    QCOMPARE(gio.exitCode, 0);
+    const QRegularExpressionMatch gioType = QRegularExpression(QStringLiteral(R"(standard::content-type: (\S+))")).match(gio.out);
+    QVERIFY2(gioType.hasMatch(), qPrintable(gio.out));
+    QCOMPARE(gioType.captured(1), type);
+
+    const QStringList query{ QStringLiteral("query"), QStringLiteral("filetype"), path };
+    const Run inSession = run(QStringLiteral("xdg-mime"), query, typeEnvironment(dataDirs, dataHome, Session::Desktop));
+    QCOMPARE(inSession.exitCode, 0);
+    QCOMPARE(inSession.out.trimmed(), type);
+    const Run bare = run(QStringLiteral("xdg-mime"), query, typeEnvironment(dataDirs, dataHome, Session::BareRoot));
+    QCOMPARE(bare.exitCode, 0);
+    QCOMPARE(bare.out.trimmed(), type);
+    const Run mimetype = run(QStringLiteral("mimetype"), { QStringLiteral("--brief"), path },
+                             typeEnvironment(dataDirs, dataHome, Session::BareRoot));
+    QCOMPARE(mimetype.exitCode, 0);
+    QCOMPARE(mimetype.out.trimmed(), type);
 }
 
 void tst_Install::icons()
@@ -281,9 +517,11 @@ void tst_Install::manualPages()
     QFETCH(QString, program);
     QFETCH(QStringList, atLeast);
 
-    QFile page(installed(QStringLiteral("share/man/man1/%1.1").arg(program)));
-    QVERIFY(page.open(QIODevice::ReadOnly));
-    const QString roff = QString::fromUtf8(page.readAll());
+    const QString path = installed(QStringLiteral("share/man/man1/%1.1.gz").arg(program));
+    QVERIFY(QFileInfo(path).isFile());
+    QVERIFY2(!QFileInfo::exists(installed(QStringLiteral("share/man/man1/%1.1").arg(program))), "an uncompressed page beside it");
+    QVERIFY(isReproducibleGzip(MenuFileFixture::fileBytes(path)));
+    const QString roff = readGzip(path);
     QVERIFY(roff.contains(QRegularExpression(QStringLiteral(R"(^\.TH "?)") + program.toUpper() + QStringLiteral(R"("? "?1"? )"),
                                              QRegularExpression::MultilineOption)));
     const QString text = manualText(roff);
@@ -298,6 +536,111 @@ void tst_Install::manualPages()
         QVERIFY2(text.contains(QRegularExpression(QStringLiteral("(^|[^A-Za-z0-9-])") + QRegularExpression::escape(name)
                                                    + QStringLiteral("($|[^A-Za-z0-9-])"))),
                  qPrintable(name + QStringLiteral(" is in --help but not in the manual page")));
+}
+
+// The editor's page is written for people: how to open a file, where the
+// startup menu comes from, the files and the exit status.
+void tst_Install::editorManualPage()
+{
+    const QString roff = readGzip(installed(QStringLiteral("share/man/man1/fryer-menu-editor.1.gz")));
+    QStringList sections;
+    for (const QString& line : roff.split(QLatin1Char('\n')))
+        if (line.startsWith(QLatin1String(".SH ")) || line.startsWith(QLatin1String(".SS ")))
+            sections << line.mid(4).remove(QLatin1Char('"'));
+    for (const char* section : { "NAME", "SYNOPSIS", "DESCRIPTION", "Opening a menu file", "The startup menu", "OPTIONS",
+                                 "EXIT STATUS", "FILES", "SEE ALSO" })
+        QVERIFY2(sections.contains(QString::fromLatin1(section)), qPrintable(QString::fromLatin1(section) + QStringLiteral(" missing: ")
+                                                                             + sections.join(QLatin1String(", "))));
+    const QString text = manualText(roff);
+    QVERIFY(text.contains(QStringLiteral("DefaultMenu.cbr")));
+    QVERIFY(text.contains(QStringLiteral("/usr/bin/DefaultMenu.cbr")));
+    QVERIFY(text.contains(kMenuType));
+    QVERIFY(text.contains(QStringLiteral("cbrtool")));
+    // Each exit status the program gives has its entry.
+    const QString exitStatus = text.section(QStringLiteral(".SH EXIT STATUS"), 1).section(QStringLiteral(".SH "), 0, 0);
+    QVERIFY(exitStatus.contains(QRegularExpression(QStringLiteral(R"(^\.B 0$)"), QRegularExpression::MultilineOption)));
+    QVERIFY(exitStatus.contains(QRegularExpression(QStringLiteral(R"(^\.B 2$)"), QRegularExpression::MultilineOption)));
+    const Run wrong = run(installed(QStringLiteral("bin/fryer-menu-editor")), { QStringLiteral("--no-such-option") },
+                          [] { auto e = withoutDisplay(); e.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen")); return e; }());
+    QCOMPARE(wrong.exitCode, 2);
+}
+
+// The copyright and the changelog where the distribution looks for them, the
+// changelog's newest entry for the version installed.
+void tst_Install::packageDocuments()
+{
+    const QString doc = installed(QStringLiteral("share/doc/fryer-menu-editor/"));
+    QFile copyright(doc + QStringLiteral("copyright"));
+    QVERIFY(copyright.open(QIODevice::ReadOnly));
+    const QString copyrightText = QString::fromUtf8(copyright.readAll());
+    QVERIFY(copyrightText.startsWith(QStringLiteral("Format: https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/\n")));
+    QVERIFY(copyrightText.contains(QStringLiteral("\nFiles: *\n")));
+    const QString changelogPath = doc + QStringLiteral("changelog.gz");
+    QVERIFY(isReproducibleGzip(MenuFileFixture::fileBytes(changelogPath)));
+    const QString changelog = readGzip(changelogPath);
+    QVERIFY2(changelog.startsWith(QStringLiteral("fryer-menu-editor (10.0.10) ")), qPrintable(changelog.left(80)));
+    QVERIFY(changelog.contains(QRegularExpression(QStringLiteral(R"(^ -- .+ <[^@ ]+@[^@ ]+>  \w{3}, \d\d \w{3} \d{4} \d\d:\d\d:\d\d [+-]\d{4}$)"),
+                                                  QRegularExpression::MultilineOption)));
+}
+
+// The distribution's own check of the package: no error, no warning and no
+// information (an overridden tag shows as O:, which --fail-on would count),
+// each override with its reason.
+void tst_Install::lintianOnPackage()
+{
+    if (packageFile_.isEmpty())
+        QSKIP("no package given (MENU_PACKAGE_FILE); make package checks one");
+    const QString lintian = QStandardPaths::findExecutable(QStringLiteral("lintian"));
+    QVERIFY2(!lintian.isEmpty(), "lintian is missing (package lintian)");
+    const Run check = run(lintian, { QStringLiteral("-EvI"), QStringLiteral("--pedantic"), QStringLiteral("--show-overrides"),
+                                     QStringLiteral("--fail-on"), QStringLiteral("error,warning"), packageFile_ });
+    qInfo().noquote() << check.out;
+    QVERIFY2(check.exitCode == 0, qPrintable(check.out + check.err));
+    QVERIFY2(!check.out.contains(QRegularExpression(QStringLiteral("^[EWI]: "), QRegularExpression::MultilineOption)), qPrintable(check.out));
+
+    QFile overrides(installed(QStringLiteral("share/lintian/overrides/fryer-menu-editor")));
+    if (!overrides.open(QIODevice::ReadOnly))
+        return;
+    bool reasoned = false;
+    for (const QString& line : QString::fromUtf8(overrides.readAll()).split(QLatin1Char('\n'))) {
+        if (line.startsWith(QLatin1Char('#')))
+            reasoned = true;
+        else if (!line.trimmed().isEmpty())
+            QVERIFY2(reasoned, qPrintable(QStringLiteral("override without a reason: ") + line));
+    }
+}
+
+void tst_Install::hardenedPrograms_data()
+{
+    QTest::addColumn<QString>("program");
+    QTest::newRow("fryer-menu-editor") << "fryer-menu-editor";
+    QTest::newRow("cbrtool") << "cbrtool";
+}
+
+// What the distribution's hardening flags make of a program, read off the
+// packaged binary: a position-independent executable, relocations read-only
+// after start and bound at once, the stack protector and fortified functions
+// in use, and no symbols, debug information or compiler notes left.
+void tst_Install::hardenedPrograms()
+{
+    QFETCH(QString, program);
+    if (packageFile_.isEmpty())
+        QSKIP("no package given (MENU_PACKAGE_FILE); make package checks one");
+    const QString path = installed(QStringLiteral("bin/") + program);
+    const Run elf = run(QStringLiteral("readelf"), { QStringLiteral("-W"), QStringLiteral("--file-header"), QStringLiteral("--program-headers"),
+                                                     QStringLiteral("--dynamic"), QStringLiteral("--dyn-syms"), QStringLiteral("--section-headers"), path });
+    QVERIFY2(elf.exitCode == 0, qPrintable(elf.err));
+    QVERIFY(elf.out.contains(QRegularExpression(QStringLiteral(R"(Type:\s+DYN )"))));
+    QVERIFY(elf.out.contains(QRegularExpression(QStringLiteral(R"(\(FLAGS_1\).*\bPIE\b)"))));
+    QVERIFY(elf.out.contains(QRegularExpression(QStringLiteral(R"(\(FLAGS_1\).*\bNOW\b)")))
+            || elf.out.contains(QRegularExpression(QStringLiteral(R"(\(FLAGS\).*\bBIND_NOW\b)"))));
+    QVERIFY(elf.out.contains(QRegularExpression(QStringLiteral(R"(^\s+GNU_RELRO\s)"), QRegularExpression::MultilineOption)));
+    QVERIFY(elf.out.contains(QRegularExpression(QStringLiteral(R"(\bUND __stack_chk_fail\b)"))));
+    QVERIFY(elf.out.contains(QRegularExpression(QStringLiteral(R"(\bUND __\w+_chk\b)"))));
+    for (const char* section : { ".symtab", ".comment", ".debug_info", ".debug_line" })
+        QVERIFY2(!elf.out.contains(QRegularExpression(QStringLiteral(R"(\]\s)") + QRegularExpression::escape(QLatin1String(section))
+                                                      + QStringLiteral(R"(\s)"))),
+                 section);
 }
 
 QTEST_GUILESS_MAIN(tst_Install)
