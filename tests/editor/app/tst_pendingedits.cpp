@@ -19,6 +19,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
+#include <QProcess>
 #include <QTest>
 #include <QTimer>
 
@@ -123,6 +124,16 @@ void closeDialogsWhile(const std::function<void()>& action, const std::function<
     action();
 }
 
+// On a real X server with a window manager.
+bool windowManaged()
+{
+    if (QGuiApplication::platformName() != QLatin1String("xcb"))
+        return false;
+    QProcess xprop;
+    xprop.start(QStringLiteral("xprop"), { QStringLiteral("-root"), QStringLiteral("_NET_SUPPORTING_WM_CHECK") });
+    return xprop.waitForFinished(5000) && xprop.readAllStandardOutput().contains("window id");
+}
+
 } // namespace
 
 class tst_PendingEdits : public QObject {
@@ -152,8 +163,14 @@ private slots:
 private:
     frmMain& w() { return *fixture_->window; }
     ScriptedPrompts& prompts() { return fixture_->prompts; }
-    // The window, again the active one after a box or a menu.
-    bool activeAgain() { return QTest::qWaitForWindowActive(fixture_->window.get()); }
+    // The window, again the active one after a box or a menu: on the
+    // platform, and for the toolkit's widgets, which only then get focus events.
+    bool activeAgain()
+    {
+        frmMain* window = fixture_->window.get();
+        return QTest::qWaitForWindowActive(window)
+            && QTest::qWaitFor([window] { return QApplication::activeWindow() == window; }, 5000);
+    }
 
     std::unique_ptr<DefaultWindow> fixture_;
     QTemporaryDir files_;
@@ -290,6 +307,7 @@ void tst_PendingEdits::closingCommitsTheGroupName_data()
 {
     QTest::addColumn<QString>("how");
     QTest::newRow("close box") << QStringLiteral("close box");
+    QTest::newRow("Alt+F4") << QStringLiteral("alt+F4");
     QTest::newRow("File > Exit") << QStringLiteral("exit");
 }
 
@@ -304,8 +322,13 @@ void tst_PendingEdits::closingCommitsTheGroupName()
     prompts().answers << PromptAnswer::Yes;
     prompts().files << QStringList{ path };
     if (how == QLatin1String("close box")) {
-        // What the close box and Alt+F4 send: the platform's close request.
+        // What the close box sends: the platform's close request.
         w().windowHandle()->close();
+    } else if (how == QLatin1String("alt+F4")) {
+        // The window manager's key, typed to the X server.
+        if (!windowManaged())
+            QSKIP("Alt+F4 is a window manager's key");
+        QCOMPARE(QProcess::execute(QStringLiteral("xdotool"), { QStringLiteral("key"), QStringLiteral("alt+F4") }), 0);
     } else {
         QTest::mouseClick(w().msMain, Qt::LeftButton, {}, w().msMain->actionGeometry(w().msiFile->menuAction()).center());
         QTRY_VERIFY(w().msiFile->isVisible());
