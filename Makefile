@@ -32,24 +32,23 @@ build: configure
 run: build
 	@build/default/fryer-menu-editor
 
-# A test that fails is run once more before the run counts as failed: window
-# focus and timing under a loaded machine can fail a GUI test once, a fault
-# fails it every time.
-RETRY = --repeat until-pass:2 --output-on-failure
+# A test that fails is not run again: a failure is a finding about the
+# program or the test.
+TESTFLAGS = --output-on-failure
 
 test: build
-	@ctest --preset default -j $(JOBS) $(RETRY)
+	@ctest --preset default -j $(JOBS) $(TESTFLAGS)
 
 # Every GUI test on a real X server: with openbox managing the windows, then with no window manager.
 test-x11: build
-	@scripts/run-x11-tests --wm openbox -- ctest --test-dir build/default -C x11 -L x11 $(RETRY)
-	@scripts/run-x11-tests --wm none -- ctest --test-dir build/default -C x11 -L x11 $(RETRY)
+	@scripts/run-x11-tests --wm openbox -- ctest --test-dir build/default -C x11 -L x11 $(TESTFLAGS)
+	@scripts/run-x11-tests --wm none -- ctest --test-dir build/default -C x11 -L x11 $(TESTFLAGS)
 
 asan: deps
 	@$(call fresh,asan)
 	@cmake --preset asan >/dev/null
 	@cmake --build --preset asan -j $(JOBS)
-	@ctest --preset asan -j $(JOBS) $(RETRY)
+	@ctest --preset asan -j $(JOBS) $(TESTFLAGS)
 
 fuzz: deps
 	@$(call fresh,fuzz)
