@@ -11,7 +11,7 @@ constexpr OptionSpec kOptions[] = {
     {NoOption, nullptr, "help-all", "Shows the commands, then the details of inputs and of menu.json.", nullptr,
      nullptr},
     {Json, nullptr, "json", "info, check, diff: print JSON.", nullptr, nullptr},
-    {Output, "o", "output", "default, rewrite, export, import, render: what to write; - for standard output.", "FILE",
+    {Output, "o", "output", "default, rewrite, export, import, render, names: what to write; - for standard output.", "FILE",
      nullptr},
     {Language, nullptr, "language",
      "rewrite, import: the input language; render: the names shown; 0 (English, the default) to 9.", "N", "0"},
