@@ -15,6 +15,7 @@ int render(const QStringList& files, const Options& options);
 int writeDefault(const QStringList& files, const Options& options);
 int rewrite(const QStringList& files, const Options& options);
 int names(const QStringList& files, const Options& options);
+int lint(const QStringList& files, const Options& options);
 
 namespace {
 
@@ -141,6 +142,44 @@ const Command kCommands[] = {
      .takes = Output | Timeout,
      .needs = Output,
      .run = names},
+    {.name = "lint",
+     .usage = "FILE... [--strict] [--json]",
+     .help = "Lists what the editor accepts in a menu but a kitchen would not want, one\n"
+             "line per warning naming the product, group, lane or picture and why:\n"
+             "- an enabled product without a picture (image 0, or one the menu lacks)\n"
+             "  or without a name in some language;\n"
+             "- lanes that hold a disabled, empty (nameless) or no product; lanes\n"
+             "  without a product are reported for ALL RECIPE only, as the editor's\n"
+             "  save fills those of the user groups;\n"
+             "- a user group without an enabled member; a group ON none of whose\n"
+             "  lanes holds a product;\n"
+             "- two enabled products of the same name in a language whose values\n"
+             "  differ;\n"
+             "- a cook temperature or cook time outside the menu's usual range;\n"
+             "- shakes that leave less than 10 s of the cook time at the end: cook\n"
+             "  time - shake 1 - shake 2, as the editor counts them;\n"
+             "- pictures that are identical, and pictures other than picture 0 (the\n"
+             "  blank one) that are almost blank: 98% of the pixels one colour (each\n"
+             "  of red, green, blue within 2 of 31 steps).\n"
+             "The usual range is the menu's own, from the enabled products (at least\n"
+             "4, else none is judged): sort their values and take the lower and the\n"
+             "upper quartile, the medians of the lower and of the upper half. Usual\n"
+             "cook times run from a quarter of the lower quartile to four times the\n"
+             "upper one; usual temperatures from 20 \u00B0C (36 \u00B0F) below the lower quartile\n"
+             "to as much above the upper one.\n"
+             "The built-in default (cbrtool default) gives 4 warnings: its ALL RECIPE\n"
+             "lanes hold no product, and its three groups have no member. The editor\n"
+             "sets both when it first saves it (every lane to product 1, which joins\n"
+             "each group); a menu the editor saved so gives none.\n"
+             "Each file ends with \"FILE: no warnings\" or \"FILE: N warnings\". Exit 0\n"
+             "with or without warnings, 1 with warnings and --strict; 1 when the editor\n"
+             "would not open a file, 2 when one cannot be read.",
+     .examples = "cbrtool lint Menu.cbr\n"
+                 "cbrtool lint --strict Store*.cbr\n"
+                 "cbrtool lint Menu.cbr --json",
+     .maxFiles = kManyFiles,
+     .takes = Json | Strict | Timeout,
+     .run = lint},
 };
 
 } // namespace
