@@ -57,14 +57,13 @@ bool CsvTable_read(QByteArrayView bytes, CsvRows& rows, QString& why)
                              "character set UTF-8, or convert it with \"soffice --headless --convert-to csv\"");
         return false;
     }
+    // The decoder drops a leading byte order mark.
     QStringDecoder decoder(QStringConverter::Utf8);
-    QString text = decoder(bytes);
+    const QString text = decoder(bytes);
     if (decoder.hasError()) {
         why = QStringLiteral("not UTF-8 text: save it as CSV with the character set UTF-8");
         return false;
     }
-    if (text.startsWith(QChar(0xFEFF)))
-        text.remove(0, 1);
 
     const QChar separator = separatorOf(text);
     QStringList record;
