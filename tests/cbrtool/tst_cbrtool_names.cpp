@@ -138,6 +138,8 @@ private slots:
     void importRefuses();
     void tablesThatAreNotCsv_data();
     void tablesThatAreNotCsv();
+    void usageErrors_data();
+    void usageErrors();
     void roundTripThroughLibreOffice();
 
 private:
@@ -349,6 +351,37 @@ void tst_CbrToolNames::tablesThatAreNotCsv()
     QCOMPARE(run.exitCode, 1);
     QCOMPARE(run.err, "cbrtool: " + table + ": " + problem + "\n");
     QVERIFY(!QFile::exists(dir_.filePath("never.cbr")));
+}
+
+void tst_CbrToolNames::usageErrors_data()
+{
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<QString>("problem");
+    QTest::newRow("no action") << QStringList{"names"} << "names: a file name is missing";
+    QTest::newRow("another action") << QStringList{"names", "merge", "MENU", "-o", "OUT"}
+                                    << "names takes export or import, not \"merge\"";
+    QTest::newRow("export of two menus") << QStringList{"names", "export", "MENU", "MENU", "-o", "OUT"}
+                                         << "names export takes one menu file: names export MENU -o names.csv";
+    QTest::newRow("import without the menu") << QStringList{"names", "import", "MENU", "-o", "OUT"}
+                                             << "names import takes the table and the menu: names import names.csv "
+                                                "MENU -o OUT";
+    QTest::newRow("standard input twice") << QStringList{"names", "import", "-", "-", "-o", "OUT"}
+                                          << "names import: standard input can be read only once";
+    QTest::newRow("no output") << QStringList{"names", "export", "MENU"} << "names needs -o FILE";
+}
+
+void tst_CbrToolNames::usageErrors()
+{
+    QFETCH(QStringList, arguments);
+    QFETCH(QString, problem);
+    const QString menu = put("usage.cbr", writtenBytes(*makeDefaultMenu()));
+    const QString out = dir_.filePath("usage-out");
+    for (QString& word : arguments)
+        word = word == "MENU" ? menu : word == "OUT" ? out : word;
+    const Run run = cbrtool(arguments);
+    QCOMPARE(run.exitCode, 2);
+    QCOMPARE(run.err, "cbrtool: " + problem + "\nRun \"cbrtool --help\" for the commands.\n");
+    QVERIFY(!QFile::exists(out));
 }
 
 void tst_CbrToolNames::roundTripThroughLibreOffice()
