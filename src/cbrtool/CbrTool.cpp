@@ -79,7 +79,7 @@ QCommandLineOption parserOption(const OptionSpec& spec)
 
 // When a command is given options it does not take, or not those it needs,
 // the first of them in this order is the one named.
-constexpr std::array<Option, 5> kFitOrder{Json, Raw, Output, Language, Timeout};
+constexpr std::array<Option, 6> kFitOrder{Json, Raw, Strict, Output, Language, Timeout};
 
 int runCommand(const QStringList& arguments)
 {
@@ -133,6 +133,7 @@ int runCommand(const QStringList& arguments)
     options.json = isSet(Json);
     options.quiet = parser.isSet(QStringLiteral("quiet"));
     options.raw = isSet(Raw);
+    options.strict = isSet(Strict);
     options.output = value(Output);
     bool isNumber = false;
     options.language = value(Language).toInt(&isNumber);

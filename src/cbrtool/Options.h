@@ -11,7 +11,7 @@ namespace CbrTool {
 
 // What the options given ask for, once the command line is understood.
 struct Options {
-    bool json = false, quiet = false, raw = false;
+    bool json = false, quiet = false, raw = false, strict = false;
     int language = 0;
     int waitSeconds = 10;
     QString output;
@@ -26,6 +26,7 @@ enum Option : unsigned {
     Language = 1u << 2,
     Raw = 1u << 3,
     Timeout = 1u << 4,
+    Strict = 1u << 5,
 };
 constexpr unsigned operator|(Option a, Option b) { return unsigned(a) | unsigned(b); }
 constexpr unsigned operator|(unsigned a, Option b) { return a | unsigned(b); }

@@ -14,6 +14,8 @@ int importMenu(const QStringList& files, const Options& options);
 int render(const QStringList& files, const Options& options);
 int writeDefault(const QStringList& files, const Options& options);
 int rewrite(const QStringList& files, const Options& options);
+int names(const QStringList& files, const Options& options);
+int lint(const QStringList& files, const Options& options);
 
 namespace {
 
@@ -102,6 +104,79 @@ const Command kCommands[] = {
      .takes = Output | Language | Timeout,
      .needs = Output,
      .run = rewrite},
+    {.name = "names",
+     .usage = "export MENU -o names.csv | import names.csv MENU -o OUT",
+     .help = "A round trip of the names through a spreadsheet, for translators.\n"
+             "export writes the names of MENU as CSV (RFC 4180) in UTF-8 with a byte\n"
+             "order mark, records ended by CR LF, which LibreOffice Calc and the common\n"
+             "spreadsheets open with accents, Cyrillic and Katakana intact. Columns:\n"
+             "Slot, Enabled, then one per language headed by its name, English to\n"
+             "Katakana. Rows: the 40 products (Slot 1 to 40, Enabled yes or no), then\n"
+             "the groups: ALL RECIPE, the all-recipes group (its names are shown only:\n"
+             "the editor sets them at every save), and Group 1 to 7 (ON or OFF). A\n"
+             "two-line name is one cell holding a line break.\n"
+             "import takes the names of the table into a copy of MENU written to OUT,\n"
+             "changing nothing else. Each name that differs from MENU's is judged by\n"
+             "the editor's rules for a name typed in: lines, and characters per line\n"
+             "(9, 6 in Katakana; 19 in the box with the line break counted as 2), the\n"
+             "accepted characters, the 57-byte product and 27-byte group fields, no\n"
+             "name twice in one language (against the names the menu ends with), the\n"
+             "group name box (10 characters, 9 in Spanish, one line), reserved and\n"
+             "empty group names. Unless every name passes nothing is written, and each\n"
+             "problem is listed as \"cbrtool: names.csv: row 7, German: \" and the\n"
+             "editor's message; rows are counted as the spreadsheet shows them.\n"
+             "An empty cell changes nothing. The cell (clear name) clears a name: it\n"
+             "is longer than any line the editor accepts, so no name is mistaken for\n"
+             "it. Rows may be sorted or left out, columns left out: Slot says what a\n"
+             "row is and the heads what a column is; Enabled is never taken.\n"
+             "Read: CSV as spreadsheets save it, in UTF-8 with or without a byte order\n"
+             "mark, separated by commas, semicolons or tabs, records ended by CR LF or\n"
+             "LF. .xlsx and .ods files are not read: save them as Text CSV first, or\n"
+             "convert them with \"soffice --headless --convert-to csv names.ods\". Open\n"
+             "the CSV with the language columns as Text, so that a spreadsheet does not\n"
+             "take a name such as 0123 or 1/2 for a number or a date.",
+     .examples = "cbrtool names export Menu.cbr -o names.csv\n"
+                 "cbrtool names import names.csv Menu.cbr -o Translated.cbr",
+     .minFiles = 2,
+     .maxFiles = 3,
+     .takes = Output | Timeout,
+     .needs = Output,
+     .run = names},
+    {.name = "lint",
+     .usage = "FILE... [--strict] [--json]",
+     .help = "Lists what the editor accepts in a menu but a kitchen would not want, one\n"
+             "line per warning naming the product, group, lane or picture and why.\n"
+             "The warnings: an enabled product without a picture (image 0, or one\n"
+             "the menu lacks) or without a name in some language; lanes that hold a\n"
+             "disabled, empty (nameless) or no product (no product is reported for\n"
+             "ALL RECIPE only: the editor's save fills the user groups' empty lanes);\n"
+             "a user group without an enabled member; a group ON none of whose lanes\n"
+             "holds a product; two enabled products of the same name in a language\n"
+             "whose values differ; a cook temperature or cook time outside the menu's\n"
+             "usual range; shakes that leave less than 10 s of the cook time at the\n"
+             "end (cook time less shake 1 and shake 2, as the editor counts them);\n"
+             "pictures that are identical, and pictures other than picture 0 (the\n"
+             "blank one) that are almost blank: 98% of their pixels one colour, each\n"
+             "of red, green and blue within 2 of its 31 steps.\n"
+             "The usual range is the menu's own, made from its enabled products (at\n"
+             "least 4, or no value is judged): sort their values and take the lower\n"
+             "and the upper quartile, the medians of the lower and of the upper half.\n"
+             "Usual cook times run from a quarter of the lower quartile to four times\n"
+             "the upper one; usual temperatures from 20 degrees Celsius (36 degrees\n"
+             "Fahrenheit) below the lower quartile to as much above the upper one.\n"
+             "The built-in default (cbrtool default) gives 4 warnings: its ALL RECIPE\n"
+             "lanes hold no product, and its three groups have no member. The editor\n"
+             "sets both when it first saves it (every lane to product 1, which joins\n"
+             "each group); a menu the editor saved so gives none.\n"
+             "Each file ends with \"FILE: no warnings\" or \"FILE: N warnings\". Exit 0\n"
+             "with or without warnings, 1 with warnings and --strict; 1 when the editor\n"
+             "would not open a file, 2 when one cannot be read.",
+     .examples = "cbrtool lint Menu.cbr\n"
+                 "cbrtool lint --strict Store*.cbr\n"
+                 "cbrtool lint Menu.cbr --json",
+     .maxFiles = kManyFiles,
+     .takes = Json | Strict | Timeout,
+     .run = lint},
 };
 
 } // namespace

@@ -28,7 +28,6 @@ constexpr int kSlotColumn = 0;
 constexpr int kMemberColumn = 1;
 constexpr int kProductNameColumn = 2;
 
-constexpr int kSpanish = 3;
 const QString kAllRecipesEntry = QStringLiteral("ALL RECIPE");
 
 QString productName(int slot, int language)
@@ -119,7 +118,7 @@ void frmMain::loadSelectedGroup()
     }
 
     const QString name = ZornGroups_groupName(groups, g, currentInputLanguage);
-    txtGroupName->setMaxLength(currentInputLanguage == kSpanish ? 9 : 10);
+    txtGroupName->setMaxLength(ZornGroups_groupNameBoxLength(currentInputLanguage));
     txtGroupName->vSetText(name);
 
     // A change of the pair runs setGroupOnOff: showing a group that is ON

@@ -1,5 +1,6 @@
 // The products page: its controls at their designed places, and their wiring.
 #include "app/frmMain.h"
+#include "menu/ProductRules.h"
 
 #include "widgets/EditorControls.h"
 #include "widgets/Labels.h"
@@ -141,7 +142,7 @@ void frmMain::buildProductsPage()
     // The in-place editors: hidden until a value label opens one over itself.
     txtNameInput = named(new CustomTextBox, "txtNameInput");
     txtNameInput->setFont(fontFor(FontRole::NameEditor));
-    txtNameInput->setMaxLength(19);
+    txtNameInput->setMaxLength(kProductNameBoxLength);
     txtNameInput->setAlignment(Qt::AlignHCenter);
     txtNameInput->setFrameShape(QFrame::Box);
     txtNameInput->setFrameShadow(QFrame::Plain);

@@ -3,6 +3,7 @@
 
 #include "menu/ZornMenus.h"
 #include "text/NameText.h"
+#include "text/ZornCharSet.h"
 
 #include <QByteArray>
 
@@ -55,6 +56,30 @@ bool hasBit(uint8_t mask, int bit)
 int ZornGroups_userGroupCount(const ProductGroups_Tag& groups)
 {
     return std::min<int>(groups.groupCount, kMaxUserGroups);
+}
+
+int ZornGroups_groupNameBoxLength(int language)
+{
+    constexpr int kSpanish = 3;
+    return language == kSpanish ? 9 : 10;
+}
+
+QStringList ZornGroups_typedGroupNameRefusals(const QString& name, int language)
+{
+    QStringList refusals;
+    if (name.contains(QLatin1Char('\n')))
+        refusals.append(QStringLiteral("Group name has more than one line"));
+    for (const QChar c : name) {
+        if (c != QLatin1Char('\n') && !ZornCharSet_isCharMapped(c.unicode(), language)) {
+            refusals.append(QStringLiteral("Character U+%1 is not accepted in a name")
+                                .arg(QStringLiteral("%1").arg(c.unicode(), 4, 16, QLatin1Char('0')).toUpper()));
+            break;
+        }
+    }
+    const int limit = ZornGroups_groupNameBoxLength(language);
+    if (name.size() - name.count(QLatin1Char('\n')) > limit)
+        refusals.append(QStringLiteral("Group name has more than %1 characters").arg(limit));
+    return refusals;
 }
 
 GroupNameCheck ZornGroups_checkGroupName(const ProductGroups_Tag& groups, int groupIndex, int language,

@@ -5,11 +5,22 @@
 
 #include <QList>
 #include <QString>
+#include <QStringList>
 
 #include <cstdint>
 
 // The longest group name in UTF-8 bytes: the field keeps one byte for the NUL.
 inline constexpr int kGroupNameMaxBytes = kGroupNameWidth - 1;
+
+// Characters the group name box holds: 9 while Spanish (language 3) is the
+// input language, 10 for every other.
+int ZornGroups_groupNameBoxLength(int language);
+
+// What the group name box would not let a user type as name in language: a
+// line break, a character outside the repertoire, more characters than the box
+// holds. Each as the message of a report, in that order; empty when the name
+// could have been typed. The checks of ZornGroups_checkGroupName come on top.
+QStringList ZornGroups_typedGroupNameRefusals(const QString& name, int language);
 
 // The verdict on a name given to a user group.
 enum class GroupNameCheck {

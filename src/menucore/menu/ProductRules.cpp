@@ -239,6 +239,22 @@ QString ProductRules_nameBreachMessage(NameBreach breach, const QString& storedN
     return QString();
 }
 
+int ProductRules_shownNameLength(const QString& storedName)
+{
+    return int(storedName.size() + storedName.count(QLatin1Char('\n')));
+}
+
+QStringList ProductRules_typedNameRefusals(const QString& storedName, int language)
+{
+    QStringList refusals;
+    for (NameBreach breach : ProductRules_nameBreaches(storedName, language))
+        refusals.append(ProductRules_nameBreachMessage(breach, storedName, language));
+    if (ProductRules_shownNameLength(storedName) > kProductNameBoxLength)
+        refusals.append(QStringLiteral("Name has more than %1 characters in the name box, a line break counted as 2")
+                            .arg(kProductNameBoxLength));
+    return refusals;
+}
+
 QString ProductRules_nameTooLongMessage()
 {
     return QStringLiteral("Product name is too long! A name takes at most %1 bytes.").arg(kProductNameMaxBytes);

@@ -5,6 +5,7 @@
 
 #include <QList>
 #include <QString>
+#include <QStringList>
 
 #include <cstdint>
 #include <optional>
@@ -85,6 +86,19 @@ int ProductRules_nameLineLimit(int language);
 
 // Bytes of UTF-8 a stored name may take: its field less the NUL.
 inline constexpr int kProductNameMaxBytes = kProductNameWidth - 1;
+
+// Characters the product name box holds in its shown form, where a line break
+// is the two characters CR and LF: two full lines of 9 do not fit together.
+inline constexpr int kProductNameBoxLength = 19;
+
+// The length of storedName as the name box shows it: each LF counts twice.
+int ProductRules_shownNameLength(const QString& storedName);
+
+// The rules a name given from outside the name box must keep to be one that
+// a user could have typed into it: every breach of ProductRules_nameBreaches,
+// then a shown length above kProductNameBoxLength. Each as the message of a
+// report, in that order; empty when the name could have been typed.
+QStringList ProductRules_typedNameRefusals(const QString& storedName, int language);
 
 // The rules a name breaks, in the order the name editor tests them while the
 // user types.

@@ -69,6 +69,8 @@ class tst_GroupRules : public QObject {
 private slots:
     void nameChecks_data();
     void nameChecks();
+    void typedNameRefusals_data();
+    void typedNameRefusals();
     void refusedNameChangesNothing();
     void newNameFillsEmptyLanguages();
     void storedNameIsCopiedAsString();
@@ -142,6 +144,33 @@ void tst_GroupRules::nameChecks()
     QCOMPARE(ZornGroups_setGroupName(*records.groups, 1, language, name), expected);
     if (expected == GroupNameCheck::Accepted)
         QCOMPARE(records.field(1, language).left(name.toUtf8().size() + 1), name.toUtf8() + '\0');
+}
+
+// What the group name box would not let a user type: 10 characters, 9 in
+// Spanish, one line, the repertoire.
+void tst_GroupRules::typedNameRefusals_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<int>("language");
+    QTest::addColumn<QStringList>("refusals");
+    QTest::newRow("ten in English") << "ABCDEFGHIJ" << 0 << QStringList{};
+    QTest::newRow("eleven in English") << "ABCDEFGHIJK" << 0 << QStringList{"Group name has more than 10 characters"};
+    QTest::newRow("nine in Spanish") << "ABCDEFGHI" << 3 << QStringList{};
+    QTest::newRow("ten in Spanish") << "ABCDEFGHIJ" << 3 << QStringList{"Group name has more than 9 characters"};
+    QTest::newRow("ten in Portuguese") << "ABCDEFGHIJ" << 4 << QStringList{};
+    QTest::newRow("two lines") << "AB\nCD" << 0 << QStringList{"Group name has more than one line"};
+    QTest::newRow("an umlaut and too long") << QStringLiteral(u"FR\u00DCHST\u00DCCKEN") << 5
+                                            << QStringList{"Character U+00DC is not accepted in a name",
+                                                           "Group name has more than 10 characters"};
+}
+
+void tst_GroupRules::typedNameRefusals()
+{
+    QFETCH(QString, name);
+    QFETCH(int, language);
+    QFETCH(QStringList, refusals);
+    QCOMPARE(ZornGroups_typedGroupNameRefusals(name, language), refusals);
+    QCOMPARE(ZornGroups_groupNameBoxLength(language), language == 3 ? 9 : 10);
 }
 
 void tst_GroupRules::refusedNameChangesNothing()

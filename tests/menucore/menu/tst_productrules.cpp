@@ -53,6 +53,8 @@ private slots:
     void values();
     void nameBreaches_data();
     void nameBreaches();
+    void typedNameRefusals_data();
+    void typedNameRefusals();
     void nameFieldNeverCut();
     void duplicateNames();
     void wholeProductListsEveryProblem();
@@ -173,6 +175,32 @@ void tst_ProductRules::nameBreaches()
     QFETCH(int, language);
     QFETCH(QList<NameBreach>, breaches);
     QCOMPARE(ProductRules_nameBreaches(name, language), breaches);
+}
+
+// A name from outside the box: the breaches, then the box's 19 shown
+// characters, in which a line break is CR LF.
+void tst_ProductRules::typedNameRefusals_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<int>("language");
+    QTest::addColumn<QStringList>("refusals");
+    const QString box = QStringLiteral("Name has more than 19 characters in the name box, a line break counted as 2");
+    QTest::newRow("nine and eight: 19 shown") << "ABCDEFGHI\nJKLMNOPQ" << 0 << QStringList{};
+    QTest::newRow("nine and nine: 20 shown") << "ABCDEFGHI\nJKLMNOPQR" << 5 << QStringList{box};
+    QTest::newRow("ten on one line") << "ABCDEFGHIJ" << 3 << QStringList{"Line 1 has more than 9 characters"};
+    QTest::newRow("a refused character") << QStringLiteral(u"CR\u00C9PE") << 1
+                                         << QStringList{"Character U+00C9 is not accepted in a name"};
+    QTest::newRow("line, bytes and box")
+        << QStringLiteral(u"\u30A2").repeated(20) << 9
+        << QStringList{"Line 1 has more than 6 characters", "Name takes more than 57 bytes", box};
+}
+
+void tst_ProductRules::typedNameRefusals()
+{
+    QFETCH(QString, name);
+    QFETCH(int, language);
+    QFETCH(QStringList, refusals);
+    QCOMPARE(ProductRules_typedNameRefusals(name, language), refusals);
 }
 
 void tst_ProductRules::nameFieldNeverCut()

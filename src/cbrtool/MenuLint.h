@@ -1,0 +1,30 @@
+// What the editor accepts in a menu but a kitchen would not want: warnings,
+// each naming the product, group, lane or picture and saying why.
+#pragma once
+
+#include "menufile/MenuFile.h"
+
+#include <QJsonObject>
+#include <QList>
+#include <QString>
+
+namespace CbrTool {
+
+struct LintWarning {
+    QString kind;        // "no-picture", "missing-name", ... as the JSON names it
+    QString message;     // "product 5 (FISH FILLET): enabled without a picture (image 0)"
+    QJsonObject subject; // what it is about: "product", "group", "lanes", "pictures"...
+};
+
+// The seconds a product's cook time should keep after its shakes.
+inline constexpr int kLintEndSeconds = 10;
+// The share of its pixels one colour must cover for a picture to be almost blank.
+inline constexpr double kLintBlankShare = 0.98;
+// How many enabled products a usual range is made from, at least.
+inline constexpr int kLintRangeProducts = 4;
+
+// Every warning about a menu as the editor read it, in the order: products,
+// lanes, groups, names shared, values, pictures.
+QList<LintWarning> MenuLint_warnings(MenuDocument menu);
+
+} // namespace CbrTool
