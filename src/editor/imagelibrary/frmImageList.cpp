@@ -238,7 +238,7 @@ void frmImageList::removeImage()
     const QString caption = QStringLiteral("delete...");
     if (ZornImages_isImageUsed(library, index)) {
         prompts.message(QStringLiteral("Can not delete Image. Image is used in product(s)"), caption,
-                        PromptButtons::Ok, MessageIcon::None);
+                        PromptButtons::Ok, MessageIcon::None, QString());
         return;
     }
     if (prompts.ask(QStringLiteral("Delete selected image?"), caption) != PromptAnswer::Yes)

@@ -2,6 +2,7 @@
 #include "widgets/ListControls.h"
 
 #include <QHeaderView>
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QApplication>
 #include <QPainter>
@@ -10,6 +11,8 @@
 #include <QSignalBlocker>
 #include <QStyle>
 #include <QStyledItemDelegate>
+
+#include <algorithm>
 
 namespace {
 
@@ -119,11 +122,13 @@ DropDownList::DropDownList(QWidget* parent) : QComboBox(parent)
     connect(this, &QComboBox::currentIndexChanged, this, &DropDownList::selectedIndexChanged);
 }
 
-void DropDownList::fill(const QStringList& entries)
+void DropDownList::fill(const QStringList& entries, const QStringList& toolTips)
 {
     const QSignalBlocker blocker(this);
     clear();
     addItems(entries);
+    for (int i = 0; i < toolTips.size() && i < count(); ++i)
+        setItemData(i, toolTips.at(i), Qt::ToolTipRole);
     setCurrentIndex(-1);
 }
 
@@ -296,6 +301,34 @@ void ListGrid::setRowBold(int row, bool bold)
             it->setFont(font);
         }
     }
+}
+
+void ListGrid::setRowEnabled(int row, bool enabled)
+{
+    for (int c = 0; c < columnCount(); ++c) {
+        if (QTableWidgetItem* it = cell(row, c))
+            it->setFlags(enabled ? it->flags() | Qt::ItemIsEnabled : it->flags() & ~Qt::ItemIsEnabled);
+    }
+}
+
+bool ListGrid::isRowEnabled(int row) const
+{
+    const QTableWidgetItem* c = cell(row, 0);
+    return c && (c->flags() & Qt::ItemIsEnabled);
+}
+
+void ListGrid::keyPressEvent(QKeyEvent* event)
+{
+    const bool hasTicks = std::any_of(columns_.cbegin(), columns_.cend(),
+                                      [](const ListGridColumn& column) { return column.kind == ListGridColumn::Check; });
+    if (hasTicks && event->key() == Qt::Key_Space && (event->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier) {
+        // Instead of selecting the row, which a tick list never keeps.
+        if (!event->isAutoRepeat() && currentIndex().isValid())
+            emit tickKeyPressed(currentIndex().row());
+        event->accept();
+        return;
+    }
+    QTableWidget::keyPressEvent(event);
 }
 
 void ListGrid::mousePressEvent(QMouseEvent* event)

@@ -7,11 +7,19 @@
 #include <QQueue>
 #include <QStringList>
 
+#include <utility>
+
 struct ShownMessage {
+    ShownMessage(QString text, QString caption, PromptButtons buttons, MessageIcon icon, QString detail = QString())
+        : text(std::move(text)), caption(std::move(caption)), buttons(buttons), icon(icon), detail(std::move(detail))
+    {
+    }
+
     QString text;
     QString caption;
     PromptButtons buttons;
     MessageIcon icon;
+    QString detail; // the plain text under the question, naming what it is about
     bool operator==(const ShownMessage&) const = default;
 };
 
@@ -38,9 +46,9 @@ public:
     }
 
     PromptAnswer message(const QString& text, const QString& caption, PromptButtons buttons,
-                         MessageIcon icon) override
+                         MessageIcon icon, const QString& detail) override
     {
-        shown.append({ text, caption, buttons, icon });
+        shown.append({ text, caption, buttons, icon, detail });
         if (buttons == PromptButtons::Ok)
             return PromptAnswer::Ok;
         if (answers.isEmpty()) {

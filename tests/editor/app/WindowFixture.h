@@ -14,6 +14,8 @@
 #include <QStyleHints>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QHelpEvent>
+#include <QToolTip>
 
 #include <memory>
 
@@ -102,6 +104,21 @@ inline bool chooseEntry(QComboBox* list, int index)
     QTest::mousePress(view->viewport(), Qt::LeftButton, {}, at);
     QTest::mouseRelease(view->viewport(), Qt::LeftButton, {}, at);
     return QTest::qWaitFor([view] { return !view->isVisible(); }, 1000);
+}
+
+// The tooltip that a pause of the mouse at pos over widget shows, as the
+// help event the toolkit sends then; empty when it shows none.
+inline QString toolTipAt(QWidget* widget, const QPoint& pos)
+{
+    // A tooltip already up stays up when the widget has none to show, so one
+    // that no widget has is put up first.
+    const QString none = QStringLiteral("(no tooltip shown)");
+    QToolTip::showText(widget->mapToGlobal(pos), none);
+    QHelpEvent help(QEvent::ToolTip, pos, widget->mapToGlobal(pos));
+    QCoreApplication::sendEvent(widget, &help);
+    const QString shown = QToolTip::isVisible() ? QToolTip::text() : QString();
+    QToolTip::hideText();
+    return shown == none ? QString() : shown;
 }
 
 } // namespace WindowFixture

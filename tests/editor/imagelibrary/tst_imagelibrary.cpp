@@ -98,10 +98,11 @@ bool withDialog(frmMain& window, QWidget* opener, const std::function<void(frmIm
 // Notes how deep the wait cursor was whenever a message showed.
 struct CursorWatchingPrompts : ScriptedPrompts {
     QList<int> depthAtMessages;
-    PromptAnswer message(const QString& text, const QString& caption, PromptButtons buttons, MessageIcon icon) override
+    PromptAnswer message(const QString& text, const QString& caption, PromptButtons buttons, MessageIcon icon,
+                         const QString& detail) override
     {
         depthAtMessages << waitCursorDepth;
-        return ScriptedPrompts::message(text, caption, buttons, icon);
+        return ScriptedPrompts::message(text, caption, buttons, icon, detail);
     }
 };
 
