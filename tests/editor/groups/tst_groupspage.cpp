@@ -6,6 +6,8 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTest>
+#include <QTextBlock>
+#include <QTextLayout>
 
 #include <algorithm>
 #include <cstring>
@@ -45,6 +47,7 @@ private slots:
     void nameBoxLength_data();
     void nameBoxLength();
     void nameEntryRules();
+    void twoLineNameShownWhole();
     void membershipTicks();
     void disabledProductsLookDisabled();
     void spaceTicksTheFocusedRow();
@@ -488,6 +491,51 @@ void tst_GroupsPage::nameEntryRules()
     QCOMPARE(box->text(), QStringLiteral("AbcDEFGHIJ"));
     QTest::keyClick(box, Qt::Key_Return);
     QCOMPARE(groupName(1, kEnglish), QStringLiteral("AbcDEFGHIJ"));
+    QVERIFY(fixture.prompts.shown.isEmpty());
+}
+
+void tst_GroupsPage::twoLineNameShownWhole()
+{
+    DefaultWindow fixture;
+    frmMain& window = *fixture.window;
+    CustomTextBox* box = window.txtGroupName;
+    QVERIFY(openGroupsPage(window));
+    QVERIFY(chooseEntry(window.cbGroupLanguage, kKatakana));
+    const QString stored = ZornMenus_defaultGroupName(1, kKatakana);
+    QCOMPARE(stored, QStringLiteral("朝食\nチキン"));
+    const QByteArray before = documentBytes();
+
+    // The whole name on the box's one line, the break as a mark.
+    QCOMPARE(box->document()->blockCount(), 1);
+    QCOMPARE(box->toPlainText(), QStringLiteral("朝食\u21B5チキン"));
+    QTextLayout* layout = box->document()->firstBlock().layout();
+    QCOMPARE(layout->lineCount(), 1);
+    QVERIFY(layout->lineAt(0).naturalTextWidth() < box->viewport()->width());
+    QVERIFY(QFontMetrics(box->font()).inFontUcs4(CustomTextBox::kLineBreakMark));
+
+    // Left as it is, the name is stored as it was.
+    QTest::mouseClick(box->viewport(), Qt::LeftButton);
+    QTRY_VERIFY(box->hasFocus());
+    QTest::keyClick(box, Qt::Key_Return);
+    QCOMPARE(documentBytes(), before);
+
+    // A click right of the text and what is typed lands at the end, where
+    // it is seen; the break counts two characters of the ten.
+    const QPoint rightOfText(box->viewport()->width() - 4, box->viewport()->height() / 2);
+    QTest::mouseClick(box->viewport(), Qt::LeftButton, {}, rightOfText);
+    QTRY_VERIFY(box->hasFocus());
+    typeText(box, QStringLiteral("アイウエ"));
+    QCOMPARE(box->szGetText(), QStringLiteral("朝食\nチキンアイウ"));
+    // Neither typed nor pasted, a mark is no break.
+    typeText(box, QStringLiteral("\u21B5"));
+    QGuiApplication::clipboard()->setText(QStringLiteral("\u21B5"));
+    QTest::keyClick(box, Qt::Key_V, Qt::ControlModifier);
+    QCOMPARE(box->szGetText(), QStringLiteral("朝食\nチキンアイウ"));
+    QTest::keyClick(box, Qt::Key_Return);
+
+    const QByteArray utf8 = QStringLiteral("朝食\nチキンアイウ").toUtf8();
+    QCOMPARE(QByteArray(ZornMenus_getProductGroups().groupName[kKatakana][1], utf8.size() + 1), utf8 + '\0');
+    QCOMPARE(box->toPlainText(), QStringLiteral("朝食\u21B5チキンアイウ"));
     QVERIFY(fixture.prompts.shown.isEmpty());
 }
 
