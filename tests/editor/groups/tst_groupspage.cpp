@@ -1,13 +1,17 @@
 // The groups page as a user drives it: groups added and deleted, ON/OFF, names with their checks, membership ticks.
 #include "editor/groups/GroupsFixture.h"
 
+#include <QApplication>
 #include <QClipboard>
 #include <QGuiApplication>
+#include <QLabel>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTest>
 #include <QTextBlock>
 #include <QTextLayout>
+#include <QTimer>
 
 #include <algorithm>
 #include <cstring>
@@ -53,6 +57,7 @@ private slots:
     void spaceTicksTheFocusedRow();
     void deletePromptNamesTheGroup_data();
     void deletePromptNamesTheGroup();
+    void deletePromptInTheRealBox();
     void groupCountPastSeven();
     void languageChangeKeepsGroup();
 };
@@ -711,6 +716,46 @@ void tst_GroupsPage::deletePromptNamesTheGroup()
     QCOMPARE(started->prompts.shown, QList<ShownMessage>({ { "Delete selected group?", "Delete...", PromptButtons::YesNo,
                                                              MessageIcon::None, detail } }));
     QCOMPARE(documentBytes(), before);
+}
+
+void tst_GroupsPage::deletePromptInTheRealBox()
+{
+    auto started = startWith([](TestMenu& menu) {
+        Utility_setNameField(menu.groups->groupName[kEnglish][2], QStringLiteral("<b>X</b>"));
+    });
+    QVERIFY(started);
+    frmMain& window = *started->window;
+    QVERIFY(openGroupsPage(window));
+    clickRow(window.dgvMenuGroups, 1);
+    const QByteArray before = documentBytes();
+    window.setPrompts(nullptr); // the real message boxes
+
+    QString text, caption, detail, shownDetail;
+    bool plain = false;
+    QTimer::singleShot(0, &window, [&] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        if (!box)
+            return;
+        text = box->text();
+        caption = box->windowTitle();
+        detail = box->informativeText();
+        // The label under the question shows the name's characters, not markup.
+        for (const QLabel* label : box->findChildren<QLabel*>()) {
+            if (label->isVisible() && label->text() == detail) {
+                plain = label->textFormat() == Qt::PlainText;
+                shownDetail = label->text();
+            }
+        }
+        box->button(QMessageBox::No)->click();
+    });
+    click(window.btnDeleteGroup);
+    QCOMPARE(text, QStringLiteral("Delete selected group?"));
+    QCOMPARE(caption, QStringLiteral("Delete..."));
+    QCOMPARE(detail, QStringLiteral("Group 2: <b>X</b>"));
+    QCOMPARE(shownDetail, detail);
+    QVERIFY(plain);
+    QCOMPARE(documentBytes(), before);
+    QCOMPARE(window.dgvMenuGroups->rowCount(), 3);
 }
 
 void tst_GroupsPage::groupCountPastSeven()
