@@ -9,6 +9,7 @@
 #include <QPointer>
 #include <QProxyStyle>
 #include <QSignalBlocker>
+#include <QStandardItemModel>
 #include <QStyle>
 #include <QStyledItemDelegate>
 
@@ -126,9 +127,24 @@ void DropDownList::fill(const QStringList& entries, const QStringList& toolTips)
 {
     const QSignalBlocker blocker(this);
     clear();
-    addItems(entries);
-    for (int i = 0; i < toolTips.size() && i < count(); ++i)
-        setItemData(i, toolTips.at(i), Qt::ToolTipRole);
+    auto* entryModel = qobject_cast<QStandardItemModel*>(model());
+    if (toolTips.isEmpty() || !entryModel) {
+        addItems(entries);
+        for (int i = 0; i < toolTips.size() && i < count(); ++i)
+            setItemData(i, toolTips.at(i), Qt::ToolTipRole);
+    } else {
+        // All entries at once with their tooltips, as addItems adds them:
+        // a tooltip set entry by entry costs as much again as the filling.
+        QList<QStandardItem*> items;
+        items.reserve(entries.size());
+        for (qsizetype i = 0; i < entries.size(); ++i) {
+            auto* item = new QStandardItem(entries.at(i));
+            if (i < toolTips.size())
+                item->setToolTip(toolTips.at(i));
+            items.append(item);
+        }
+        entryModel->invisibleRootItem()->insertRows(0, items);
+    }
     setCurrentIndex(-1);
 }
 
