@@ -11,8 +11,12 @@
 
 void frmMain::lanesclear()
 {
-    for (DropDownList* lane : laneLists)
+    for (DropDownList* lane : laneLists) {
         lane->clearEntries();
+        // An empty list has nothing to tell.
+        lane->setToolTip(QString());
+        lane->setPlaceholderText(QStringLiteral(" "));
+    }
 }
 
 namespace {

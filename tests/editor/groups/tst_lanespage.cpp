@@ -269,6 +269,15 @@ void tst_LanesPage::toolTipsTellWhatALaneHolds()
     QCOMPARE(int(laneRow(2).at(1)), 2);
     QCOMPARE(tipOf(window.lane2), productName(2, kEnglish));
     QCOMPARE(window.lane2->placeholderText(), QStringLiteral(" "));
+
+    // A group without members: empty lists, and nothing to tell about lanes
+    // that hold nothing either.
+    QVERIFY(chooseEntry(window.lanegroup, 0));
+    QCOMPARE(window.lane1->count(), 0);
+    for (DropDownList* lane : { window.lane1, window.lane2, window.lane4 }) {
+        QCOMPARE(tipOf(lane), QString());
+        QCOMPARE(lane->placeholderText(), QStringLiteral(" "));
+    }
     QVERIFY(started->prompts.shown.isEmpty());
 }
 
