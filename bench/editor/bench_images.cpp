@@ -130,7 +130,7 @@ const Photos& photos()
 class PhotoPrompts : public Prompts {
 public:
     int messages = 0;
-    PromptAnswer message(const QString&, const QString&, PromptButtons, MessageIcon) override
+    PromptAnswer message(const QString&, const QString&, PromptButtons, MessageIcon, const QString&) override
     {
         ++messages;
         return PromptAnswer::Ok;

@@ -7,6 +7,7 @@
 #include <QApplication>
 #include <QCursor>
 #include <QFileDialog>
+#include <QLabel>
 #include <QMessageBox>
 
 namespace {
@@ -28,7 +29,7 @@ protected:
 } // namespace
 
 PromptAnswer WidgetPrompts::message(const QString& text, const QString& caption,
-                                    PromptButtons buttons, MessageIcon icon)
+                                    PromptButtons buttons, MessageIcon icon, const QString& detail)
 {
     QMessageBox::StandardButtons standard = QMessageBox::Ok;
     QMessageBox::StandardButton escape = QMessageBox::Ok;
@@ -56,6 +57,13 @@ PromptAnswer WidgetPrompts::message(const QString& text, const QString& caption,
     box.setEscapeButton(escape);
     // An empty caption must stay empty, not become the application's name.
     box.setWindowTitle(caption.isEmpty() ? QStringLiteral(" ") : caption);
+    if (!detail.isEmpty()) {
+        box.setInformativeText(detail);
+        // The detail is a name the user typed: a "<" in it is a character,
+        // not markup, whatever Qt would guess from the text.
+        if (auto* label = box.findChild<QLabel*>(QStringLiteral("qt_msgbox_informativelabel")))
+            label->setTextFormat(Qt::PlainText);
+    }
     switch (box.exec()) {
     case QMessageBox::Yes: return PromptAnswer::Yes;
     case QMessageBox::No: return PromptAnswer::No;

@@ -28,9 +28,10 @@ public:
     virtual ~Prompts() = default;
 
     // A modal message box; closing it without a button counts as Cancel (or
-    // Ok when Ok is the only button).
+    // Ok when Ok is the only button). detail, when not empty, stands under
+    // text as plain text (never markup): what a question is about.
     virtual PromptAnswer message(const QString& text, const QString& caption,
-                                 PromptButtons buttons, MessageIcon icon) = 0;
+                                 PromptButtons buttons, MessageIcon icon, const QString& detail) = 0;
     // The chosen existing files; empty when cancelled. Without multiSelection
     // at most one.
     virtual QStringList openFiles(const FileDialogOptions& options) = 0;
@@ -41,11 +42,15 @@ public:
     virtual void endWaitCursor() = 0;
 
     // The house forms of a message.
-    void notice(const QString& text) { message(text, QString(), PromptButtons::Ok, MessageIcon::None); }
-    void warning(const QString& text) { message(text, QStringLiteral("Warning"), PromptButtons::Ok, MessageIcon::Warning); }
-    PromptAnswer ask(const QString& text, const QString& caption, PromptButtons buttons = PromptButtons::YesNo)
+    void notice(const QString& text) { message(text, QString(), PromptButtons::Ok, MessageIcon::None, QString()); }
+    void warning(const QString& text)
     {
-        return message(text, caption, buttons, MessageIcon::None);
+        message(text, QStringLiteral("Warning"), PromptButtons::Ok, MessageIcon::Warning, QString());
+    }
+    PromptAnswer ask(const QString& text, const QString& caption, PromptButtons buttons = PromptButtons::YesNo,
+                     const QString& detail = QString())
+    {
+        return message(text, caption, buttons, MessageIcon::None, detail);
     }
     QString openFile(const FileDialogOptions& options)
     {
@@ -60,7 +65,7 @@ public:
     explicit WidgetPrompts(QWidget* parent) : parent_(parent) {}
 
     PromptAnswer message(const QString& text, const QString& caption,
-                         PromptButtons buttons, MessageIcon icon) override;
+                         PromptButtons buttons, MessageIcon icon, const QString& detail) override;
     QStringList openFiles(const FileDialogOptions& options) override;
     QString saveFile(const FileDialogOptions& options) override;
     void beginWaitCursor() override;
@@ -76,7 +81,7 @@ public:
     explicit PromptMessageSink(Prompts*& prompts) : prompts_(prompts) {}
     void showMessage(const QString& text, const QString& caption, MessageIcon icon) override
     {
-        prompts_->message(text, caption, PromptButtons::Ok, icon);
+        prompts_->message(text, caption, PromptButtons::Ok, icon, QString());
     }
 
 private:

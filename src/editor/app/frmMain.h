@@ -298,6 +298,8 @@ public:
     void txtGroupName_Leave();
     void rbGroupEnabled_CheckedChanged();
     void dgvMenuGroupProducts_CellMouseClick(int row, int column, Qt::MouseButton button, const QPoint& globalPos);
+    // Space on the focused row of the membership list: toggles it as a click does.
+    void dgvMenuGroupProducts_TickKeyPressed(int row);
     void dgvMenuGroupProducts_SelectionChanged();
 
     // Group operations (GroupsPage.cpp).
@@ -314,6 +316,9 @@ public:
     bool saveGroupName();
     void drawGroupRowsBold();
     void setGroupEditingEnabled(bool enabled);
+    // Draws the product's row of the membership list disabled, with the
+    // reason as its tooltip, while the product is disabled.
+    void showProductEnabledState(int slot);
 
 
     // ==== Lanes page (groups/LanesPage*.cpp) ====
@@ -388,6 +393,9 @@ public:
     void lanesclear();
     // Fills the 24 lane lists with the eligible products of lane-table row.
     void refillLaneLists(int row);
+    // The tooltip of a lane's closed list: the chosen product's whole name,
+    // or, with no choice shown, what the lane holds that the list cannot show.
+    void showLaneHolding(int row, int laneNumber);
     void SaveData(int lanegroupIndex, int laneProductIndex, int laneIndex);
     void loadSelectionFeilds();
     // The steps both "Lane Products" links share after their own.

@@ -54,6 +54,7 @@ void frmMain::setGroupsView()
         dgvMenuGroupProducts->setCellText(slot, kSlotColumn, QString::number(slot + 1));
         dgvMenuGroupProducts->setCellChecked(slot, kMemberColumn, false);
         dgvMenuGroupProducts->setCellText(slot, kProductNameColumn, productName(slot, currentInputLanguage));
+        showProductEnabledState(slot);
     }
 
     if (groups.groupCount >= 8)
@@ -83,6 +84,20 @@ void frmMain::setGroupsView()
         rbGroupDisabled->setChecked(true);
         txtGroupName->vSetText(QString());
     }
+}
+
+void frmMain::showProductEnabledState(int slot)
+{
+    // A disabled product's tick cannot be changed here: its row looks
+    // disabled and says why.
+    const bool enabled = ZornMenus_getProductsMenu().products[slot].enabled != 0;
+    dgvMenuGroupProducts->setRowEnabled(slot, enabled);
+    const QString why = enabled ? QString()
+                                : QStringLiteral("Product %1 is disabled: only an enabled product can be put into "
+                                                 "a group or taken out of one.")
+                                      .arg(slot + 1);
+    for (const int column : { kSlotColumn, kMemberColumn, kProductNameColumn })
+        dgvMenuGroupProducts->setCellToolTip(slot, column, why);
 }
 
 void frmMain::loadGroupAndProductNames()
@@ -179,7 +194,14 @@ void frmMain::deleteSelectedGroup()
     if (dgvMenuGroups->selectedRow() < 0)
         return;
     commitPendingEdit();
-    if (prompts().ask(QStringLiteral("Delete selected group?"), QStringLiteral("Delete...")) != PromptAnswer::Yes)
+    // Under the question: which group, by its number and its name in the
+    // input language.
+    const int shown = currentGroup + 1;
+    const QString name = oneLineName(ZornGroups_groupName(ZornMenus_getProductGroups(), shown, currentInputLanguage));
+    const QString detail = name.isEmpty() ? QStringLiteral("Group %1").arg(shown)
+                                          : QStringLiteral("Group %1: %2").arg(shown).arg(name);
+    if (prompts().ask(QStringLiteral("Delete selected group?"), QStringLiteral("Delete..."), PromptButtons::YesNo, detail)
+        != PromptAnswer::Yes)
         return;
 
     ProductGroups_Tag& groups = ZornMenus_getProductGroups();
@@ -362,6 +384,11 @@ void frmMain::dgvMenuGroupProducts_CellMouseClick(int row, int, Qt::MouseButton 
     commitPendingEdit();
     if (button == Qt::LeftButton)
         groupProductClicked(row);
+}
+
+void frmMain::dgvMenuGroupProducts_TickKeyPressed(int row)
+{
+    groupProductClicked(row);
 }
 
 void frmMain::dgvMenuGroupProducts_SelectionChanged()

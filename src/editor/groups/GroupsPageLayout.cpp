@@ -87,6 +87,7 @@ void frmMain::buildGroupsPage()
     connect(txtGroupName, &CustomTextBox::leave, this, &frmMain::txtGroupName_Leave);
     connect(rbGroupEnabled, &QRadioButton::toggled, this, &frmMain::rbGroupEnabled_CheckedChanged);
     connect(dgvMenuGroupProducts, &ListGrid::cellMouseClick, this, &frmMain::dgvMenuGroupProducts_CellMouseClick);
+    connect(dgvMenuGroupProducts, &ListGrid::tickKeyPressed, this, &frmMain::dgvMenuGroupProducts_TickKeyPressed);
     connect(dgvMenuGroupProducts, &QTableWidget::itemSelectionChanged, this,
             &frmMain::dgvMenuGroupProducts_SelectionChanged);
     connect(linkLabel1, &LinkLabel::linkClicked, this, &frmMain::linkLabel1_LinkClicked);

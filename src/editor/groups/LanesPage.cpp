@@ -11,20 +11,77 @@
 
 void frmMain::lanesclear()
 {
-    for (DropDownList* lane : laneLists)
+    for (DropDownList* lane : laneLists) {
         lane->clearEntries();
+        // An empty list has nothing to tell.
+        lane->setToolTip(QString());
+        lane->setPlaceholderText(QStringLiteral(" "));
+    }
 }
+
+namespace {
+
+QString laneProductName(const ProductLibrary& library, int slot, int language)
+{
+    return oneLineName(Utility_convertUtf8ToUnicode(library.products[slot].name[language]));
+}
+
+// What the closed list of a lane says about a stored value that its list
+// cannot show; empty when there is nothing to say.
+QString heldValueToolTip(const ProductLibrary& library, int row, uint8_t value, int language)
+{
+    const LaneHolding holding = ZornGroups_laneHolding(library, row, value);
+    if (holding == LaneHolding::Nothing || holding == LaneHolding::Eligible)
+        return QString();
+    const QString kept = QStringLiteral("The lane keeps it, and it is saved so, until another product is chosen.");
+    if (holding == LaneHolding::NoProduct)
+        return QStringLiteral("Holds %1, which names no product.\n").arg(value) + kept;
+    const QString name = laneProductName(library, value - 1, language);
+    const QString product = name.isEmpty() ? QStringLiteral("product %1").arg(value)
+                                           : QStringLiteral("product %1 (%2)").arg(value).arg(name);
+    const QString why = holding == LaneHolding::Disabled
+        ? QStringLiteral("which is disabled: the list offers enabled products only.")
+        : QStringLiteral("which is not in this group: the list offers the group's products only.");
+    return QStringLiteral("Holds %1, %2\n").arg(product, why) + kept;
+}
+
+} // namespace
 
 void frmMain::refillLaneLists(int row)
 {
     lanesclear();
     const ProductLibrary& library = ZornMenus_getProductsMenu();
     QStringList names;
-    for (const int slot : ZornGroups_eligibleProducts(library, row))
-        names << oneLineName(Utility_convertUtf8ToUnicode(library.products[slot].name[currentInputLanguage]));
+    QStringList toolTips;
+    for (const int slot : ZornGroups_eligibleProducts(library, row)) {
+        names << laneProductName(library, slot, currentInputLanguage);
+        // The whole name, which the box cuts.
+        toolTips << (names.last().isEmpty() ? QStringLiteral("Product %1").arg(slot + 1) : names.last());
+    }
     // Filled silently and without a choice; nothing is stored.
     for (DropDownList* lane : laneLists)
-        lane->fill(names);
+        lane->fill(names, toolTips);
+    for (int lane = 1; lane <= kLaneCount; ++lane)
+        showLaneHolding(row, lane);
+}
+
+void frmMain::showLaneHolding(int row, int laneNumber)
+{
+    if (row < 0 || row >= kGroupIndexCount || laneNumber < 1 || laneNumber > kLaneCount)
+        return;
+    DropDownList* list = laneLists[laneNumber - 1];
+    const ProductLibrary& library = ZornMenus_getProductsMenu();
+    const uint8_t value = library.lanes.laneProducts[row][laneNumber - 1];
+    if (list->currentIndex() >= 0) {
+        list->setToolTip(list->itemData(list->currentIndex(), Qt::ToolTipRole).toString());
+        list->setPlaceholderText(QStringLiteral(" "));
+        return;
+    }
+    // No choice shown, yet the lane may hold a value: its number stands
+    // greyed in the box, and the tooltip says why the list cannot show it.
+    const QString why = heldValueToolTip(library, row, value, currentInputLanguage);
+    list->setToolTip(why);
+    list->setPlaceholderText(why.isEmpty() ? QStringLiteral(" ") : QStringLiteral("(%1)").arg(value));
 }
 
 void frmMain::SaveData(int lanegroupIndex, int laneProductIndex, int laneIndex)
@@ -111,6 +168,10 @@ void frmMain::lane_SelectedIndexChanged(int laneNumber)
     if (laneNumber < 1 || laneNumber > kLaneCount)
         return;
     SaveData(lanegroup->currentIndex(), laneLists[laneNumber - 1]->currentIndex(), laneNumber);
+    const int index = lanegroup->currentIndex();
+    const int userGroups = ZornGroups_userGroupCount(ZornMenus_getProductGroups());
+    if (index >= 0 && index <= userGroups)
+        showLaneHolding(index == userGroups ? 0 : index + 1, laneNumber);
 }
 
 void frmMain::openLanesPage()

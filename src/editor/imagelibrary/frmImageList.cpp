@@ -7,8 +7,11 @@
 #include "menu/ZornMenus.h"
 #include "images/Pixels.h"
 
+#include <QApplication>
 #include <QFrame>
 #include <QKeyEvent>
+#include <QPainter>
+#include <QStyledItemDelegate>
 #include <QListWidget>
 #include <QPushButton>
 
@@ -22,6 +25,37 @@ namespace {
 
 constexpr QSize kClientSize(414, 318);
 constexpr int kThumbnailSide = 53;
+
+// A tile: its picture as it is and, while it is the selected one, the tile
+// around the picture in the highlight colour, as plain a mark as the selected
+// row of the product list. The style's own drawing only tints the picture a
+// little and marks the empty text with a small dot.
+class TileDelegate : public QStyledItemDelegate {
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+
+    void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override
+    {
+        QStyleOptionViewItem tile(option);
+        initStyleOption(&tile, index);
+        const QWidget* widget = option.widget;
+        const QStyle* style = widget ? widget->style() : QApplication::style();
+        // The same colour whether the view, a button or no control of the
+        // dialog has the focus.
+        if (tile.state & QStyle::State_Selected)
+            painter->fillRect(option.rect.adjusted(1, 1, -1, -1),
+                              option.palette.brush(QPalette::Active, QPalette::Highlight));
+        const QRect picture = style->subElementRect(QStyle::SE_ItemViewItemDecoration, &tile, widget);
+        tile.icon.paint(painter, picture, tile.decorationAlignment, QIcon::Normal, QIcon::Off);
+        if (tile.state & QStyle::State_HasFocus) {
+            QStyleOptionFocusRect focus;
+            focus.QStyleOption::operator=(tile);
+            focus.rect = picture.adjusted(-2, -2, 2, 2);
+            focus.backgroundColor = option.palette.color(QPalette::Active, QPalette::Highlight);
+            style->drawPrimitive(QStyle::PE_FrameFocusRect, &focus, painter, widget);
+        }
+    }
+};
 
 QPushButton* panelButton(const QString& text, const char* name, QWidget* panel, int x)
 {
@@ -73,6 +107,7 @@ void frmImageList::InitializeComponent()
     for (QPalette::ColorRole role : { QPalette::Highlight, QPalette::HighlightedText })
         palette.setColor(QPalette::Inactive, role, palette.color(QPalette::Active, role));
     lvImages->setPalette(palette);
+    lvImages->setItemDelegate(new TileDelegate(lvImages));
 
     pnlSelectImageControls = controlPanel("pnlSelectImageControls", this);
     btnCancel = panelButton(QStringLiteral("Cancel"), "btnCancel", pnlSelectImageControls, 109);
@@ -238,7 +273,7 @@ void frmImageList::removeImage()
     const QString caption = QStringLiteral("delete...");
     if (ZornImages_isImageUsed(library, index)) {
         prompts.message(QStringLiteral("Can not delete Image. Image is used in product(s)"), caption,
-                        PromptButtons::Ok, MessageIcon::None);
+                        PromptButtons::Ok, MessageIcon::None, QString());
         return;
     }
     if (prompts.ask(QStringLiteral("Delete selected image?"), caption) != PromptAnswer::Yes)

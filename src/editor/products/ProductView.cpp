@@ -120,7 +120,15 @@ void frmMain::deleteSelectedProduct()
     const int row = dgvMenuItems->selectedRow();
     if (row < 0)
         return;
-    if (prompts().ask(QStringLiteral("Delete selected product?"), QStringLiteral("Delete...")) == PromptAnswer::Yes) {
+    // Under the question: which product, by its number and its name in the
+    // input language, so that the wrong one is not deleted.
+    const QString name = listText(
+        Utility_convertUtf8ToUnicode(ZornMenus_getProductsMenu().products[row].name[currentInputLanguage]));
+    const QString detail = name.isEmpty() ? QStringLiteral("Product %1").arg(row + 1)
+                                          : QStringLiteral("Product %1: %2").arg(row + 1).arg(name);
+    if (prompts().ask(QStringLiteral("Delete selected product?"), QStringLiteral("Delete..."), PromptButtons::YesNo,
+                      detail)
+        == PromptAnswer::Yes) {
         // An empty slot; the index, the instant-on time, the filter count and
         // the reserved bytes stay, and lanes naming the slot are left alone.
         Product& product = ZornMenus_getProductsMenu().products[row];

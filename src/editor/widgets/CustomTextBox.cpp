@@ -9,10 +9,15 @@
 #include <QTextDocument>
 #include <QTextOption>
 #include <algorithm>
+#include <limits>
 
 namespace {
 
 const QString kShownLineBreak = QStringLiteral("\r\n");
+
+// Marks the characters of single-line mode that stand for a line break, as
+// against the same character held as text.
+constexpr int kLineBreakMarkProperty = QTextFormat::UserProperty + 1;
 
 // Characters a key types, as opposed to the control codes some keys carry.
 bool isTypedText(const QString& text)
@@ -20,12 +25,6 @@ bool isTypedText(const QString& text)
     return !text.isEmpty() && std::ranges::none_of(text, [](QChar c) {
         return c.category() == QChar::Other_Control;
     });
-}
-
-// Shown length of a selection, where Qt marks each line break with U+2029.
-qsizetype shownLength(const QString& selection)
-{
-    return selection.size() + selection.count(QChar::ParagraphSeparator);
 }
 
 } // namespace
@@ -67,10 +66,38 @@ int CustomTextBox::nGetTextLength() const
 
 QString CustomTextBox::text() const
 {
-    QStringList lines;
-    for (QTextBlock block = document()->begin(); block.isValid(); block = block.next())
-        lines += block.text();
-    return lines.join(kShownLineBreak);
+    return shownText(0, std::numeric_limits<int>::max());
+}
+
+QString CustomTextBox::shownText(int from, int to) const
+{
+    QString shown;
+    for (QTextBlock block = document()->begin(); block.isValid(); block = block.next()) {
+        for (QTextBlock::iterator it = block.begin(); !it.atEnd(); ++it) {
+            const QTextFragment fragment = it.fragment();
+            const int start = std::max(from, fragment.position());
+            const int end = std::min(to, fragment.position() + fragment.length());
+            if (start >= end)
+                continue;
+            const QString piece = fragment.text().mid(start - fragment.position(), end - start);
+            if (!fragment.charFormat().boolProperty(kLineBreakMarkProperty)) {
+                shown += piece;
+                continue;
+            }
+            // Characters typed after a mark take its format; only the mark
+            // itself is a line break.
+            for (const QChar c : piece) {
+                if (c == QChar(kLineBreakMark))
+                    shown += kShownLineBreak;
+                else
+                    shown += c;
+            }
+        }
+        const int separator = block.position() + block.length() - 1;
+        if (block.next().isValid() && separator >= from && separator < to)
+            shown += kShownLineBreak;
+    }
+    return shown;
 }
 
 void CustomTextBox::setText(const QString& shownText)
@@ -79,7 +106,41 @@ void CustomTextBox::setText(const QString& shownText)
     // this to come to rest.
     if (shownText == text())
         return;
-    setPlainText(shownText);
+    showText(shownText);
+}
+
+void CustomTextBox::showText(const QString& shownText)
+{
+    if (!m_singleLine) {
+        setPlainText(shownText);
+        return;
+    }
+    // One line: each line break (CR LF, LF or CR) becomes a mark, told apart
+    // from the same character as text by its format.
+    QTextCharFormat markFormat;
+    markFormat.setProperty(kLineBreakMarkProperty, true);
+    QTextCursor cursor(document());
+    cursor.beginEditBlock();
+    cursor.select(QTextCursor::Document);
+    cursor.removeSelectedText();
+    QString line;
+    for (qsizetype i = 0; i < shownText.size(); ++i) {
+        const QChar c = shownText.at(i);
+        if (c != QLatin1Char('\r') && c != QLatin1Char('\n')) {
+            line += c;
+            continue;
+        }
+        if (c == QLatin1Char('\r') && i + 1 < shownText.size() && shownText.at(i + 1) == QLatin1Char('\n'))
+            ++i;
+        cursor.insertText(line, QTextCharFormat());
+        cursor.insertText(QString(QChar(kLineBreakMark)), markFormat);
+        line.clear();
+    }
+    cursor.insertText(line, QTextCharFormat());
+    cursor.endEditBlock();
+    // As a text set anew: no undo into the text before, the cursor at the start.
+    document()->clearUndoRedoStacks();
+    moveCursor(QTextCursor::Start);
 }
 
 void CustomTextBox::setMaxLength(int length)
@@ -89,8 +150,11 @@ void CustomTextBox::setMaxLength(int length)
 
 void CustomTextBox::setSingleLine(bool singleLine)
 {
+    const QString shown = text();
     m_singleLine = singleLine;
     setLineWrapMode(singleLine ? NoWrap : WidgetWidth);
+    if (!shown.isEmpty())
+        showText(shown);
 }
 
 Qt::Alignment CustomTextBox::alignment() const
@@ -183,6 +247,17 @@ void CustomTextBox::insertFromMimeData(const QMimeData* source)
         insertLimited(source->text());
 }
 
+QMimeData* CustomTextBox::createMimeDataFromSelection() const
+{
+    if (!m_singleLine)
+        return QPlainTextEdit::createMimeDataFromSelection();
+    // The marks go out as the line breaks they are.
+    const QTextCursor cursor = textCursor();
+    auto* data = new QMimeData;
+    data->setText(shownText(cursor.selectionStart(), cursor.selectionEnd()).remove(QLatin1Char('\r')));
+    return data;
+}
+
 QString CustomTextBox::acceptedCharacters(const QString& typed)
 {
     QString accepted;
@@ -206,11 +281,14 @@ QString CustomTextBox::fittingPart(const QString& inserted) const
         const qsizetype lineBreak = piece.indexOf(QLatin1Char('\n'));
         if (lineBreak >= 0)
             piece.truncate(lineBreak);
+        // Only a line break of the text set shows as the mark.
+        piece.remove(QChar(kLineBreakMark));
     }
     if (m_maxLength == 0)
         return piece;
 
-    const qsizetype kept = text().size() - shownLength(textCursor().selectedText());
+    const QTextCursor cursor = textCursor();
+    const qsizetype kept = text().size() - shownText(cursor.selectionStart(), cursor.selectionEnd()).size();
     const qsizetype room = m_maxLength - kept;
     qsizetype used = 0;
     qsizetype count = 0;

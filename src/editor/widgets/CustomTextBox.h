@@ -23,6 +23,15 @@ class QKeyEvent;
 // dropping, not setText or vSetText. In single-line mode the text does not wrap, Enter inserts nothing
 // and inserted text ends at its first line break.
 //
+// Single-line mode shows a line break of the text set as kLineBreakMark, on
+// the one line with the rest, so that the whole text can be seen and a
+// character goes where the cursor is seen. The mark is the line break: text()
+// and szGetText() give it back as CR LF and LF, it counts two characters
+// against maxLength(), copying gives it as a line break, and Backspace or
+// Delete take it away. A mark typed, pasted, dropped or committed by an input
+// method is dropped, and the same character in the text set is an ordinary
+// character, never a line break.
+//
 // Hooks, for an editor that must see keys before the box acts on them. Connect
 // them directly (the default within one thread): handled is passed by
 // reference, and a slot that sets it consumes the key.
@@ -36,6 +45,8 @@ class CustomTextBox : public QPlainTextEdit
     Q_OBJECT
 
 public:
+    static constexpr char16_t kLineBreakMark = u'\u21B5'; // DOWNWARDS ARROW WITH CORNER LEFTWARDS
+
     explicit CustomTextBox(QWidget* parent = nullptr);
 
     // Shown text from stored form: each LF becomes CR LF, a CR is left out (as
@@ -68,8 +79,12 @@ protected:
     void inputMethodEvent(QInputMethodEvent* event) override;
     void focusOutEvent(QFocusEvent* event) override;
     void insertFromMimeData(const QMimeData* source) override;
+    QMimeData* createMimeDataFromSelection() const override;
 
 private:
+    void showText(const QString& shownText);
+    // Positions from to to of the document in the shown form, a line break as CR LF.
+    QString shownText(int from, int to) const;
     QString acceptedCharacters(const QString& typed);
     QString fittingPart(const QString& text) const;
     void insertLimited(const QString& text);

@@ -2,14 +2,18 @@
 #include "widgets/ListControls.h"
 
 #include <QHeaderView>
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QApplication>
 #include <QPainter>
 #include <QPointer>
 #include <QProxyStyle>
 #include <QSignalBlocker>
+#include <QStandardItemModel>
 #include <QStyle>
 #include <QStyledItemDelegate>
+
+#include <algorithm>
 
 namespace {
 
@@ -119,11 +123,28 @@ DropDownList::DropDownList(QWidget* parent) : QComboBox(parent)
     connect(this, &QComboBox::currentIndexChanged, this, &DropDownList::selectedIndexChanged);
 }
 
-void DropDownList::fill(const QStringList& entries)
+void DropDownList::fill(const QStringList& entries, const QStringList& toolTips)
 {
     const QSignalBlocker blocker(this);
     clear();
-    addItems(entries);
+    auto* entryModel = qobject_cast<QStandardItemModel*>(model());
+    if (toolTips.isEmpty() || !entryModel) {
+        addItems(entries);
+        for (int i = 0; i < toolTips.size() && i < count(); ++i)
+            setItemData(i, toolTips.at(i), Qt::ToolTipRole);
+    } else {
+        // All entries at once with their tooltips, as addItems adds them:
+        // a tooltip set entry by entry costs as much again as the filling.
+        QList<QStandardItem*> items;
+        items.reserve(entries.size());
+        for (qsizetype i = 0; i < entries.size(); ++i) {
+            auto* item = new QStandardItem(entries.at(i));
+            if (i < toolTips.size())
+                item->setToolTip(toolTips.at(i));
+            items.append(item);
+        }
+        entryModel->invisibleRootItem()->insertRows(0, items);
+    }
     setCurrentIndex(-1);
 }
 
@@ -296,6 +317,34 @@ void ListGrid::setRowBold(int row, bool bold)
             it->setFont(font);
         }
     }
+}
+
+void ListGrid::setRowEnabled(int row, bool enabled)
+{
+    for (int c = 0; c < columnCount(); ++c) {
+        if (QTableWidgetItem* it = cell(row, c))
+            it->setFlags(enabled ? it->flags() | Qt::ItemIsEnabled : it->flags() & ~Qt::ItemIsEnabled);
+    }
+}
+
+bool ListGrid::isRowEnabled(int row) const
+{
+    const QTableWidgetItem* c = cell(row, 0);
+    return c && (c->flags() & Qt::ItemIsEnabled);
+}
+
+void ListGrid::keyPressEvent(QKeyEvent* event)
+{
+    const bool hasTicks = std::any_of(columns_.cbegin(), columns_.cend(),
+                                      [](const ListGridColumn& column) { return column.kind == ListGridColumn::Check; });
+    if (hasTicks && event->key() == Qt::Key_Space && (event->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier) {
+        // Instead of selecting the row, which a tick list never keeps.
+        if (!event->isAutoRepeat() && currentIndex().isValid())
+            emit tickKeyPressed(currentIndex().row());
+        event->accept();
+        return;
+    }
+    QTableWidget::keyPressEvent(event);
 }
 
 void ListGrid::mousePressEvent(QMouseEvent* event)

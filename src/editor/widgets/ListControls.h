@@ -16,7 +16,8 @@ public:
     explicit DropDownList(QWidget* parent = nullptr);
 
     // Replaces the entries silently; the list is left with no selection.
-    void fill(const QStringList& entries);
+    // toolTips, when given, holds one tooltip per entry for the opened list.
+    void fill(const QStringList& entries, const QStringList& toolTips = {});
     // Empties the list silently.
     void clearEntries();
     // Height of an entry in the opened list, in pixels.
@@ -78,9 +79,16 @@ public:
     void setCellChecked(int row, int column, bool checked);
     bool isCellChecked(int row, int column) const;
     void setRowBold(int row, bool bold);
+    // A row that is not enabled is drawn in the style's disabled look, and
+    // neither the keys nor a click make it the current or the selected row.
+    void setRowEnabled(int row, bool enabled);
+    bool isRowEnabled(int row) const;
 
 signals:
     void cellMouseClick(int row, int column, Qt::MouseButton button, const QPoint& globalPos);
+    // Space on the current row of a grid with a tick column: a request to
+    // toggle that row's tick, as a click on it does. Held down, it asks once.
+    void tickKeyPressed(int row);
 
 public:
     // Typed letters and digits never move the selection: a grid moves with
@@ -88,6 +96,7 @@ public:
     void keyboardSearch(const QString&) override {}
 
 protected:
+    void keyPressEvent(QKeyEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
 

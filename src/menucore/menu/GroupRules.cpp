@@ -247,6 +247,17 @@ int ZornGroups_lanePositionOf(const ProductLibrary& library, int row, uint8_t va
     return position;
 }
 
+LaneHolding ZornGroups_laneHolding(const ProductLibrary& library, int row, uint8_t value)
+{
+    if (value == 0)
+        return LaneHolding::Nothing;
+    if (value > kProductCount)
+        return LaneHolding::NoProduct;
+    if (library.products[value - 1].enabled == 0)
+        return LaneHolding::Disabled;
+    return ZornGroups_isEligible(library, row, value - 1) ? LaneHolding::Eligible : LaneHolding::NotInGroup;
+}
+
 void ZornGroups_completeLanes(ProductLibrary& library, const ProductGroups_Tag& groups)
 {
     for (int row = 1; row <= ZornGroups_userGroupCount(groups); ++row) {

@@ -80,6 +80,19 @@ uint8_t ZornGroups_laneValueAt(const ProductLibrary& library, int row, int posit
 // of row; -1 when the value names no eligible product.
 int ZornGroups_lanePositionOf(const ProductLibrary& library, int row, uint8_t value);
 
+// What a stored lane value holds, seen from a lane list of its row.
+enum class LaneHolding {
+    Nothing,    // 0: no product chosen
+    Eligible,   // a product the list offers
+    NoProduct,  // a value above the last product slot
+    Disabled,   // a product that is not enabled
+    NotInGroup, // an enabled product that is not a member of the row's user group
+};
+// A value other than Nothing and Eligible stays stored, and is written, though
+// the list cannot show it. A disabled product counts as Disabled whatever its
+// membership.
+LaneHolding ZornGroups_laneHolding(const ProductLibrary& library, int row, uint8_t value);
+
 // Gives every empty lane of user groups 1 to groupCount a product: the
 // group's first assigned lane, else its first member, else the first product
 // that is enabled, which then becomes a member. Row 0 is never touched.

@@ -12,11 +12,19 @@
 #include <QTest>
 #include <QTimer>
 
+#include <utility>
+
 struct ShownMessage {
+    ShownMessage(QString text, QString caption, PromptButtons buttons, MessageIcon icon, QString detail = QString())
+        : text(std::move(text)), caption(std::move(caption)), buttons(buttons), icon(icon), detail(std::move(detail))
+    {
+    }
+
     QString text;
     QString caption;
     PromptButtons buttons;
     MessageIcon icon;
+    QString detail; // the plain text under the question, naming what it is about
     bool operator==(const ShownMessage&) const = default;
 };
 
@@ -79,9 +87,9 @@ public:
     }
 
     PromptAnswer message(const QString& text, const QString& caption, PromptButtons buttons,
-                         MessageIcon icon) override
+                         MessageIcon icon, const QString& detail) override
     {
-        shown.append({ text, caption, buttons, icon });
+        shown.append({ text, caption, buttons, icon, detail });
         PromptAnswer answer = PromptAnswer::Ok;
         if (buttons != PromptButtons::Ok) {
             if (answers.isEmpty()) {

@@ -14,7 +14,9 @@
 #include <QStyleHints>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QHelpEvent>
 #include <QTimer>
+#include <QToolTip>
 
 #include <memory>
 
@@ -113,6 +115,21 @@ inline bool chooseEntry(QComboBox* list, int index)
     }
     QTest::keyClick(view, Qt::Key_Return);
     return QTest::qWaitFor([view] { return !view->isVisible(); }, 1000);
+}
+
+// The tooltip that a pause of the mouse at pos over widget shows, as the
+// help event the toolkit sends then; empty when it shows none.
+inline QString toolTipAt(QWidget* widget, const QPoint& pos)
+{
+    // A tooltip already up stays up when the widget has none to show, so one
+    // that no widget has is put up first.
+    const QString none = QStringLiteral("(no tooltip shown)");
+    QToolTip::showText(widget->mapToGlobal(pos), none);
+    QHelpEvent help(QEvent::ToolTip, pos, widget->mapToGlobal(pos));
+    QCoreApplication::sendEvent(widget, &help);
+    const QString shown = QToolTip::isVisible() ? QToolTip::text() : QString();
+    QToolTip::hideText();
+    return shown == none ? QString() : shown;
 }
 
 } // namespace WindowFixture

@@ -1,12 +1,19 @@
 // The groups page as a user drives it: groups added and deleted, ON/OFF, names with their checks, membership ticks.
 #include "editor/groups/GroupsFixture.h"
 
+#include <QApplication>
 #include <QClipboard>
 #include <QGuiApplication>
+#include <QLabel>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTest>
+#include <QTextBlock>
+#include <QTextLayout>
+#include <QTimer>
 
+#include <algorithm>
 #include <cstring>
 
 using namespace GroupsFixture;
@@ -44,7 +51,13 @@ private slots:
     void nameBoxLength_data();
     void nameBoxLength();
     void nameEntryRules();
+    void twoLineNameShownWhole();
     void membershipTicks();
+    void disabledProductsLookDisabled();
+    void spaceTicksTheFocusedRow();
+    void deletePromptNamesTheGroup_data();
+    void deletePromptNamesTheGroup();
+    void deletePromptInTheRealBox();
     void groupCountPastSeven();
     void languageChangeKeepsGroup();
 };
@@ -163,8 +176,8 @@ void tst_GroupsPage::deleteInTheMiddle()
 
     click(window.btnDeleteGroup);
 
-    QCOMPARE(started->prompts.shown,
-             QList<ShownMessage>({ { "Delete selected group?", "Delete...", PromptButtons::YesNo, MessageIcon::None } }));
+    QCOMPARE(started->prompts.shown, QList<ShownMessage>({ { "Delete selected group?", "Delete...", PromptButtons::YesNo,
+                                                             MessageIcon::None, "Group 2: LUNCH" } }));
     const ProductGroups_Tag& groups = ZornMenus_getProductGroups();
     QCOMPARE(groups.groupCount, uint8_t(3));
     QCOMPARE(groupName(2, kEnglish), QStringLiteral("CHANGEOVER"));
@@ -486,6 +499,51 @@ void tst_GroupsPage::nameEntryRules()
     QVERIFY(fixture.prompts.shown.isEmpty());
 }
 
+void tst_GroupsPage::twoLineNameShownWhole()
+{
+    DefaultWindow fixture;
+    frmMain& window = *fixture.window;
+    CustomTextBox* box = window.txtGroupName;
+    QVERIFY(openGroupsPage(window));
+    QVERIFY(chooseEntry(window.cbGroupLanguage, kKatakana));
+    const QString stored = ZornMenus_defaultGroupName(1, kKatakana);
+    QCOMPARE(stored, QStringLiteral("朝食\nチキン"));
+    const QByteArray before = documentBytes();
+
+    // The whole name on the box's one line, the break as a mark.
+    QCOMPARE(box->document()->blockCount(), 1);
+    QCOMPARE(box->toPlainText(), QStringLiteral("朝食\u21B5チキン"));
+    QTextLayout* layout = box->document()->firstBlock().layout();
+    QCOMPARE(layout->lineCount(), 1);
+    QVERIFY(layout->lineAt(0).naturalTextWidth() < box->viewport()->width());
+    QVERIFY(QFontMetrics(box->font()).inFontUcs4(CustomTextBox::kLineBreakMark));
+
+    // Left as it is, the name is stored as it was.
+    QTest::mouseClick(box->viewport(), Qt::LeftButton);
+    QTRY_VERIFY(box->hasFocus());
+    QTest::keyClick(box, Qt::Key_Return);
+    QCOMPARE(documentBytes(), before);
+
+    // A click right of the text and what is typed lands at the end, where
+    // it is seen; the break counts two characters of the ten.
+    const QPoint rightOfText(box->viewport()->width() - 4, box->viewport()->height() / 2);
+    QTest::mouseClick(box->viewport(), Qt::LeftButton, {}, rightOfText);
+    QTRY_VERIFY(box->hasFocus());
+    typeText(box, QStringLiteral("アイウエ"));
+    QCOMPARE(box->szGetText(), QStringLiteral("朝食\nチキンアイウ"));
+    // Neither typed nor pasted, a mark is no break.
+    typeText(box, QStringLiteral("\u21B5"));
+    QGuiApplication::clipboard()->setText(QStringLiteral("\u21B5"));
+    QTest::keyClick(box, Qt::Key_V, Qt::ControlModifier);
+    QCOMPARE(box->szGetText(), QStringLiteral("朝食\nチキンアイウ"));
+    QTest::keyClick(box, Qt::Key_Return);
+
+    const QByteArray utf8 = QStringLiteral("朝食\nチキンアイウ").toUtf8();
+    QCOMPARE(QByteArray(ZornMenus_getProductGroups().groupName[kKatakana][1], utf8.size() + 1), utf8 + '\0');
+    QCOMPARE(box->toPlainText(), QStringLiteral("朝食\u21B5チキンアイウ"));
+    QVERIFY(fixture.prompts.shown.isEmpty());
+}
+
 void tst_GroupsPage::membershipTicks()
 {
     auto started = startWith([](TestMenu& menu) {
@@ -522,6 +580,182 @@ void tst_GroupsPage::membershipTicks()
     clickRow(window.dgvMenuGroups, 1);
     QCOMPARE(tickedProducts(window), QList<int>({ 1, 21 }));
     QVERIFY(started->prompts.shown.isEmpty());
+}
+
+namespace {
+
+// The darkest pixel of a cell as drawn: the colour of its text.
+int darkestLightness(ListGrid* grid, int row, int column)
+{
+    const QImage image = grid->viewport()->grab().toImage();
+    const qreal ratio = image.devicePixelRatio();
+    const QRect cell = grid->visualRect(grid->model()->index(row, column)).adjusted(2, 2, -2, -3);
+    int darkest = 255;
+    for (int y = cell.top(); y <= cell.bottom(); ++y)
+        for (int x = cell.left(); x <= cell.right(); ++x)
+            darkest = std::min(darkest, image.pixelColor(QPoint(x, y) * ratio).lightness());
+    return darkest;
+}
+
+} // namespace
+
+void tst_GroupsPage::disabledProductsLookDisabled()
+{
+    auto started = startWith([](TestMenu& menu) {
+        menu.library->products[2].enabled = 0; // product 3, still named
+        menu.library->products[2].groupMask = 0b10; // and still in group 1
+    });
+    QVERIFY(started);
+    frmMain& window = *started->window;
+    ListGrid* grid = window.dgvMenuGroupProducts;
+    QVERIFY(openGroupsPage(window));
+    const QByteArray before = documentBytes();
+    QCOMPARE(tickedProducts(window), QList<int>({ 3 }));
+
+    // Drawn as the style draws a disabled row: the text in the disabled colour.
+    QVERIFY(!grid->isRowEnabled(2));
+    QVERIFY(grid->isRowEnabled(1));
+    const QPalette palette = grid->palette();
+    const int enabledText = darkestLightness(grid, 1, 0);
+    const int disabledText = darkestLightness(grid, 2, 0);
+    QVERIFY2(enabledText <= palette.color(QPalette::Active, QPalette::Text).lightness() + 60,
+             qPrintable(QString::number(enabledText)));
+    QVERIFY2(disabledText >= palette.color(QPalette::Disabled, QPalette::Text).lightness() - 40
+                 && disabledText > enabledText + 60,
+             qPrintable(QStringLiteral("%1 vs %2").arg(disabledText).arg(enabledText)));
+    QVERIFY(darkestLightness(grid, 2, 2) > enabledText + 60);
+
+    // Every cell of the row says why; an enabled row says nothing.
+    const QString why = QStringLiteral("Product 3 is disabled: only an enabled product can be put into a group "
+                                       "or taken out of one.");
+    for (int column = 0; column < 3; ++column)
+        QCOMPARE(toolTipAt(grid->viewport(), cellCentre(grid, 2, column)), why);
+    QCOMPARE(toolTipAt(grid->viewport(), cellCentre(grid, 1, 2)), QString());
+
+    // A click still changes nothing.
+    clickRow(grid, 2);
+    QCOMPARE(tickedProducts(window), QList<int>({ 3 }));
+    QCOMPARE(documentBytes(), before);
+
+    // Enabled on the products page, it looks and acts as any other next time.
+    clickLink(window.linkLabel1);
+    clickLink(window.lblMenuProducts);
+    clickRow(window.dgvMenuItems, 2);
+    click(window.rbProductEnabled);
+    QCOMPARE(ZornMenus_getProductsMenu().products[2].enabled, uint8_t(1));
+    clickLink(window.lblMenuGroups);
+    QVERIFY(window.groupsPageShown());
+    QVERIFY(grid->isRowEnabled(2));
+    QVERIFY(darkestLightness(grid, 2, 0) <= enabledText + 20);
+    QCOMPARE(toolTipAt(grid->viewport(), cellCentre(grid, 2, 2)), QString());
+    clickRow(grid, 2);
+    QVERIFY(tickedProducts(window).contains(3));
+    QVERIFY(started->prompts.shown.isEmpty());
+}
+
+void tst_GroupsPage::spaceTicksTheFocusedRow()
+{
+    DefaultWindow fixture;
+    frmMain& window = *fixture.window;
+    ListGrid* grid = window.dgvMenuGroupProducts;
+    const ProductLibrary& library = ZornMenus_getProductsMenu();
+    QVERIFY(openGroupsPage(window));
+    clickRow(window.dgvMenuGroups, 1);
+
+    clickRow(grid, 4);
+    QCOMPARE(tickedProducts(window), QList<int>({ 5 }));
+    QTRY_VERIFY(grid->hasFocus());
+    QTest::keyClick(grid, Qt::Key_Space);
+    QCOMPARE(tickedProducts(window), QList<int>());
+    QCOMPARE(library.products[4].groupMask, uint8_t(0));
+    QTest::keyClick(grid, Qt::Key_Down);
+    QTest::keyClick(grid, Qt::Key_Space);
+    QCOMPARE(tickedProducts(window), QList<int>({ 6 }));
+    QCOMPARE(library.products[5].groupMask, uint8_t(0b100));
+    QCOMPARE(grid->selectedRow(), -1);
+
+    // The keys do not stop on a disabled product (17 on): Down from the last
+    // enabled one stays on it.
+    clickRow(grid, 15);
+    QTest::keyClick(grid, Qt::Key_Down);
+    QCOMPARE(grid->currentIndex().row(), 15);
+    QTest::keyClick(grid, Qt::Key_Space);
+    QCOMPARE(tickedProducts(window), QList<int>({ 6 }));
+    QCOMPARE(library.products[16].groupMask, uint8_t(0));
+    QVERIFY(fixture.prompts.shown.isEmpty());
+}
+
+void tst_GroupsPage::deletePromptNamesTheGroup_data()
+{
+    QTest::addColumn<int>("language");
+    QTest::addColumn<int>("row");
+    QTest::addColumn<QString>("detail");
+    QTest::newRow("English") << kEnglish << 1 << QStringLiteral("Group 2: LUNCH");
+    QTest::newRow("German, two lines on one") << kGerman << 2 << QStringLiteral("Group 3: SPAET ABEND");
+    QTest::newRow("no name in French") << kFrench << 0 << QStringLiteral("Group 1");
+}
+
+void tst_GroupsPage::deletePromptNamesTheGroup()
+{
+    QFETCH(int, language);
+    QFETCH(int, row);
+    QFETCH(QString, detail);
+    auto started = startWith([](TestMenu& menu) {
+        Utility_setNameField(menu.groups->groupName[kGerman][3], QStringLiteral("SPAET\nABEND"));
+        std::memset(menu.groups->groupName[kFrench][1], 0, kGroupNameWidth);
+    });
+    QVERIFY(started);
+    frmMain& window = *started->window;
+    QVERIFY(openGroupsPage(window));
+    QVERIFY(chooseEntry(window.cbGroupLanguage, language));
+    clickRow(window.dgvMenuGroups, row);
+    const QByteArray before = documentBytes();
+    started->prompts.answers.enqueue(PromptAnswer::No);
+    // The Delete key asks the same question as the button.
+    QTest::keyClick(window.dgvMenuGroups, Qt::Key_Delete);
+    QCOMPARE(started->prompts.shown, QList<ShownMessage>({ { "Delete selected group?", "Delete...", PromptButtons::YesNo,
+                                                             MessageIcon::None, detail } }));
+    QCOMPARE(documentBytes(), before);
+}
+
+void tst_GroupsPage::deletePromptInTheRealBox()
+{
+    auto started = startWith([](TestMenu& menu) {
+        Utility_setNameField(menu.groups->groupName[kEnglish][2], QStringLiteral("<b>X</b>"));
+    });
+    QVERIFY(started);
+    frmMain& window = *started->window;
+    QVERIFY(openGroupsPage(window));
+    clickRow(window.dgvMenuGroups, 1);
+    const QByteArray before = documentBytes();
+    window.setPrompts(nullptr); // the real message boxes
+
+    QString text, caption, detail, shownDetail;
+    bool plain = false;
+    QTimer::singleShot(0, &window, [&] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        if (!box)
+            return;
+        text = box->text();
+        caption = box->windowTitle();
+        detail = box->informativeText();
+        // The label under the question shows the name's characters, not markup.
+        for (const QLabel* label : box->findChildren<QLabel*>()) {
+            if (label->isVisible() && label->text() == detail) {
+                plain = label->textFormat() == Qt::PlainText;
+                shownDetail = label->text();
+            }
+        }
+        box->button(QMessageBox::No)->click();
+    });
+    click(window.btnDeleteGroup);
+    QCOMPARE(text, QStringLiteral("Delete selected group?"));
+    QCOMPARE(caption, QStringLiteral("Delete..."));
+    QCOMPARE(detail, QStringLiteral("Group 2: <b>X</b>"));
+    QCOMPARE(shownDetail, detail);
+    QVERIFY(plain);
+    QCOMPARE(documentBytes(), before);
+    QCOMPARE(window.dgvMenuGroups->rowCount(), 3);
 }
 
 void tst_GroupsPage::groupCountPastSeven()

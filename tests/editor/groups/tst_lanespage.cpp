@@ -63,6 +63,8 @@ private slots:
     void positionStandsForEligibleProduct();
     void openedLaneShowsWholeNames();
     void staleLaneShownEmptyButKept();
+    void toolTipsShowWholeNames();
+    void toolTipsTellWhatALaneHolds();
     void userGroupLanes();
     void languageChangeKeepsEntry();
     void groupsLinkLanguage_data();
@@ -179,6 +181,104 @@ void tst_LanesPage::staleLaneShownEmptyButKept()
     QCOMPARE(int(laneRow(0).at(3)), 3);
     QCOMPARE(int(laneRow(0).at(4)), 50);
     QCOMPARE(int(laneRow(0).at(0)), 2);
+}
+
+void tst_LanesPage::toolTipsShowWholeNames()
+{
+    DefaultWindow fixture;
+    frmMain& window = *fixture.window;
+    QVERIFY(activate(window));
+    clickLink(window.linkLabel2);
+
+    // The box cuts product 1's name; its tooltip has all of it.
+    QCOMPARE(window.lane1->currentText(), QStringLiteral("FRENCH FRIES"));
+    QVERIFY(window.lane1->fontMetrics().horizontalAdvance(QStringLiteral("FRENCH FRIES")) > window.lane1->width() - 30);
+    QCOMPARE(toolTipAt(window.lane1, window.lane1->rect().center()), QStringLiteral("FRENCH FRIES"));
+    QVERIFY(chooseEntry(window.lane7, 2));
+    QCOMPARE(toolTipAt(window.lane7, window.lane7->rect().center()), QStringLiteral("CHICKEN NUGGETS"));
+    QCOMPARE(int(laneRow(0).at(6)), 3);
+    const QByteArray before = documentBytes();
+
+    // Each entry of the opened list, a two-line name on one line.
+    QTest::mouseClick(window.lane8, Qt::LeftButton);
+    QAbstractItemView* view = window.lane8->view();
+    QTRY_VERIFY(view->isVisible());
+    for (const int entry : { 0, 3, 5, 15 }) {
+        const QModelIndex index = view->model()->index(entry, 0);
+        view->scrollTo(index);
+        QCOMPARE(toolTipAt(view->viewport(), view->visualRect(index).center()), productName(entry + 1, kEnglish));
+    }
+    QCOMPARE(toolTipAt(view->viewport(), view->visualRect(view->model()->index(5, 0)).center()),
+             QStringLiteral("CHICKEN STRIPS"));
+    window.lane8->hidePopup();
+    QTRY_VERIFY(!view->isVisible());
+
+    // In another language, the names of that language.
+    QVERIFY(chooseEntry(window.languageselection, kFrench));
+    QCOMPARE(toolTipAt(window.lane1, window.lane1->rect().center()), QStringLiteral("POMMES FRITES"));
+    // Showing names stores nothing.
+    QCOMPARE(documentBytes(), before);
+}
+
+void tst_LanesPage::toolTipsTellWhatALaneHolds()
+{
+    auto started = startWith([](TestMenu& menu) {
+        menu.library->products[2].enabled = 0;        // product 3
+        menu.library->products[1].groupMask = 0b100; // products 2 and 4 in LUNCH
+        menu.library->products[3].groupMask = 0b100;
+        uint8_t* lunch = menu.library->lanes.laneProducts[2];
+        lunch[0] = 4;  // a member
+        lunch[1] = 6;  // enabled, not in the group
+        lunch[3] = 3;  // disabled
+        lunch[4] = 41; // no product
+    });
+    QVERIFY(started);
+    frmMain& window = *started->window;
+    // Chosen before product 3 was disabled; no product at all.
+    ZornMenus_getProductsMenu().lanes.laneProducts[0][3] = 3;
+    ZornMenus_getProductsMenu().lanes.laneProducts[0][4] = 50;
+    const QByteArray before = documentBytes();
+    QVERIFY(activate(window));
+    clickLink(window.linkLabel2);
+
+    const auto tipOf = [](DropDownList* lane) { return toolTipAt(lane, lane->rect().center()); };
+    const QString kept = QStringLiteral("\nThe lane keeps it, and it is saved so, until another product is chosen.");
+    const QString disabled = QStringLiteral("Holds product 3 (CHICKEN NUGGETS), which is disabled: "
+                                            "the list offers enabled products only.") + kept;
+    // Looks empty, yet shows its number and, on a pause, why.
+    QCOMPARE(window.lane4->currentIndex(), -1);
+    QCOMPARE(window.lane4->placeholderText(), QStringLiteral("(3)"));
+    QCOMPARE(tipOf(window.lane4), disabled);
+    QCOMPARE(window.lane5->placeholderText(), QStringLiteral("(50)"));
+    QCOMPARE(tipOf(window.lane5), QStringLiteral("Holds 50, which names no product.") + kept);
+    QCOMPARE(tipOf(window.lane6), productName(1, kEnglish));
+
+    QVERIFY(chooseEntry(window.lanegroup, 1));
+    QCOMPARE(tipOf(window.lane1), productName(4, kEnglish));
+    QCOMPARE(tipOf(window.lane2), QStringLiteral("Holds product 6 (CHICKEN STRIPS), which is not in this group: "
+                                                 "the list offers the group's products only.") + kept);
+    QCOMPARE(window.lane2->placeholderText(), QStringLiteral("(6)"));
+    QCOMPARE(tipOf(window.lane3), QString());
+    QCOMPARE(window.lane3->placeholderText(), QStringLiteral(" "));
+    QCOMPARE(tipOf(window.lane4), disabled);
+    QCOMPARE(tipOf(window.lane5), QStringLiteral("Holds 41, which names no product.") + kept);
+    QCOMPARE(documentBytes(), before);
+
+    // Choosing a product for the lane shows it, and stores it.
+    QVERIFY(chooseEntry(window.lane2, 0));
+    QCOMPARE(int(laneRow(2).at(1)), 2);
+    QCOMPARE(tipOf(window.lane2), productName(2, kEnglish));
+    QCOMPARE(window.lane2->placeholderText(), QStringLiteral(" "));
+
+    // A group without members: empty lists, and nothing to tell about lanes
+    // that hold nothing either.
+    QVERIFY(chooseEntry(window.lanegroup, 0));
+    QCOMPARE(window.lane1->count(), 0);
+    for (DropDownList* lane : { window.lane1, window.lane2, window.lane4 }) {
+        QCOMPARE(tipOf(lane), QString());
+        QCOMPARE(lane->placeholderText(), QStringLiteral(" "));
+    }
+    QVERIFY(started->prompts.shown.isEmpty());
 }
 
 void tst_LanesPage::userGroupLanes()

@@ -98,10 +98,11 @@ bool withDialog(frmMain& window, QWidget* opener, const std::function<void(frmIm
 // Notes how deep the wait cursor was whenever a message showed.
 struct CursorWatchingPrompts : ScriptedPrompts {
     QList<int> depthAtMessages;
-    PromptAnswer message(const QString& text, const QString& caption, PromptButtons buttons, MessageIcon icon) override
+    PromptAnswer message(const QString& text, const QString& caption, PromptButtons buttons, MessageIcon icon,
+                         const QString& detail) override
     {
         depthAtMessages << waitCursorDepth;
-        return ScriptedPrompts::message(text, caption, buttons, icon);
+        return ScriptedPrompts::message(text, caption, buttons, icon, detail);
     }
 };
 
@@ -143,6 +144,7 @@ private slots:
     void layoutOfBothModes_data();
     void layoutOfBothModes();
     void selectionRules();
+    void selectedTileIsMarked();
     void choosingAProductsPicture_data();
     void choosingAProductsPicture();
     void cancelLeavesTheProductAlone_data();
@@ -252,6 +254,42 @@ void tst_ImageLibrary::selectionRules()
         QVERIFY(dialog.btnSelect->isEnabled());
         clickTile(dialog.lvImages, 0);
         QVERIFY(!dialog.btnSelect->isEnabled());
+    }));
+}
+
+void tst_ImageLibrary::selectedTileIsMarked()
+{
+    fillImages(window(), 6);
+    QVERIFY(withDialog(window(), window().btnImageList, [&](frmImageList& dialog) {
+        QListWidget* view = dialog.lvImages;
+        const QColor highlight = view->palette().color(QPalette::Active, QPalette::Highlight);
+        const QColor base = view->palette().color(QPalette::Active, QPalette::Base);
+        QVERIFY(highlight != base);
+        // The tile around the picture, left of it and under it, is the
+        // highlight colour exactly on the selected tile; every picture is
+        // shown as it is, the selected one untinted.
+        const auto checkMarked = [&](int selected) {
+            const QImage shown = view->viewport()->grab().toImage();
+            const qreal ratio = shown.devicePixelRatio();
+            for (int i = 0; i < view->count(); ++i) {
+                const QRect tile = view->visualItemRect(view->item(i));
+                const QColor expected = i == selected ? highlight : base;
+                for (const QPoint at : { QPoint(tile.left() + 3, tile.center().y()), QPoint(tile.right() - 3, tile.top() + 4),
+                                         QPoint(tile.center().x(), tile.bottom() - 3) })
+                    QCOMPARE(shown.pixelColor(at * ratio), expected);
+                QVERIFY2(distance(shown.pixel(tile.center() * ratio), colourOf(i).rgb()) <= 8, qPrintable(QString::number(i)));
+            }
+        };
+        clickTile(view, 2);
+        QTRY_VERIFY(view->hasFocus());
+        checkMarked(2);
+        // Tab takes the focus on to a button; the mark stays as it was.
+        QTest::keyClick(view, Qt::Key_Tab);
+        QTRY_VERIFY(qobject_cast<QPushButton*>(QApplication::focusWidget()));
+        checkMarked(2);
+        clickTile(view, 5);
+        dialog.btnAddImage->setFocus(Qt::TabFocusReason);
+        checkMarked(5);
     }));
 }
 

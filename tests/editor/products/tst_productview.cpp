@@ -261,7 +261,9 @@ void tst_ProductView::deleteAnsweredNo()
 
     QVERIFY(deleteThroughMenu(*window, 5));
     QCOMPARE(window->currentProduct, 5);
-    const QList<ShownMessage> expected{ { "Delete selected product?", "Delete...", PromptButtons::YesNo, MessageIcon::None } };
+    // Under the question, which product: its number and its name on one line.
+    const QList<ShownMessage> expected{ { "Delete selected product?", "Delete...", PromptButtons::YesNo,
+                                          MessageIcon::None, "Product 6: CHICKEN STRIPS" } };
     QCOMPARE(prompts_.shown, expected);
     QCOMPARE(documentBytes(), before);
     QVERIFY(!window->txtProductName->text().isEmpty());
@@ -311,6 +313,7 @@ void tst_ProductView::deleteAnsweredYes()
 
     QVERIFY(deleteThroughMenu(*window, 5));
     QCOMPARE(prompts_.shown.size(), 1);
+    QCOMPARE(prompts_.shown.first().detail, QStringLiteral("Product 6: NAME 0"));
 
     std::memset(expected.name, 0, sizeof expected.name);
     expected.holdTime = 0;

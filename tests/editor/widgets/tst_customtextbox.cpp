@@ -46,6 +46,7 @@ private slots:
     void pasteIsLimited();
     void enterMakesOneLineBreak();
     void singleLine();
+    void singleLineShowsBreakAsMark();
     void keyPressCanDropCharacters();
     void keyDownCanConsumeKeys();
     void leaveOnlyWhenTheFocusMovesOn();
@@ -214,6 +215,63 @@ void tst_CustomTextBox::singleLine()
     QGuiApplication::clipboard()->setText(QStringLiteral("BC\r\nDE"));
     w.box->paste();
     QCOMPARE(w.box->text(), QStringLiteral("aBC"));
+}
+
+void tst_CustomTextBox::singleLineShowsBreakAsMark()
+{
+    const QString mark(QChar(CustomTextBox::kLineBreakMark));
+    BoxWindow w;
+    w.box->setSingleLine(true);
+    w.box->vSetText(QStringLiteral("AB\nCD"));
+
+    // One line with the mark where the break is; given back as the break.
+    QCOMPARE(w.box->document()->blockCount(), 1);
+    QCOMPARE(w.box->toPlainText(), QStringLiteral("AB") + mark + QStringLiteral("CD"));
+    QCOMPARE(w.box->text(), QStringLiteral("AB\r\nCD"));
+    QCOMPARE(w.box->szGetText(), QStringLiteral("AB\nCD"));
+    QCOMPARE(w.box->nGetTextLength(), 5);
+
+    // Typed at the end, a character goes to the end; the mark counts as the
+    // two characters of a shown break against the limit.
+    w.box->setMaxLength(8);
+    w.box->moveCursor(QTextCursor::End);
+    QTest::keyClicks(w.box, QStringLiteral("EFG"));
+    QCOMPARE(w.box->szGetText(), QStringLiteral("AB\nCDEF"));
+
+    // A mark typed, committed or pasted is no line break: it is dropped.
+    w.box->setMaxLength(0);
+    QInputMethodEvent commit;
+    commit.setCommitString(mark + QStringLiteral("x"));
+    QApplication::sendEvent(w.box, &commit);
+    QGuiApplication::clipboard()->setText(QStringLiteral("y") + mark + QStringLiteral("z"));
+    w.box->paste();
+    QCOMPARE(w.box->szGetText(), QStringLiteral("AB\nCDEFxyz"));
+    QCOMPARE(w.box->toPlainText().count(mark), 1);
+
+    // Copied, the mark is the line break it stands for.
+    w.box->selectAll();
+    w.box->copy();
+    QCOMPARE(QGuiApplication::clipboard()->text(), QStringLiteral("AB\nCDEFxyz"));
+
+    // Backspace after the mark takes the break away.
+    QTextCursor afterMark(w.box->document());
+    afterMark.setPosition(3);
+    w.box->setTextCursor(afterMark);
+    QTest::keyClick(w.box, Qt::Key_Backspace);
+    QCOMPARE(w.box->szGetText(), QStringLiteral("ABCDEFxyz"));
+    QTest::keyClick(w.box, Qt::Key_Z, Qt::ControlModifier);
+    QCOMPARE(w.box->szGetText(), QStringLiteral("AB\nCDEFxyz"));
+
+    // The same character in the text set is a character, and stays one.
+    w.box->vSetText(QStringLiteral("A") + mark + QStringLiteral("B\r\nC"));
+    QCOMPARE(w.box->szGetText(), QStringLiteral("A") + mark + QStringLiteral("B\nC"));
+    QCOMPARE(w.box->text(), QStringLiteral("A") + mark + QStringLiteral("B\r\nC"));
+    QCOMPARE(w.box->toPlainText(), QStringLiteral("A") + mark + QStringLiteral("B") + mark + QStringLiteral("C"));
+
+    // Back to two lines, the break is a line of its own again.
+    w.box->setSingleLine(false);
+    QCOMPARE(w.box->document()->blockCount(), 2);
+    QCOMPARE(w.box->szGetText(), QStringLiteral("A") + mark + QStringLiteral("B\nC"));
 }
 
 void tst_CustomTextBox::keyPressCanDropCharacters()

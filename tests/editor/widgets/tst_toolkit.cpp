@@ -12,6 +12,7 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QMenu>
+#include <QLabel>
 #include <QMessageBox>
 #include <QTimer>
 #include <QSignalSpy>
@@ -260,11 +261,15 @@ void tst_Toolkit::realMessageBoxes_data()
     QTest::addColumn<int>("icon");
     QTest::addColumn<int>("click");   // the QMessageBox button to press; 0 closes the box
     QTest::addColumn<int>("answer");
-    QTest::newRow("notice") << int(PromptButtons::Ok) << int(MessageIcon::None) << int(QMessageBox::Ok) << int(PromptAnswer::Ok);
-    QTest::newRow("warning closed") << int(PromptButtons::Ok) << int(MessageIcon::Warning) << 0 << int(PromptAnswer::Ok);
-    QTest::newRow("question yes") << int(PromptButtons::YesNo) << int(MessageIcon::None) << int(QMessageBox::Yes) << int(PromptAnswer::Yes);
-    QTest::newRow("question no") << int(PromptButtons::YesNo) << int(MessageIcon::None) << int(QMessageBox::No) << int(PromptAnswer::No);
-    QTest::newRow("save prompt closed") << int(PromptButtons::YesNoCancel) << int(MessageIcon::None) << 0 << int(PromptAnswer::Cancel);
+    QTest::addColumn<QString>("detail");
+    QTest::newRow("notice") << int(PromptButtons::Ok) << int(MessageIcon::None) << int(QMessageBox::Ok) << int(PromptAnswer::Ok) << QString();
+    QTest::newRow("warning closed") << int(PromptButtons::Ok) << int(MessageIcon::Warning) << 0 << int(PromptAnswer::Ok) << QString();
+    QTest::newRow("question yes") << int(PromptButtons::YesNo) << int(MessageIcon::None) << int(QMessageBox::Yes) << int(PromptAnswer::Yes)
+                                  << QStringLiteral("Group 2: LUNCH");
+    // A name that looks like markup is shown as the characters it is.
+    QTest::newRow("question no") << int(PromptButtons::YesNo) << int(MessageIcon::None) << int(QMessageBox::No) << int(PromptAnswer::No)
+                                 << QStringLiteral("Product 6: <b>X</b>&amp;");
+    QTest::newRow("save prompt closed") << int(PromptButtons::YesNoCancel) << int(MessageIcon::None) << 0 << int(PromptAnswer::Cancel) << QString();
 }
 
 void tst_Toolkit::realMessageBoxes()
@@ -273,12 +278,14 @@ void tst_Toolkit::realMessageBoxes()
     QFETCH(int, icon);
     QFETCH(int, click);
     QFETCH(int, answer);
+    QFETCH(QString, detail);
     QWidget window;
     QVERIFY(WindowFixture::showActive(&window));
     WidgetPrompts prompts(&window);
 
-    QString seenText, seenTitle;
+    QString seenText, seenTitle, seenDetail;
     QMessageBox::Icon seenIcon = QMessageBox::NoIcon;
+    bool detailAsPlainText = false;
     QTimer::singleShot(0, this, [&] {
         auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
         if (!box)
@@ -286,14 +293,21 @@ void tst_Toolkit::realMessageBoxes()
         seenText = box->text();
         seenTitle = box->windowTitle();
         seenIcon = box->icon();
+        // The detail stands in the box's informative text, its own label under the question.
+        for (const QLabel* label : box->findChildren<QLabel*>())
+            if (!detail.isEmpty() && label->isVisible() && label->text() == detail)
+                detailAsPlainText = label->textFormat() == Qt::PlainText;
+        seenDetail = box->informativeText();
         if (click)
             box->button(QMessageBox::StandardButton(click))->click();
         else
             QTest::keyClick(box, Qt::Key_Escape);
     });
     const PromptAnswer given = prompts.message(QStringLiteral("Save menu file?"), QStringLiteral("Save..."),
-                                               PromptButtons(buttons), MessageIcon(icon));
+                                               PromptButtons(buttons), MessageIcon(icon), detail);
     QCOMPARE(int(given), answer);
+    QCOMPARE(seenDetail, detail);
+    QCOMPARE(detailAsPlainText, !detail.isEmpty());
     QCOMPARE(seenText, QStringLiteral("Save menu file?"));
     QCOMPARE(seenTitle, QStringLiteral("Save..."));
     QCOMPARE(seenIcon, MessageIcon(icon) == MessageIcon::Warning ? QMessageBox::Warning : QMessageBox::NoIcon);

@@ -62,6 +62,7 @@ const QString kNineKana = QStringLiteral("アイウエオカキクケ");
 } // namespace
 
 Q_DECLARE_METATYPE(GroupNameCheck)
+Q_DECLARE_METATYPE(LaneHolding)
 
 class tst_GroupRules : public QObject {
     Q_OBJECT
@@ -82,6 +83,8 @@ private slots:
     void onTurnsEveryOtherGroupOff();
     void laneChoices_data();
     void laneChoices();
+    void laneHoldings_data();
+    void laneHoldings();
     void completion_data();
     void completion();
     void completionTouchesOnlyUserGroups();
@@ -374,6 +377,40 @@ void tst_GroupRules::laneChoices()
     // Values that name no eligible product have no position.
     for (const int value : { 0, 3, 4, 41, 200 })
         QCOMPARE(ZornGroups_lanePositionOf(*records.library, row, uint8_t(value)), -1);
+}
+
+void tst_GroupRules::laneHoldings_data()
+{
+    QTest::addColumn<int>("row");
+    QTest::addColumn<int>("value");
+    QTest::addColumn<LaneHolding>("holding");
+    // Products 1, 2 and 5 are enabled (5 with the value 2); 1 and 5 belong to
+    // group 2, and the disabled product 3 too.
+    QTest::newRow("0 in all recipes") << 0 << 0 << LaneHolding::Nothing;
+    QTest::newRow("0 in group 2") << 2 << 0 << LaneHolding::Nothing;
+    QTest::newRow("enabled product, all recipes") << 0 << 2 << LaneHolding::Eligible;
+    QTest::newRow("enabled member, group 2") << 2 << 5 << LaneHolding::Eligible;
+    QTest::newRow("last slot") << 0 << 40 << LaneHolding::Disabled;
+    QTest::newRow("41 names no product") << 0 << 41 << LaneHolding::NoProduct;
+    QTest::newRow("255 names no product") << 2 << 255 << LaneHolding::NoProduct;
+    QTest::newRow("disabled, all recipes") << 0 << 3 << LaneHolding::Disabled;
+    QTest::newRow("disabled member, group 2") << 2 << 3 << LaneHolding::Disabled;
+    QTest::newRow("disabled non-member, group 2") << 2 << 4 << LaneHolding::Disabled;
+    QTest::newRow("enabled non-member, group 2") << 2 << 2 << LaneHolding::NotInGroup;
+    QTest::newRow("enabled, group without members") << 4 << 1 << LaneHolding::NotInGroup;
+}
+
+void tst_GroupRules::laneHoldings()
+{
+    QFETCH(int, row);
+    QFETCH(int, value);
+    QFETCH(LaneHolding, holding);
+
+    Records records;
+    records.enable({ 1, 2 });
+    records.enable({ 5 }, 2);
+    records.join(2, { 1, 3, 5 });
+    QCOMPARE(ZornGroups_laneHolding(*records.library, row, uint8_t(value)), holding);
 }
 
 void tst_GroupRules::completion_data()
