@@ -382,8 +382,8 @@ int writeMenu(const QString& outName, FreshDocument& document, int inputLanguage
     if (writeMenuFile(outName, document.view(), inputLanguage, sink))
         return Success;
     if (!sink.messages.isEmpty()) {
-        // The writer's own refusal, or the file system's description.
-        const bool refused = sink.messages.first().startsWith(QLatin1String("Can not save file."));
+        // The writer's own refusal, or a file that cannot be opened at all.
+        const bool refused = !sink.messages.first().startsWith(QLatin1String("Can not save file. Writing "));
         return problem(outName, QStringLiteral("not written: ") + sink.messages.join(QStringLiteral("; ")),
                        refused ? Failure : UsageError);
     }
@@ -392,7 +392,7 @@ int writeMenu(const QString& outName, FreshDocument& document, int inputLanguage
     // A write that fails part-way (a full disk, a file-size limit) leaves the
     // previous file as it was: the writer's clean failure.
     return problem(outName, QStringLiteral("not written: a record could not be written (%1); a previous file is kept")
-                                .arg(QString::fromLocal8Bit(std::strerror(errno ? errno : EIO))),
+                                .arg(MenuFile_writeFailure()),
                    Failure);
 }
 

@@ -592,14 +592,13 @@ void tst_FileSystems::otherUsersFile_data()
     QTest::addColumn<QString>("message");
     QTest::newRow("own file, open folder: replaced") << true << true << 0640u << true << true << true << "";
     QTest::newRow("own read-only file: refused") << true << true << 0444u << true << false << false
-                                                 << systemText(EACCES);
+                                                 << "Can not save file. Writing %1 failed: " + systemText(EACCES);
     QTest::newRow("root's file, open folder: in place") << true << false << 0666u << true << true << false << "";
     QTest::newRow("own file, read-only folder: in place, copy in the temporary folder")
         << false << true << 0644u << true << true << false << "";
     QTest::newRow("read-only folder and no temporary folder: left alone")
         << false << true << 0644u << false << false << false
-        << "Can not save file. No copy of the previous file could be made (" + systemText(EACCES)
-               + "), so it was left as it was.";
+        << "Can not save file. No copy of %1 could be made (" + systemText(EACCES) + "), so it was left as it was.";
 }
 
 void tst_FileSystems::otherUsersFile()
@@ -636,7 +635,7 @@ void tst_FileSystems::otherUsersFile()
                                         QFile::encodeName(temporary)});
     QVERIFY(save.exited);
     QCOMPARE(save.written, written);
-    QCOMPARE(save.messages, message.isEmpty() ? QStringList() : QStringList({message}));
+    QCOMPARE(save.messages, message.isEmpty() ? QStringList() : QStringList({message.arg(file)}));
     const struct stat after = linkStatus(file);
     QCOMPARE(after.st_ino != before.st_ino, replaced);
     QCOMPARE(after.st_uid, before.st_uid);
@@ -664,8 +663,7 @@ void tst_FileSystems::sizeLimitKeepsThePreviousFile_data()
                                                         << "";
     QTest::newRow("in place, no room for the copy")
         << true << qsizetype(300000) << qint64(100000)
-        << "Can not save file. No copy of the previous file could be made (" + systemText(EFBIG)
-               + "), so it was left as it was.";
+        << "Can not save file. No copy of %1 could be made (" + systemText(EFBIG) + "), so it was left as it was.";
 }
 
 void tst_FileSystems::sizeLimitKeepsThePreviousFile()
@@ -688,7 +686,7 @@ void tst_FileSystems::sizeLimitKeepsThePreviousFile()
     const ChildSave save = saveInChild(*menu_, file, {0, 0, rlim_t(limit), QFile::encodeName(path("temporary"))});
     QVERIFY2(save.exited, "the child did not end by itself");
     QVERIFY(!save.written);
-    QCOMPARE(save.messages, message.isEmpty() ? QStringList() : QStringList({message}));
+    QCOMPARE(save.messages, message.isEmpty() ? QStringList() : QStringList({message.arg(file)}));
     QCOMPARE(fileBytes(file), previous);
     if (shared)
         QCOMPARE(fileBytes(path("other.cbr")), previous);
