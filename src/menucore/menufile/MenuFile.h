@@ -92,9 +92,10 @@ int MenuFile_streamWait();
 void MenuFile_setStreamWait(int milliseconds);
 
 // Reads a menu file of either revision into the document, in place. The input
-// is read once and never beyond the longest menu file: a regular file, or a FIFO,
-// a pipe or a character device read to its end within the stream wait; longer
-// inputs and other kinds of file are refused with a message.
+// (a regular file, or a FIFO, a pipe or a character device, within the stream
+// wait) is read once, and only as far as the longest menu file goes: a record
+// the header places beyond that is not there to read. Other kinds of file are
+// refused with a message.
 bool readMenuFile(const QString& fileName, MenuDocument document, MessageSink& messages);
 // Reads a file of the earlier revision (332-byte header, no lane record).
 bool readMenuFile1(const QString& fileName, MenuDocument document, MessageSink& messages);

@@ -140,12 +140,21 @@ MenuFileVerdict failed(const QString& message, const QString& reason = QString()
     return {false, message, reason};
 }
 
-QString cutOff(const QString& record) { return record + QStringLiteral(" is cut off by the end of the file"); }
+// A record past the end of what was read: the end of the file, or the bound
+// beyond which no menu file goes and nothing is read.
+QString cutOffIn(const MenuBytes& file, const QString& record)
+{
+    if (file.size() >= MenuInput::kLargestMenuFile)
+        return record + QStringLiteral(" lies beyond the first %1 bytes, the most a menu file holds")
+                            .arg(MenuInput::kLargestMenuFile);
+    return record + QStringLiteral(" is cut off by the end of the file");
+}
 
 } // namespace
 
 MenuFileVerdict MenuFileMap_verdict(MenuBytes& file)
 {
+    const auto cutOff = [&file](const QString& record) { return cutOffIn(file, record); };
     const char* header = file.at(0, sizeof(MenuFileHeader));
     if (!header)
         return failed({}, QStringLiteral("shorter than its header"));

@@ -73,8 +73,6 @@ bool loadInput(const QString& fileName, QByteArray& bytes, ProductImageList& ima
         return false;
     };
     const QString notRegular = QStringLiteral("File read failed. The file is not a regular file, a FIFO or a character device.");
-    const QString tooLong = QStringLiteral("File read failed. The file is longer than %1 bytes, the largest menu file.")
-                                .arg(MenuFileLayout::kLargestFileSize);
 
     const QByteArray path = QFile::encodeName(fileName);
     struct stat info {};
@@ -90,16 +88,15 @@ bool loadInput(const QString& fileName, QByteArray& bytes, ProductImageList& ima
         return refuse(qt_error_string(errno));
     if (!isReadableKind(info.st_mode))
         return refuse(notRegular);
-    if (S_ISREG(info.st_mode) && info.st_size > qint64(MenuFileLayout::kLargestFileSize))
-        return refuse(tooLong);
 
+    // The records lie where the header points, and no menu file is longer than
+    // the largest one: what lies beyond it is never read, from a file longer
+    // than that (bytes appended to a menu, say) or from an endless stream.
     int error = 0;
     switch (Utility_readStream(fd, MenuFileLayout::kLargestFileSize, streamWaitMs.load(), bytes, error)) {
     case StreamOutcome::Complete:
-        return true;
     case StreamOutcome::TooLarge:
-        bytes.clear();
-        return refuse(tooLong);
+        return true;
     case StreamOutcome::TimedOut:
         bytes.clear();
         return refuse(QStringLiteral("File read failed. Nothing arrived from the file for %1 seconds.")

@@ -284,8 +284,8 @@ private slots:
 
     void pipeOrFifoIsReadOnce_data();
     void pipeOrFifoIsReadOnce();
-    void inputLongerThanAnyMenuIsRefused_data();
-    void inputLongerThanAnyMenuIsRefused();
+    void inputLongerThanAnyMenuIsReadUpToTheBound_data();
+    void inputLongerThanAnyMenuIsReadUpToTheBound();
     void silentFifoIsGivenUp_data();
     void silentFifoIsGivenUp();
     void otherFileKindsAreRefused_data();
@@ -760,23 +760,32 @@ void tst_FileSystems::pipeOrFifoIsReadOnce()
     QCOMPARE(menu->images.images(), expected->images.images());
 }
 
-// No input is taken beyond the longest menu file: an endless stream stops being
-// read right there, and a longer file is refused without reading it.
-void tst_FileSystems::inputLongerThanAnyMenuIsRefused_data()
+// No input is taken beyond the longest menu file, and what lies within it is
+// read as the reader's steps say: records where the header points, whatever
+// follows them. An endless stream stops being read at the bound.
+void tst_FileSystems::inputLongerThanAnyMenuIsReadUpToTheBound_data()
 {
     QTest::addColumn<QString>("kind");
-    QTest::newRow("endless FIFO") << "fifo";
-    QTest::newRow("copy of the zero device") << "zero";
-    QTest::newRow("the longest menu and one byte more") << "one more";
-    QTest::newRow("sparse file of 4 GiB with a valid header") << "sparse";
+    QTest::addColumn<bool>("read");
+    QTest::addColumn<QString>("message");
+    QTest::newRow("endless FIFO of the longest menu") << "fifo" << true << "";
+    QTest::newRow("copy of the zero device") << "zero" << false << "File read failed. Header CRC error!";
+    QTest::newRow("the longest menu and one byte more") << "one more" << true << "";
+    QTest::newRow("a menu with 300000 bytes appended") << "appended" << true << "";
+    QTest::newRow("sparse file of 4 GiB with a valid header") << "sparse" << true << "";
+    // Beyond the bound nothing is read: that record is not there.
+    QTest::newRow("a lane record placed beyond the bound") << "far lanes" << false << "";
 }
 
-void tst_FileSystems::inputLongerThanAnyMenuIsRefused()
+void tst_FileSystems::inputLongerThanAnyMenuIsReadUpToTheBound()
 {
     QFETCH(QString, kind);
+    QFETCH(bool, read);
+    QFETCH(QString, message);
     const QString name = path("input.cbr");
     const QByteArray largest = writtenBytes(*makeLargestMenu());
     std::unique_ptr<FifoWriter> writer;
+    int images = kMaxImageCount;
     if (kind == "fifo") {
         QVERIFY(makeFifo(name));
         writer = std::make_unique<FifoWriter>(name, largest, true);
@@ -785,6 +794,19 @@ void tst_FileSystems::inputLongerThanAnyMenuIsRefused()
             QSKIP("this system does not let the test make device nodes");
     } else if (kind == "one more") {
         QVERIFY(writeBytes(name, largest + '\0'));
+    } else if (kind == "appended") {
+        QVERIFY(writeBytes(name, reference_ + QByteArray(300000, '\x5A')));
+        images = 17;
+    } else if (kind == "far lanes") {
+        // The lane record moved to just past the bound, the header resealed.
+        QByteArray menu = reference_;
+        const MenuFileHeader header = headerOf(menu);
+        const QByteArray lanes = menu.mid(header.laneRecordOffset, sizeof(LaneRecord));
+        setValueAt<uint32_t>(menu, offsetof(MenuFileHeader, laneRecordOffset), uint32_t(kLargestMenu));
+        resealRecord(menu, 0, kHeaderSize);
+        menu.append(QByteArray(kLargestMenu - menu.size(), '\0') + lanes);
+        QVERIFY(writeBytes(name, menu));
+        images = 17;
     } else {
         QVERIFY(writeBytes(name, largest));
         QFile file(name);
@@ -792,13 +814,16 @@ void tst_FileSystems::inputLongerThanAnyMenuIsRefused()
     }
 
     RecordingSink sink;
-    QVERIFY(!readMenuFile(name, menu_->document(), sink));
-    QCOMPARE(textsOf(sink), QStringList({"File read failed. The file is longer than 421158 bytes, the largest menu file."}));
-    QVERIFY(menu_->images.isEmpty());
+    QCOMPARE(readMenuFile(name, menu_->document(), sink), read);
+    QCOMPARE(textsOf(sink), message.isEmpty() ? QStringList() : QStringList({message}));
+    if (read || kind == "far lanes")
+        QCOMPARE(menu_->images.count(), images);
+    else
+        QVERIFY(menu_->images.isEmpty());
     // The reader stopped there: the writer got no further than what was read
     // and what the pipe holds (at most 1 MiB).
     if (writer)
-        QVERIFY(writer->finish() <= kLargestMenu + 1 + (qint64(1) << 20));
+        QVERIFY(writer->finish() <= kLargestMenu + (qint64(1) << 20));
 }
 
 // A FIFO that nobody writes, or whose writer falls silent, is given up.
