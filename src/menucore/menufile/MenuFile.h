@@ -99,3 +99,12 @@ void MenuFile_setStreamWait(int milliseconds);
 bool readMenuFile(const QString& fileName, MenuDocument document, MessageSink& messages);
 // Reads a file of the earlier revision (332-byte header, no lane record).
 bool readMenuFile1(const QString& fileName, MenuDocument document, MessageSink& messages);
+
+// What the user is told about a failed readMenuFile(fileName) besides the
+// reader's own message: where the reader said nothing (readerSaidWhy false),
+// "Can not open file. Reading <file> failed: <reason>." with the reason that
+// MenuFileMap_explainFailure gives (as cbrtool verify does); and where an
+// in-place save that did not finish left a copy of the file's previous content
+// (MenuFile_backupOf), where that copy is. Empty when there is nothing to add.
+// (Made in menufile/MenuFileMap.cpp, beside the explanation it gives.)
+QString MenuFile_readFailureNote(const QString& fileName, bool readerSaidWhy);

@@ -6,6 +6,7 @@
 #include "images/Pixels.h"
 
 #include <QBuffer>
+#include <QDir>
 #include <QFile>
 
 #include <algorithm>
@@ -72,7 +73,13 @@ bool loadInput(const QString& fileName, QByteArray& bytes, ProductImageList& ima
         images.clear();
         return false;
     };
-    const QString notRegular = QStringLiteral("File read failed. The file is not a regular file, a FIFO or a character device.");
+    const QString shown = QDir::toNativeSeparators(fileName);
+    const QString notRegular = QStringLiteral("File read failed. %1 is not a regular file, a FIFO or a character device.")
+                                   .arg(shown);
+    // The file system's reason, with the file it concerns.
+    const auto systemError = [&shown](int error) {
+        return QStringLiteral("Can not open file. Reading %1 failed: %2").arg(shown, qt_error_string(error));
+    };
 
     const QByteArray path = QFile::encodeName(fileName);
     struct stat info {};
@@ -82,10 +89,10 @@ bool loadInput(const QString& fileName, QByteArray& bytes, ProductImageList& ima
     // read below waits for it, within the stream wait.
     const int fd = ::open(path.constData(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
     if (fd < 0)
-        return refuse(qt_error_string(errno));
+        return refuse(systemError(errno));
     const DescriptorCloser closer(fd);
     if (::fstat(fd, &info) != 0)
-        return refuse(qt_error_string(errno));
+        return refuse(systemError(errno));
     if (!isReadableKind(info.st_mode))
         return refuse(notRegular);
 
@@ -99,13 +106,14 @@ bool loadInput(const QString& fileName, QByteArray& bytes, ProductImageList& ima
         return true;
     case StreamOutcome::TimedOut:
         bytes.clear();
-        return refuse(QStringLiteral("File read failed. Nothing arrived from the file for %1 seconds.")
+        return refuse(QStringLiteral("File read failed. Nothing arrived from %1 for %2 seconds.")
+                          .arg(shown)
                           .arg(streamWaitMs.load() / 1000.0));
     case StreamOutcome::Failed:
         break;
     }
     bytes.clear();
-    return refuse(qt_error_string(error));
+    return refuse(systemError(error));
 }
 
 bool readConfiguration(QIODevice& in, ProductLibrary& library, MessageSink& messages)

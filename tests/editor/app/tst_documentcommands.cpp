@@ -17,6 +17,7 @@
 #include <cstring>
 
 #include <sys/resource.h>
+#include <sys/stat.h>
 
 using namespace WindowFixture;
 using MenuFileFixture::TestMenu;
@@ -81,6 +82,8 @@ private slots:
     void newAnsweredYesSavesFirst();
     void openReadsTheFile();
     void openOfDamagedFile();
+    void openTellsWhereTheReaderSaysNothing_data();
+    void openTellsWhereTheReaderSaysNothing();
     void openCancelled_data();
     void openCancelled();
     void saveOfMenuWithoutImagesSays();
@@ -406,6 +409,60 @@ void tst_DocumentCommands::openOfDamagedFile()
     QCOMPARE(w_->txtProductName->text(), ZornMenus_defaultProductName(0, 0));
     QCOMPARE(w_->lstProductImages.count(), 17);
     QVERIFY(w_->menuFileName.isEmpty());
+}
+
+// A file the reader refuses without a message of its own: Open names the file
+// and the reason, and the copy a save that did not finish left beside it.
+void tst_DocumentCommands::openTellsWhereTheReaderSaysNothing_data()
+{
+    QTest::addColumn<qsizetype>("length");    // what is left of the file
+    QTest::addColumn<bool>("noGroups");       // the header's groups position 0
+    QTest::addColumn<bool>("withCopy");
+    QTest::addColumn<QString>("message");     // %1 the file, %2 the copy
+    const QString copy = QStringLiteral(" A copy of %1 from before a save that did not finish is kept in %2.");
+    QTest::newRow("empty") << qsizetype(0) << false << false
+                           << "Can not open file. Reading %1 failed: shorter than its header.";
+    QTest::newRow("cut inside the groups record")
+        << qsizetype(MenuFileLayout::groupsOffset(17) + 1000) << false << false
+        << "Can not open file. Reading %1 failed: the groups record is cut off by the end of the file.";
+    QTest::newRow("no groups record") << qsizetype(-1) << true << false
+                                      << "Can not open file. Reading %1 failed: no groups record.";
+    QTest::newRow("half written, with the copy")
+        << qsizetype(200) << false << true << "Can not open file. Reading %1 failed: shorter than its header." + copy;
+}
+
+void tst_DocumentCommands::openTellsWhereTheReaderSaysNothing()
+{
+    QFETCH(qsizetype, length);
+    QFETCH(bool, noGroups);
+    QFETCH(bool, withCopy);
+    QFETCH(QString, message);
+    QTemporaryDir dir;
+    const QString file = QDir(dir.path()).filePath(QStringLiteral("shop.cbr"));
+    QVERIFY(writeMenu(file, *markedMenu(QStringLiteral("IN FILE"))));
+    QByteArray bytes = MenuFileFixture::fileBytes(file);
+    if (noGroups) {
+        MenuFileFixture::setValueAt<uint32_t>(bytes, offsetof(MenuFileHeader, groupsOffset), 0);
+        MenuFileFixture::resealRecord(bytes, 0, MenuFileLayout::kHeaderSize);
+    }
+    if (length >= 0)
+        bytes.truncate(length);
+    QVERIFY(MenuFileFixture::writeBytes(file, bytes));
+    QString copy;
+    if (withCopy) {
+        // Named as an in-place save names it: the file's name, device and inode.
+        struct stat status {};
+        QCOMPARE(::stat(QFile::encodeName(file).constData(), &status), 0);
+        copy = file + QStringLiteral(".previous-%1-%2").arg(quint64(status.st_dev)).arg(quint64(status.st_ino));
+        QVERIFY(writeMenu(copy, *markedMenu(QStringLiteral("COPY"))));
+    }
+
+    prompts_->answers << PromptAnswer::No;
+    prompts_->files << QStringList{ file };
+    runFileCommand(*w_, w_->msiOpen);
+    QCOMPARE(prompts_->texts(), (QStringList{ kSavePrompt, message.arg(file, copy) }));
+    QVERIFY(w_->menuFileName.isEmpty());
+    QCOMPARE(w_->windowTitle(), kBase);
 }
 
 void tst_DocumentCommands::openCancelled_data()

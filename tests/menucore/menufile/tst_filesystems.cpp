@@ -850,7 +850,7 @@ void tst_FileSystems::silentFifoIsGivenUp()
     clock.start();
     QVERIFY(!readMenuFile(fifo, menu_->document(), sink));
     QVERIFY(clock.elapsed() < 5000);
-    QCOMPARE(textsOf(sink), QStringList({"File read failed. Nothing arrived from the file for 0.3 seconds."}));
+    QCOMPARE(textsOf(sink), QStringList({"File read failed. Nothing arrived from " + fifo + " for 0.3 seconds."}));
     QVERIFY(menu_->images.isEmpty());
 }
 
@@ -858,7 +858,7 @@ void tst_FileSystems::otherFileKindsAreRefused_data()
 {
     QTest::addColumn<QString>("kind");
     QTest::addColumn<QString>("message"); // empty: refused without one
-    const QString refused = "File read failed. The file is not a regular file, a FIFO or a character device.";
+    const QString refused = "File read failed. %1 is not a regular file, a FIFO or a character device.";
     QTest::newRow("block device") << "block" << refused;
     QTest::newRow("socket") << "socket" << refused;
     QTest::newRow("folder") << "folder" << refused;
@@ -891,7 +891,7 @@ void tst_FileSystems::otherFileKindsAreRefused()
 
     RecordingSink sink;
     QVERIFY(!readMenuFile(name, menu_->document(), sink));
-    QCOMPARE(textsOf(sink), message.isEmpty() ? QStringList() : QStringList({message}));
+    QCOMPARE(textsOf(sink), message.isEmpty() ? QStringList() : QStringList({message.arg(name)}));
     QVERIFY(menu_->images.isEmpty());
 }
 
