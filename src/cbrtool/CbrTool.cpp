@@ -246,6 +246,14 @@ Loaded load(const QString& name, FreshDocument& document, const Options& options
         const MenuFileVerdict verdict = MenuFileMap_verdict(input);
         loaded.reason = verdict.reason.isEmpty() ? verdict.message : verdict.reason;
     }
+    // Where an in-place save did not finish, the copy it made.
+    if (const QString copy = read ? QString() : MenuFile_backupOf(name); !copy.isEmpty()) {
+        const QString kept = QStringLiteral("a copy from before a save that did not finish is kept in ") + copy;
+        if (loaded.messages.isEmpty())
+            loaded.reason += QStringLiteral("; ") + kept;
+        else
+            loaded.messages.append(kept);
+    }
     return loaded;
 }
 
@@ -440,8 +448,12 @@ int verify(const QStringList& fileNames, const Options& options)
             break;
         }
         }
-        if (verdict != QLatin1String("OK"))
+        if (verdict != QLatin1String("OK")) {
             result = std::max<int>(result, Failure);
+            // Where an in-place save did not finish, the copy it made.
+            if (const QString copy = MenuFile_backupOf(fileName); !copy.isEmpty())
+                verdict += QStringLiteral("; a copy from before a save that did not finish is kept in ") + copy;
+        }
         if (!options.quiet && !(out().line(fileName + QStringLiteral(": ") + verdict) && out().flush()))
             break;
     }

@@ -13,6 +13,7 @@
 #include <QRadioButton>
 #include <QTest>
 
+#include <cerrno>
 #include <csignal>
 #include <cstring>
 
@@ -87,6 +88,7 @@ private slots:
     void openCancelled_data();
     void openCancelled();
     void saveOfMenuWithoutImagesSays();
+    void saveThatFailsSays_data();
     void saveThatFailsSays();
     void deleteKeyOnProductsPage();
     void deleteKeyInTheEditors_data();
@@ -535,27 +537,55 @@ void tst_DocumentCommands::saveOfMenuWithoutImagesSays()
     QCOMPARE(w_->windowTitle(), kBase + QStringLiteral("bare.cbr"));
 }
 
+// Every failed save says which file and what failed.
+void tst_DocumentCommands::saveThatFailsSays_data()
+{
+    QTest::addColumn<QString>("target"); // what Save As is given
+    QTest::addColumn<QString>("message"); // %1: the path
+    QTest::addColumn<QString>("caption");
+    // A file-size limit cuts the write short, as a full disk does; the writer
+    // itself says nothing then, and the window gives its reason.
+    QTest::newRow("cut short by a size limit") << "limited"
+                                               << "Can not save file. Writing %1 failed: "
+                                                      + QString::fromLocal8Bit(std::strerror(EFBIG))
+                                                      + "; the file was not saved."
+                                               << "Warning";
+    QTest::newRow("into a missing folder") << "missing" << "Can not save file. Writing %1 failed: " << "";
+    QTest::newRow("onto a folder") << "folder"
+                                   << "Can not save file. %1 is not a regular file, a FIFO or a character device."
+                                   << "";
+}
+
 void tst_DocumentCommands::saveThatFailsSays()
 {
-    // A file-size limit cuts the write short, as a full disk does; the writer
-    // itself says nothing then.
+    QFETCH(QString, target);
+    QFETCH(QString, message);
+    QFETCH(QString, caption);
     QTemporaryDir dir;
-    const QString path = QDir(dir.path()).filePath(QStringLiteral("limited.cbr"));
+    QString path = QDir(dir.path()).filePath(QStringLiteral("limited.cbr"));
+    if (target == QLatin1String("missing")) {
+        path = QDir(dir.path()).filePath(QStringLiteral("no folder/menu.cbr"));
+        QFile probe(path);
+        QVERIFY(!probe.open(QIODevice::WriteOnly));
+        message += probe.errorString();
+    } else if (target == QLatin1String("folder")) {
+        path = QDir(dir.path()).filePath(QStringLiteral("a folder.cbr"));
+        QVERIFY(QDir(dir.path()).mkdir(QStringLiteral("a folder.cbr")));
+    }
     prompts_->files << QStringList{ path };
     struct rlimit before {};
     QCOMPARE(getrlimit(RLIMIT_FSIZE, &before), 0);
     auto* previousHandler = std::signal(SIGXFSZ, SIG_IGN);
     struct rlimit limited = before;
     limited.rlim_cur = 100000;
-    QCOMPARE(setrlimit(RLIMIT_FSIZE, &limited), 0);
+    if (target == QLatin1String("limited"))
+        QCOMPARE(setrlimit(RLIMIT_FSIZE, &limited), 0);
     runFileCommand(*w_, w_->msiSaveAs);
     setrlimit(RLIMIT_FSIZE, &before);
     std::signal(SIGXFSZ, previousHandler);
 
-    QCOMPARE(prompts_->shown.size(), 1);
-    QCOMPARE(prompts_->shown.first().caption, QStringLiteral("Warning"));
-    QVERIFY2(prompts_->shown.first().text.startsWith(QStringLiteral("Can not save file.")), qPrintable(prompts_->shown.first().text));
-    QVERIFY2(prompts_->shown.first().text.contains(path), qPrintable(prompts_->shown.first().text));
+    QCOMPARE(prompts_->texts(), QStringList{ message.arg(path) });
+    QCOMPARE(prompts_->shown.first().caption, caption);
     QVERIFY(w_->menuFileName.isEmpty());
     QCOMPARE(w_->windowTitle(), kBase);
 }

@@ -6,6 +6,7 @@
 #include "menufile/MenuFileMap.h"
 
 #include <QDir>
+#include <QProcess>
 #include <QRandomGenerator>
 #include <QScopeGuard>
 #include <QTemporaryDir>
@@ -271,6 +272,12 @@ void tst_ConcurrentSaves::rivalWritersLeaveOneCompleteFile()
             QVERIFY2(!reads(file), qPrintable(where + ": a torn file that reads"));
             const QString copy = MenuFile_backupOf(file);
             QVERIFY2(!copy.isEmpty(), qPrintable(where + ": a torn file without a copy"));
+            // The window's note and cbrtool say where the copy is.
+            QVERIFY2(MenuFile_readFailureNote(file, true).contains(copy), qPrintable(where));
+            QProcess verify;
+            verify.start(QStringLiteral(CBRTOOL_PATH), {QStringLiteral("verify"), file});
+            QVERIFY(verify.waitForFinished(20000));
+            QVERIFY2(QString::fromUtf8(verify.readAllStandardOutput()).contains(copy), qPrintable(where));
             const QByteArray kept = fileBytes(copy);
             QVERIFY2(kept == previous || kept == core_ || kept == tool_, qPrintable(where + ": the copy is torn"));
             previous = kept;
