@@ -82,4 +82,3 @@ QList<RecordCheck> MenuFileMap_checkAll(MenuBytes& file);
 // A short reason why the reader refused a file without saying why (see
 // MenuFileMap_verdict), reading only the bytes it needs.
 QString MenuFileMap_explainFailure(const QString& fileName);
-
