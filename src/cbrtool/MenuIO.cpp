@@ -56,6 +56,14 @@ Loaded load(const QString& name, FreshDocument& document, const Options& options
         const MenuFileVerdict verdict = MenuFileMap_verdict(input);
         loaded.reason = verdict.reason.isEmpty() ? verdict.message : verdict.reason;
     }
+    // Where an in-place save did not finish, the copy it made.
+    if (const QString copy = read ? QString() : MenuFile_backupOf(name); !copy.isEmpty()) {
+        const QString kept = QStringLiteral("a copy from before a save that did not finish is kept in ") + copy;
+        if (loaded.messages.isEmpty())
+            loaded.reason += QStringLiteral("; ") + kept;
+        else
+            loaded.messages.append(kept);
+    }
     return loaded;
 }
 
@@ -196,8 +204,8 @@ int writeMenu(const QString& outName, FreshDocument& document, int inputLanguage
     if (writeMenuFile(outName, document.view(), inputLanguage, sink))
         return Success;
     if (!sink.messages.isEmpty()) {
-        // The writer's own refusal, or the file system's description.
-        const bool refused = sink.messages.first().startsWith(QLatin1String("Can not save file."));
+        // The writer's own refusal, or a file that cannot be opened at all.
+        const bool refused = !sink.messages.first().startsWith(QLatin1String("Can not save file. Writing "));
         return problem(outName, QStringLiteral("not written: ") + sink.messages.join(QStringLiteral("; ")),
                        refused ? Failure : UsageError);
     }
@@ -206,7 +214,7 @@ int writeMenu(const QString& outName, FreshDocument& document, int inputLanguage
     // A write that fails part-way (a full disk, a file-size limit) leaves the
     // previous file as it was: the writer's clean failure.
     return problem(outName, QStringLiteral("not written: a record could not be written (%1); a previous file is kept")
-                                .arg(QString::fromLocal8Bit(std::strerror(errno ? errno : EIO))),
+                                .arg(MenuFile_writeFailure()),
                    Failure);
 }
 

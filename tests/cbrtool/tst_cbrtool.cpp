@@ -1207,10 +1207,9 @@ void tst_CbrTool::inputsThatAreNotPlainFiles()
     QCOMPARE(run.exitCode, 2);
     QCOMPARE(run.err, QStringLiteral("cbrtool: %1: nothing came to read within 1 seconds\n").arg(fifo));
 
-    // An endless stream is refused once it passes the largest menu file.
+    // An endless stream is read up to the largest menu file, and no further.
     run = cbrtool({QStringLiteral("verify"), QStringLiteral("/dev/zero")});
-    QCOMPARE(run.out, QStringLiteral("/dev/zero: File read failed. The file is longer than 421158 bytes, the largest "
-                                     "menu file.\n"));
+    QCOMPARE(run.out, QStringLiteral("/dev/zero: File read failed. Header CRC error!\n"));
     QCOMPARE(run.exitCode, 1);
     run = cbrtool({QStringLiteral("verify"), QStringLiteral("/dev/null")});
     QCOMPARE(run.out, QStringLiteral("/dev/null: shorter than its header\n"));
@@ -1255,8 +1254,8 @@ void tst_CbrTool::hugeInputsStaySmallInMemory()
 #endif
     // 4 GiB, almost all of it a hole: a menu whose lane record lies at the
     // very end, and one without groups whose failure the reader does not
-    // explain. Both are longer than any menu file and refused as such, without
-    // reading them.
+    // explain. Only their first 421158 bytes are read, the most a menu file
+    // holds: the lane record far beyond them is not there to read.
     constexpr qint64 kSize = qint64(4) << 30;
     const auto make = [&](const QString& name, bool withGroups) {
         QByteArray menu = defaultFile();
@@ -1279,8 +1278,9 @@ void tst_CbrTool::hugeInputsStaySmallInMemory()
     if (valid.isEmpty() || noGroups.isEmpty())
         QSKIP("this file system does not hold a 4 GiB sparse file");
 
-    const QString refused = QStringLiteral(": File read failed. The file is longer than 421158 bytes, the largest menu file.\n");
-    QCOMPARE(cbrtool({QStringLiteral("verify"), valid, noGroups}).out, valid + refused + noGroups + refused);
+    QCOMPARE(cbrtool({QStringLiteral("verify"), valid, noGroups}).out,
+             valid + ": the lane record lies beyond the first 421158 bytes, the most a menu file holds\n" + noGroups
+                 + ": no groups record\n");
     const long limitKiB = 64 * 1024;
     for (const QStringList& arguments : {QStringList{"verify", valid, noGroups}, QStringList{"check", valid},
                                          QStringList{"info", noGroups}, QStringList{"rewrite", noGroups, "-o", "-"},

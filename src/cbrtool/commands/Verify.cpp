@@ -2,6 +2,7 @@
 #include "CbrTool.h"
 #include "Console.h"
 #include "Options.h"
+#include "menufile/MenuFile.h"
 #include "menufile/MenuFileMap.h"
 #include "menufile/MenuInput.h"
 
@@ -28,8 +29,12 @@ int verify(const QStringList& fileNames, const Options& options)
             break;
         }
         }
-        if (verdict != QLatin1String("OK"))
+        if (verdict != QLatin1String("OK")) {
             result = std::max<int>(result, Failure);
+            // Where an in-place save did not finish, the copy it made.
+            if (const QString copy = MenuFile_backupOf(fileName); !copy.isEmpty())
+                verdict += QStringLiteral("; a copy from before a save that did not finish is kept in ") + copy;
+        }
         if (!options.quiet && !(out().line(fileName + QStringLiteral(": ") + verdict) && out().flush()))
             break;
     }

@@ -117,9 +117,10 @@ void openAfterStartup(frmMain& window, const QString& fileName)
     if (fileName.isEmpty())
         return;
     // The document keeps the full path, as the open dialog gives it. Queued, so
-    // that the window is up and any message of the reader shows over it.
+    // that the window is up and any message of the reader shows over it. A
+    // file that cannot be read leaves the startup menu as start-up loaded it.
     const QString path = QFileInfo(fileName).absoluteFilePath();
-    QTimer::singleShot(0, &window, [&window, path] { window.openMenuFileFrom(path); });
+    QTimer::singleShot(0, &window, [&window, path] { window.openMenuFileFrom(path, true); });
 }
 
 } // namespace CommandLine

@@ -17,6 +17,8 @@
 #include <QRadioButton>
 #include <QSignalBlocker>
 
+#include <memory>
+
 namespace {
 
 // Passes messages on and remembers whether any was shown.
@@ -124,9 +126,12 @@ bool frmMain::writeDocumentTo(const QString& fileName)
         return true;
     // Some failures (a full disk, a record cut short) end without a message of
     // the writer's own; no save fails unseen.
-    if (!messages.shown)
+    if (!messages.shown) {
+        const QString why = MenuFile_writeFailure();
         prompts().warning(QStringLiteral("Can not save file. Writing ") + QDir::toNativeSeparators(fileName)
-                          + QStringLiteral(" failed; the file was not saved."));
+                          + (why.isEmpty() ? QStringLiteral(" failed") : QStringLiteral(" failed: ") + why)
+                          + QStringLiteral("; the file was not saved."));
+    }
     return false;
 }
 
@@ -209,14 +214,41 @@ bool frmMain::openMenuFile()
     return openMenuFileFrom(fileName);
 }
 
-bool frmMain::openMenuFileFrom(const QString& fileName)
+bool frmMain::readMenuFileTelling(const QString& fileName)
 {
-    const bool read = readMenuFile(fileName, menuDocument(), messageSink_);
+    ShownMessageSink messages(messageSink_);
+    if (readMenuFile(fileName, menuDocument(), messages))
+        return true;
+    const QString note = MenuFile_readFailureNote(fileName, messages.shown);
+    if (!note.isEmpty())
+        messageSink_.showMessage(note, QString(), MessageIcon::None);
+    return false;
+}
+
+bool frmMain::openMenuFileFrom(const QString& fileName, bool keepMenuOnFailure)
+{
+    // The reader changes the records as far as it gets; the menu that was
+    // there is put back from this copy when it is to be kept.
+    struct Kept {
+        ProductLibrary library;
+        ProductGroups_Tag groups;
+        ProductImageList images;
+    };
+    std::unique_ptr<Kept> kept;
+    if (keepMenuOnFailure)
+        kept.reset(new Kept{ZornMenus_getProductsMenu(), ZornMenus_getProductGroups(), lstProductImages});
+    const bool read = readMenuFileTelling(fileName);
     if (read) {
         menuFileName = fileName;
     } else {
         menuFileName.clear();
-        loadStartupMenu(QDir::currentPath());
+        if (kept) {
+            ZornMenus_getProductsMenu() = kept->library;
+            ZornMenus_getProductGroups() = kept->groups;
+            lstProductImages = kept->images;
+        } else {
+            loadStartupMenu(QDir::currentPath());
+        }
     }
     setWindowTitle(titleFor(menuFileName));
     showLoadedMenu();

@@ -87,7 +87,7 @@ void frmMain::loadStartupMenu(const QString& folder)
 {
     const QString startupFile = QDir(folder).filePath(kStartupFileName);
     if (QFileInfo(startupFile).isFile())
-        readMenuFile(startupFile, menuDocument(), messageSink_);
+        readMenuFileTelling(startupFile);
     else
         ZornMenus_loadDefaultMenu(ZornMenus_getProductsMenu(), ZornMenus_getProductGroups(), lstProductImages);
 }

@@ -136,8 +136,9 @@ public:
 
     // Open's steps after its dialog: reads fileName into the document, or puts
     // the startup menu back when that fails. A file named on the command line
-    // is opened through here too.
-    bool openMenuFileFrom(const QString& fileName);
+    // is opened through here too, with keepMenuOnFailure: a file that cannot be
+    // read then leaves the menu that start-up loaded as it was.
+    bool openMenuFileFrom(const QString& fileName, bool keepMenuOnFailure = false);
 
 protected:
     void closeEvent(QCloseEvent* event) override;
@@ -160,6 +161,9 @@ private:
     bool prepareForSaving();
     void showSaveCorrections();
     bool writeDocumentTo(const QString& fileName);
+    // readMenuFile, and when it fails, the file and the reason where the reader
+    // gave none, and the copy an unfinished save left (MenuFile_readFailureNote).
+    bool readMenuFileTelling(const QString& fileName);
     void showLoadedMenu();
 
     QString startupFolder_;

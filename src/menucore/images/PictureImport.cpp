@@ -11,6 +11,9 @@
 
 #include <algorithm>
 #include <atomic>
+#include <condition_variable>
+#include <cstdlib>
+#include <mutex>
 #include <cstring>
 #include <thread>
 #include <vector>
@@ -44,36 +47,50 @@ bool toMarker(const uchar* data, qint64 size, qint64& at)
     return at + 1 < size;
 }
 
+// What the markers of a JPEG tell before it is decoded.
+struct JpegLayout {
+    bool complete = false;    // the end-of-picture marker is there
+    bool progressive = false; // coded in refining scans: held whole until the last
+    int scans = 0;
+};
+
 // Walks the markers of a JPEG from its start to the end of its picture. The
 // decoder takes a file cut short as a whole picture, filling what is missing
 // with grey; a photo half copied from a card must be refused instead.
-bool jpegReachesItsEnd(const uchar* data, qint64 size)
+JpegLayout jpegLayout(const uchar* data, qint64 size)
 {
+    JpegLayout layout;
     qint64 at = 2; // after the start marker
     while (at < size) {
         // Bytes between segments are skipped, as the decoder does.
         if (!toMarker(data, size, at))
-            return false;
+            return layout;
         const uchar marker = data[at + 1];
         if (marker == 0xFF) { // fill byte before a marker
             ++at;
             continue;
         }
         at += 2;
-        if (marker == 0xD9) // end of picture
-            return true;
+        if (marker == 0xD9) { // end of picture
+            layout.complete = true;
+            return layout;
+        }
         if (marker == 0x00 || marker == 0x01 || (marker >= 0xD0 && marker <= 0xD7))
             continue; // markers without a length
         if (at + 2 > size)
-            return false;
+            return layout;
+        // Start of a progressive frame (Huffman or arithmetic coding).
+        if (marker == 0xC2 || marker == 0xC6 || marker == 0xCA || marker == 0xCE)
+            layout.progressive = true;
         at += (qint64(data[at]) << 8) | data[at + 1];
         if (marker != 0xDA)
             continue;
+        ++layout.scans;
         // After a start of scan, coded data runs to the next marker; a 0xFF in
         // it is followed by 0x00 (a stuffed byte) or a restart marker.
         while (at < size) {
             if (!toMarker(data, size, at))
-                return false;
+                return layout;
             const uchar next = data[at + 1];
             if (next == 0x00 || (next >= 0xD0 && next <= 0xD7))
                 at += 2;
@@ -81,24 +98,162 @@ bool jpegReachesItsEnd(const uchar* data, qint64 size)
                 break;
         }
     }
+    return layout;
+}
+
+// Walks the blocks of a GIF to its trailer: a file cut short is refused, not
+// shown with its missing rows black.
+bool gifReachesItsEnd(const uchar* data, qint64 size)
+{
+    if (size < 13)
+        return false;
+    qint64 at = 13;
+    if (data[10] & 0x80) // a global colour table
+        at += 3 * (qint64(1) << ((data[10] & 0x07) + 1));
+    const auto skipSubBlocks = [&]() {
+        while (at < size) {
+            const uchar length = data[at++];
+            if (length == 0)
+                return true;
+            at += length;
+        }
+        return false;
+    };
+    while (at < size) {
+        const uchar introducer = data[at++];
+        if (introducer == 0x3B) // trailer
+            return true;
+        if (introducer == 0x21) { // extension: its label, then sub-blocks
+            ++at;
+            if (!skipSubBlocks())
+                return false;
+        } else if (introducer == 0x2C) { // image: descriptor, colour table, code size, data
+            if (at + 9 > size)
+                return false;
+            const uchar packed = data[at + 8];
+            at += 9;
+            if (packed & 0x80)
+                at += 3 * (qint64(1) << ((packed & 0x07) + 1));
+            ++at; // minimum code size
+            if (!skipSubBlocks())
+                return false;
+        } else {
+            return false;
+        }
+    }
     return false;
 }
 
-bool jpegFileIsComplete(const QString& path)
+// Whether an uncompressed BMP holds all the rows its header promises; the
+// decoder shows the missing ones black.
+bool bmpHoldsItsRows(const uchar* data, qint64 size)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
+    const auto u16 = [data](int at) { return quint32(data[at]) | quint32(data[at + 1]) << 8; };
+    const auto u32 = [&u16](int at) { return u16(at) | u16(at + 2) << 16; };
+    if (size < 26)
         return false;
-    const qint64 size = file.size();
-    if (uchar* mapped = file.map(0, size)) {
-        const bool complete = jpegReachesItsEnd(mapped, size);
-        file.unmap(mapped);
-        return complete;
+    const qint64 pixelsAt = u32(10);
+    const quint32 headerSize = u32(14);
+    qint64 width = 0, height = 0, bitsPerPixel = 0;
+    quint32 compression = 0;
+    if (headerSize == 12) {
+        width = u16(18);
+        height = u16(20);
+        bitsPerPixel = u16(24);
+    } else if (headerSize >= 40 && size >= 34) {
+        width = qint32(u32(18));
+        height = qint32(u32(22));
+        bitsPerPixel = u16(28);
+        compression = u32(30);
+    } else {
+        return true; // a header the decoder judges for itself
     }
-    const QByteArray bytes = file.readAll();
-    return jpegReachesItsEnd(reinterpret_cast<const uchar*>(bytes.constData()), bytes.size());
+    // Run-length coded rows have no length the header tells.
+    if (compression != 0 && compression != 3 && compression != 6)
+        return pixelsAt < size;
+    const qint64 rowBytes = (std::abs(width) * bitsPerPixel + 31) / 32 * 4;
+    return pixelsAt + rowBytes * std::abs(height) <= size;
 }
 
+// The file mapped (or read) for a look at its structure.
+class FileBytes {
+public:
+    explicit FileBytes(const QString& path) : file_(path)
+    {
+        if (!file_.open(QIODevice::ReadOnly))
+            return;
+        size_ = file_.size();
+        mapped_ = size_ > 0 ? file_.map(0, size_) : nullptr;
+        if (!mapped_) {
+            copy_ = file_.readAll();
+            size_ = copy_.size();
+        }
+    }
+    ~FileBytes()
+    {
+        if (mapped_)
+            file_.unmap(mapped_);
+    }
+    FileBytes(const FileBytes&) = delete;
+    FileBytes& operator=(const FileBytes&) = delete;
+    const uchar* data() const { return mapped_ ? mapped_ : reinterpret_cast<const uchar*>(copy_.constData()); }
+    qint64 size() const { return size_; }
+
+private:
+    QFile file_;
+    uchar* mapped_ = nullptr;
+    QByteArray copy_;
+    qint64 size_ = 0;
+};
+
+// Memory that pictures being decoded may take at once, over all workers. A
+// picture takes its estimated need from it before it is decoded and gives it
+// back once scaled; one that needs more than all of it is refused.
+constexpr qint64 kDecodeBudget = qint64(300) << 20;
+// Bytes per pixel decoded: the picture, its copy in the resizer's format and
+// the decoder's own rows.
+constexpr qint64 kBytesPerDecodedPixel = 8;
+// A progressive JPEG keeps every coefficient of the whole picture until its
+// last scan (two bytes each, up to three per pixel), whatever size it is
+// decoded at.
+constexpr qint64 kBytesPerProgressivePixel = 6;
+// More scans than an encoder writes for one picture; each is a pass over all of it.
+constexpr int kMaximumScans = 100;
+
+class DecodeBudget {
+public:
+    void take(qint64 bytes)
+    {
+        std::unique_lock lock(mutex_);
+        // One picture at a time always goes ahead.
+        freed_.wait(lock, [&] { return inUse_ == 0 || inUse_ + bytes <= kDecodeBudget; });
+        inUse_ += bytes;
+    }
+    void giveBack(qint64 bytes)
+    {
+        {
+            const std::lock_guard lock(mutex_);
+            inUse_ -= bytes;
+        }
+        freed_.notify_all();
+    }
+
+private:
+    std::mutex mutex_;
+    std::condition_variable freed_;
+    qint64 inUse_ = 0;
+};
+
+DecodeBudget& decodeBudget()
+{
+    static DecodeBudget budget;
+    return budget;
+}
+
+QString megabytes(qint64 bytes)
+{
+    return QString::number((bytes + (1 << 20) - 1) >> 20);
+}
 } // namespace
 
 QSize Utility_reducedDecodeSize(QSize stored)
@@ -123,25 +278,57 @@ PreparedPicture Utility_preparePictureFile(const QString& path)
     if (!reader.canRead())
         return { QImage(), failure(path, reader.errorString()) };
 
-    const bool jpeg = reader.format() == "jpeg";
-    if (jpeg && !jpegFileIsComplete(path))
-        return { QImage(), failure(path, QStringLiteral("the file ends before the end of its picture data")) };
-    if (jpeg && reader.supportsOption(QImageIOHandler::ScaledSize)) {
-        const QSize stored = reader.size();
-        if (stored.isValid()) {
-            const QSize reduced = Utility_reducedDecodeSize(stored);
-            if (reduced != stored)
-                reader.setScaledSize(reduced);
+    const QByteArray format = reader.format();
+    const QSize stored = reader.size();
+    const QString cutShort = QStringLiteral("the file ends before the end of its picture data");
+    qint64 need = 0; // bytes, from the size the picture declares
+    QSize decoded = stored;
+    {
+        const FileBytes bytes(path);
+        if (format == "jpeg") {
+            const JpegLayout layout = jpegLayout(bytes.data(), bytes.size());
+            if (!layout.complete)
+                return { QImage(), failure(path, cutShort) };
+            if (layout.scans > kMaximumScans)
+                return { QImage(), failure(path, QStringLiteral("it is coded in %1 scans, more than the %2 a "
+                                                                "picture is read in")
+                                                     .arg(layout.scans)
+                                                     .arg(kMaximumScans)) };
+            if (stored.isValid() && reader.supportsOption(QImageIOHandler::ScaledSize))
+                decoded = Utility_reducedDecodeSize(stored);
+            if (stored.isValid() && layout.progressive)
+                need += qint64(stored.width()) * stored.height() * kBytesPerProgressivePixel;
+        } else if ((format == "gif" && !gifReachesItsEnd(bytes.data(), bytes.size()))
+                   || (format == "bmp" && !bmpHoldsItsRows(bytes.data(), bytes.size()))) {
+            return { QImage(), failure(path, cutShort) };
         }
     }
+    if (decoded.isValid())
+        need += qint64(decoded.width()) * decoded.height() * kBytesPerDecodedPixel;
+    // Refused before any memory is taken: a picture this large (or one that
+    // claims to be) would need more than all pictures together may use, and
+    // Qt's own limit would only say "Unable to read image data".
+    if (need > kDecodeBudget)
+        return { QImage(), failure(path, QStringLiteral("at %1 by %2 pixels it needs about %3 MB to be read, more "
+                                                        "than the %4 MB a picture may take")
+                                             .arg(stored.width())
+                                             .arg(stored.height())
+                                             .arg(megabytes(need), megabytes(kDecodeBudget))) };
+    if (decoded != stored)
+        reader.setScaledSize(decoded);
 
-    const QImage picture = reader.read();
-    if (picture.isNull() || picture.width() <= 0 || picture.height() <= 0)
-        return { QImage(), failure(path, reader.errorString()) };
-
-    QImage prepared = Utility_imageResize(picture, kSide, kSide);
-    Utility_removeTransparentColor(prepared);
-    return { prepared, QString() };
+    decodeBudget().take(need);
+    QImage picture = reader.read();
+    PreparedPicture prepared;
+    if (picture.isNull() || picture.width() <= 0 || picture.height() <= 0) {
+        prepared.error = failure(path, reader.errorString());
+    } else {
+        prepared.image = Utility_imageResize(picture, kSide, kSide);
+        picture = QImage();
+        Utility_removeTransparentColor(prepared.image);
+    }
+    decodeBudget().giveBack(need);
+    return prepared;
 }
 
 QList<PreparedPicture> Utility_preparePictureFiles(const QStringList& files, int limit)

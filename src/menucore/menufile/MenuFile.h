@@ -55,17 +55,36 @@ bool isAnyGroupNameEmpty(const ProductGroups_Tag& groups, int inputLanguage, Mes
 // whether every record was written; the document changes as far as it got.
 bool writeMenuRecords(QIODevice& device, MenuDocument document);
 
-// Writes the whole menu to fileName. A link is followed to its file and stays.
-// A file with one name whose owner, group and mode the new file can keep is
-// replaced only when every record was written; any other existing file (more
-// names, an owner the process cannot give, a folder that takes no new file) is
-// written in place after a copy of its content is made, and a failed write puts
-// that content back. Either way a failed write (an empty image list included)
-// leaves the previous file as it was and returns false without a message; only
-// when the previous content could not be put back does a message say where the
-// copy is. A FIFO or a character device is written as it is, never replaced;
-// a link loop, a folder, a block device or a socket is refused with a message.
+// Writes the whole menu to fileName. The file is laid out once in memory and
+// the save counts only when the file read back holds exactly those bytes. A
+// link is followed to its file and stays. An existing file is locked (flock)
+// for the whole save, so two writers of it, in this process or another, take
+// turns; one that cannot get the lock within the lock wait gives up with a
+// message. A file with one name whose owner, group and mode the new file can
+// keep is replaced only when every record was written; any other existing
+// file (more names, an owner the process cannot give, a folder that takes no
+// new file) is written in place after a complete copy of its content is made
+// (beside it, or in the temporary folder), and a failed write puts that
+// content back. Either way a failed write (an empty image list included)
+// leaves the previous file as it was and returns false without a message,
+// MenuFile_writeFailure() telling why; only when the previous content could
+// not be put back does a message say where the copy is. A FIFO or a character
+// device is written as it is, never replaced; a link loop, a folder, a block
+// device or a socket is refused with a message.
 bool writeMenuFile(const QString& fileName, MenuDocument document, int inputLanguage, MessageSink& messages);
+
+// Why the last writeMenuFile of this thread failed without a message ("File too
+// large", ...); empty after a success or a failure with a message.
+QString MenuFile_writeFailure();
+
+// How long a save waits for another writer of the same file; 10 seconds unless
+// set otherwise.
+void MenuFile_setLockWait(int milliseconds);
+
+// The copy of fileName's previous content that an in-place save made and did
+// not remove, because the writer ended before the new content was complete:
+// its path, or empty when there is none.
+QString MenuFile_backupOf(const QString& fileName);
 
 // How long a read from or a write to a pipe or a device waits for the other end
 // to move any data before it gives up; 10 seconds unless set otherwise.
@@ -73,9 +92,19 @@ int MenuFile_streamWait();
 void MenuFile_setStreamWait(int milliseconds);
 
 // Reads a menu file of either revision into the document, in place. The input
-// is read once and never beyond the longest menu file: a regular file, or a FIFO,
-// a pipe or a character device read to its end within the stream wait; longer
-// inputs and other kinds of file are refused with a message.
+// (a regular file, or a FIFO, a pipe or a character device, within the stream
+// wait) is read once, and only as far as the longest menu file goes: a record
+// the header places beyond that is not there to read. Other kinds of file are
+// refused with a message.
 bool readMenuFile(const QString& fileName, MenuDocument document, MessageSink& messages);
 // Reads a file of the earlier revision (332-byte header, no lane record).
 bool readMenuFile1(const QString& fileName, MenuDocument document, MessageSink& messages);
+
+// What the user is told about a failed readMenuFile(fileName) besides the
+// reader's own message: where the reader said nothing (readerSaidWhy false),
+// "Can not open file. Reading <file> failed: <reason>." with the reason that
+// MenuFileMap_explainFailure gives (as cbrtool verify does); and where an
+// in-place save that did not finish left a copy of the file's previous content
+// (MenuFile_backupOf), where that copy is. Empty when there is nothing to add.
+// (Made in menufile/MenuFileMap.cpp, beside the explanation it gives.)
+QString MenuFile_readFailureNote(const QString& fileName, bool readerSaidWhy);

@@ -1,11 +1,13 @@
 // Where the records of a menu file lie, read from its header bytes alone.
 #include "menufile/MenuFileMap.h"
 
+#include "menufile/MenuFile.h"
 #include "menufile/MenuInput.h"
 
 #include "menu/MenuRecords.h"
 #include "menufile/Crc16.h"
 
+#include <QDir>
 #include <QFile>
 #include <QtEndian>
 
@@ -140,12 +142,21 @@ MenuFileVerdict failed(const QString& message, const QString& reason = QString()
     return {false, message, reason};
 }
 
-QString cutOff(const QString& record) { return record + QStringLiteral(" is cut off by the end of the file"); }
+// A record past the end of what was read: the end of the file, or the bound
+// beyond which no menu file goes and nothing is read.
+QString cutOffIn(const MenuBytes& file, const QString& record)
+{
+    if (file.size() >= MenuInput::kLargestMenuFile)
+        return record + QStringLiteral(" lies beyond the first %1 bytes, the most a menu file holds")
+                            .arg(MenuInput::kLargestMenuFile);
+    return record + QStringLiteral(" is cut off by the end of the file");
+}
 
 } // namespace
 
 MenuFileVerdict MenuFileMap_verdict(MenuBytes& file)
 {
+    const auto cutOff = [&file](const QString& record) { return cutOffIn(file, record); };
     const char* header = file.at(0, sizeof(MenuFileHeader));
     if (!header)
         return failed({}, QStringLiteral("shorter than its header"));
@@ -307,4 +318,19 @@ QString MenuFileMap_explainFailure(const QString& fileName)
     if (verdict.read)
         return QStringLiteral("no reason found: every record checks out");
     return verdict.reason.isEmpty() ? verdict.message : verdict.reason;
+}
+
+QString MenuFile_readFailureNote(const QString& fileName, bool readerSaidWhy)
+{
+    const QString shown = QDir::toNativeSeparators(fileName);
+    const QString backup = MenuFile_backupOf(fileName);
+    const QString kept = backup.isEmpty()
+        ? QString()
+        : QStringLiteral("A copy of %1 from before a save that did not finish is kept in %2.")
+              .arg(shown, QDir::toNativeSeparators(backup));
+    if (readerSaidWhy)
+        return kept.isEmpty() ? QString() : QStringLiteral("Can not open file. ") + kept;
+    const QString note = QStringLiteral("Can not open file. Reading %1 failed: %2.")
+                             .arg(shown, MenuFileMap_explainFailure(fileName));
+    return kept.isEmpty() ? note : note + QLatin1Char(' ') + kept;
 }

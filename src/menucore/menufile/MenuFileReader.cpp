@@ -6,6 +6,7 @@
 #include "images/Pixels.h"
 
 #include <QBuffer>
+#include <QDir>
 #include <QFile>
 
 #include <algorithm>
@@ -72,9 +73,13 @@ bool loadInput(const QString& fileName, QByteArray& bytes, ProductImageList& ima
         images.clear();
         return false;
     };
-    const QString notRegular = QStringLiteral("File read failed. The file is not a regular file, a FIFO or a character device.");
-    const QString tooLong = QStringLiteral("File read failed. The file is longer than %1 bytes, the largest menu file.")
-                                .arg(MenuFileLayout::kLargestFileSize);
+    const QString shown = QDir::toNativeSeparators(fileName);
+    const QString notRegular = QStringLiteral("File read failed. %1 is not a regular file, a FIFO or a character device.")
+                                   .arg(shown);
+    // The file system's reason, with the file it concerns.
+    const auto systemError = [&shown](int error) {
+        return QStringLiteral("Can not open file. Reading %1 failed: %2").arg(shown, qt_error_string(error));
+    };
 
     const QByteArray path = QFile::encodeName(fileName);
     struct stat info {};
@@ -84,31 +89,31 @@ bool loadInput(const QString& fileName, QByteArray& bytes, ProductImageList& ima
     // read below waits for it, within the stream wait.
     const int fd = ::open(path.constData(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
     if (fd < 0)
-        return refuse(qt_error_string(errno));
+        return refuse(systemError(errno));
     const DescriptorCloser closer(fd);
     if (::fstat(fd, &info) != 0)
-        return refuse(qt_error_string(errno));
+        return refuse(systemError(errno));
     if (!isReadableKind(info.st_mode))
         return refuse(notRegular);
-    if (S_ISREG(info.st_mode) && info.st_size > qint64(MenuFileLayout::kLargestFileSize))
-        return refuse(tooLong);
 
+    // The records lie where the header points, and no menu file is longer than
+    // the largest one: what lies beyond it is never read, from a file longer
+    // than that (bytes appended to a menu, say) or from an endless stream.
     int error = 0;
     switch (Utility_readStream(fd, MenuFileLayout::kLargestFileSize, streamWaitMs.load(), bytes, error)) {
     case StreamOutcome::Complete:
-        return true;
     case StreamOutcome::TooLarge:
-        bytes.clear();
-        return refuse(tooLong);
+        return true;
     case StreamOutcome::TimedOut:
         bytes.clear();
-        return refuse(QStringLiteral("File read failed. Nothing arrived from the file for %1 seconds.")
+        return refuse(QStringLiteral("File read failed. Nothing arrived from %1 for %2 seconds.")
+                          .arg(shown)
                           .arg(streamWaitMs.load() / 1000.0));
     case StreamOutcome::Failed:
         break;
     }
     bytes.clear();
-    return refuse(qt_error_string(error));
+    return refuse(systemError(error));
 }
 
 bool readConfiguration(QIODevice& in, ProductLibrary& library, MessageSink& messages)

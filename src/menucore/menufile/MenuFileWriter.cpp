@@ -2,6 +2,8 @@
 #include "images/ProductImageList.h"
 #include "menu/ZornMenus.h"
 #include "menufile/MenuFile.h"
+#include "menufile/MenuFileMap.h"
+#include "menufile/MenuInput.h"
 #include "menufile/MessageSink.h"
 #include "menufile/RecordIO.h"
 #include "images/Pixels.h"
@@ -11,15 +13,16 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
-#include <QTemporaryFile>
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <chrono>
 #include <climits>
 #include <cstdlib>
 #include <fcntl.h>
 #include <memory>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <thread>
 #include <unistd.h>
@@ -134,14 +137,35 @@ bool writeMenuRecords(QIODevice& out, MenuDocument document)
 
 namespace {
 
+std::atomic<int> lockWaitMs{10000};
+// Why the last writeMenuFile on this thread failed without a message.
+thread_local QString lastProblem;
+
 QString cannotSave(const QString& why)
 {
     return QStringLiteral("Can not save file. ") + why;
 }
 
+QString shown(const QString& path)
+{
+    return QDir::toNativeSeparators(path);
+}
+
+// "Can not save file. Writing /a/menu.cbr failed: Read-only file system"
+QString writingFailed(const QString& path, const QString& why)
+{
+    return cannotSave(QStringLiteral("Writing %1 failed: %2").arg(shown(path), why));
+}
+
 void showSystemError(MessageSink& messages, const QString& text)
 {
     messages.showMessage(text, QString(), MessageIcon::None);
+}
+
+bool quietFailure(const QString& why)
+{
+    lastProblem = why;
+    return false;
 }
 
 enum class TargetKind {
@@ -211,30 +235,117 @@ Target resolveTarget(const QString& fileName)
     return target;
 }
 
+// The file's bytes, laid out in memory once, when the target is open: a file
+// that cannot be opened leaves the document as it was. The memory is kept for
+// the next save of the thread, which then touches no fresh pages.
+class Layout {
+public:
+    explicit Layout(MenuDocument document) : document_(document) {}
+    const QByteArray& bytes()
+    {
+        if (!done_) {
+            done_ = true;
+            buffer().reserve(MenuFileLayout::kLargestFileSize);
+            QBuffer laidOut(&buffer());
+            laidOut.open(QIODevice::WriteOnly | QIODevice::Truncate);
+            // The image count was checked before: every record goes in.
+            writeMenuRecords(laidOut, document_);
+        }
+        return buffer();
+    }
+
+private:
+    static QByteArray& buffer()
+    {
+        thread_local QByteArray bytes;
+        return bytes;
+    }
+    MenuDocument document_;
+    bool done_ = false;
+};
+
+// Writes all of data at the descriptor's position; false with errno's value in
+// error when the system refuses a part of it.
+bool writeAll(int fd, const char* data, qsizetype size, int& error)
+{
+    for (qsizetype at = 0; at < size;) {
+        const ssize_t put = ::write(fd, data + at, std::size_t(size - at));
+        if (put < 0 && errno == EINTR)
+            continue;
+        if (put <= 0) {
+            error = put < 0 ? errno : ENOSPC;
+            return false;
+        }
+        at += put;
+    }
+    return true;
+}
+
+// Reads the file behind fd back from its start and compares it with bytes:
+// only a file that holds exactly them, and nothing after them, is complete.
+bool holdsExactly(int fd, const QByteArray& bytes, QString& why)
+{
+    struct stat info {};
+    if (::fstat(fd, &info) != 0) {
+        why = qt_error_string(errno);
+        return false;
+    }
+    if (info.st_size != bytes.size()) {
+        why = QStringLiteral("read back, the file holds %1 bytes instead of %2").arg(info.st_size).arg(bytes.size());
+        return false;
+    }
+    thread_local QByteArray back(64 * 1024, Qt::Uninitialized);
+    for (qsizetype at = 0; at < bytes.size();) {
+        const std::size_t wanted = std::size_t(std::min(back.size(), bytes.size() - at));
+        const ssize_t got = ::pread(fd, back.data(), wanted, off_t(at));
+        if (got < 0 && errno == EINTR)
+            continue;
+        if (got <= 0) {
+            why = got < 0 ? qt_error_string(errno) : QStringLiteral("read back, the file ends early");
+            return false;
+        }
+        if (std::memcmp(back.constData(), bytes.constData() + at, std::size_t(got)) != 0) {
+            why = QStringLiteral("read back, the file holds other bytes than were written");
+            return false;
+        }
+        at += got;
+    }
+    return true;
+}
+
 // A new file: the menu goes to a temporary file beside it that takes its name
 // only once every record is written.
-bool writeNewFile(const QString& fileName, MenuDocument document, MessageSink& messages)
+bool writeNewFile(const QString& fileName, Layout& layout, MessageSink& messages)
 {
     QSaveFile file(fileName);
     if (!file.open(QIODevice::WriteOnly)) {
-        showSystemError(messages, file.errorString());
+        showSystemError(messages, writingFailed(fileName, file.errorString()));
         return false;
     }
-    // commit() does not notice when its own final flush fails (the file would be
-    // renamed into place cut short), so the buffered tail is flushed and checked
-    // here first.
-    if (!writeMenuRecords(file, document) || !file.flush()) {
+    const QByteArray& bytes = layout.bytes();
+    int error = 0;
+    // commit() puts the file on disk but does not say when that fails, nor does
+    // it notice a failed final flush: both are done and checked here first.
+    if (!writeAll(file.handle(), bytes.constData(), bytes.size(), error) || ::fsync(file.handle()) != 0) {
+        const QString why = qt_error_string(error ? error : errno);
         file.cancelWriting();
-        return false;
+        return quietFailure(why);
     }
-    return file.commit();
+    QString why;
+    if (!holdsExactly(file.handle(), bytes, why)) {
+        file.cancelWriting();
+        return quietFailure(why);
+    }
+    if (!file.commit())
+        return quietFailure(file.errorString());
+    return true;
 }
 
 enum class Replaced { Written, Failed, NotPossible };
 
 // Replacing keeps what the user had only for a file with one name, whose owner,
 // group and mode the new file can take; anything else is written in place.
-Replaced replaceFile(const Target& target, MenuDocument document)
+Replaced replaceFile(const Target& target, const QByteArray& bytes)
 {
     if (target.info.st_nlink > 1)
         return Replaced::NotPossible;
@@ -253,149 +364,298 @@ Replaced replaceFile(const Target& target, MenuDocument document)
         file.cancelWriting();
         return Replaced::NotPossible;
     }
-    if (!writeMenuRecords(file, document) || !file.flush()) {
-        file.cancelWriting();
+    int error = 0;
+    QString why;
+    if (!writeAll(fd, bytes.constData(), bytes.size(), error) || ::fsync(fd) != 0) {
+        why = qt_error_string(error ? error : errno);
+    } else if (holdsExactly(fd, bytes, why)) {
+        if (file.commit())
+            return Replaced::Written;
+        // A file that cannot be renamed over (one mounted on its own, say) can
+        // still be written in place.
+        if (file.error() == QFileDevice::RenameError)
+            return Replaced::NotPossible;
+        quietFailure(file.errorString());
         return Replaced::Failed;
     }
-    if (file.commit())
-        return Replaced::Written;
-    // A file that cannot be renamed over (one mounted on its own, say) can still
-    // be written in place.
-    return file.error() == QFileDevice::RenameError ? Replaced::NotPossible : Replaced::Failed;
+    file.cancelWriting();
+    quietFailure(why);
+    return Replaced::Failed;
 }
 
-// Copies the content of from into the open file to and puts it on disk; false
-// with the system's reason in why on a failure. Written straight to the
-// descriptor, so that the reason is the one the system gave.
-bool copyContent(const QString& from, QFile& to, QString& why)
+// The copies of a file's previous content that an in-place save makes are
+// named after the file's device and inode, so that every writer of the file,
+// under any of its names, finds the copy another one left: beside the file,
+// or in the temporary folder when that folder takes no new file.
+QString backupSuffix(const struct stat& info)
 {
-    QFile source(from);
-    if (!source.open(QIODevice::ReadOnly)) {
-        why = source.errorString();
-        return false;
+    return QStringLiteral(".previous-%1-%2").arg(quint64(info.st_dev)).arg(quint64(info.st_ino));
+}
+
+QStringList backupFolders(const QString& path)
+{
+    QStringList folders{QFileInfo(path).absolutePath()};
+    const QString temporary = QDir::tempPath();
+    if (QDir(temporary).canonicalPath() != QDir(folders.first()).canonicalPath())
+        folders.append(temporary);
+    return folders;
+}
+
+// Complete copies (ending in the suffix) or copies left unfinished (the suffix
+// and a random tail) of the file with info, in the folders where they are made.
+QStringList backupsOf(const QString& path, const struct stat& info, bool complete)
+{
+    const QString pattern = QLatin1Char('*') + backupSuffix(info) + (complete ? QString() : QStringLiteral(".??????"));
+    QStringList found;
+    for (const QString& folder : backupFolders(path)) {
+        const QDir dir(folder);
+        for (const QString& name : dir.entryList({pattern}, QDir::Files | QDir::Hidden | QDir::System))
+            found.append(dir.filePath(name));
     }
-    if (!to.flush()) {
-        why = to.errorString();
-        return false;
-    }
-    const int fd = to.handle();
+    return found;
+}
+
+void removeAll(const QStringList& paths)
+{
+    for (const QString& path : paths)
+        ::unlink(QFile::encodeName(path).constData());
+}
+
+// Copies everything from one descriptor (from its start) to another (at its
+// position) and puts it on disk; false with the system's reason in why.
+bool copyDescriptor(int from, int to, QString& why)
+{
     QByteArray chunk(64 * 1024, Qt::Uninitialized);
-    for (;;) {
-        const qint64 got = source.read(chunk.data(), chunk.size());
+    for (off_t at = 0;;) {
+        const ssize_t got = ::pread(from, chunk.data(), std::size_t(chunk.size()), at);
+        if (got < 0 && errno == EINTR)
+            continue;
         if (got < 0) {
-            why = source.errorString();
+            why = qt_error_string(errno);
             return false;
         }
         if (got == 0)
             break;
-        for (qint64 at = 0; at < got;) {
-            const ssize_t put = ::write(fd, chunk.constData() + at, std::size_t(got - at));
-            if (put < 0 && errno == EINTR)
-                continue;
-            if (put <= 0) {
-                why = qt_error_string(put < 0 ? errno : ENOSPC);
-                return false;
-            }
-            at += put;
+        int error = 0;
+        if (!writeAll(to, chunk.constData(), got, error)) {
+            why = qt_error_string(error);
+            return false;
         }
+        at += got;
     }
-    if (::fsync(fd) != 0) {
+    if (::fsync(to) != 0) {
         why = qt_error_string(errno);
         return false;
     }
     return true;
 }
 
-// A copy of the file's present content, on disk before the file is touched:
-// beside it where that folder takes a new file, else in the temporary folder.
-QString makeBackup(const QString& path, QString& why)
+// A complete copy of the file's present content, on disk before the file is
+// touched. It is written under a temporary name and then given its own, so a
+// copy under its own name is always whole.
+QString makeBackup(const QString& path, int fd, const struct stat& info, QString& why)
 {
-    const QFileInfo file(path);
-    for (const QString& folder : {file.absolutePath(), QDir::tempPath()}) {
-        QTemporaryFile copy(QDir(folder).filePath(file.fileName() + QStringLiteral(".previous-XXXXXX")));
-        if (!copy.open()) {
-            why = copy.errorString();
+    const QString name = QFileInfo(path).fileName() + backupSuffix(info);
+    for (const QString& folder : backupFolders(path)) {
+        const QString complete = QDir(folder).filePath(name);
+        QByteArray partial = QFile::encodeName(complete) + ".XXXXXX";
+        const int copy = ::mkostemp(partial.data(), O_CLOEXEC);
+        if (copy < 0) {
+            why = qt_error_string(errno);
             continue;
         }
-        if (copyContent(path, copy, why)) {
-            // The copy may be made without a name and named only when asked
-            // for it; one that cannot be named is no copy, so the next folder
-            // is tried.
-            const QString name = copy.fileName();
-            if (!name.isEmpty()) {
-                copy.setAutoRemove(false);
-                return name;
-            }
-            why = copy.errorString().isEmpty() ? QStringLiteral("the copy could not be given a name")
-                                               : copy.errorString();
+        const bool copied = copyDescriptor(fd, copy, why);
+        const bool closed = ::close(copy) == 0;
+        if (copied && !closed)
+            why = qt_error_string(errno);
+        if (copied && closed) {
+            if (::rename(partial.constData(), QFile::encodeName(complete).constData()) == 0)
+                return complete;
+            why = qt_error_string(errno);
         }
+        ::unlink(partial.constData());
     }
     return QString();
 }
 
-// Puts the backup's content back into path; true when all of it is there.
-bool restoreFrom(const QString& backup, const QString& path)
+// Whether the content behind fd reads as a menu file.
+bool readsAsMenu(int fd)
 {
-    QFile file(path);
-    // Append keeps open() from truncating; the length is set right after.
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Append) || !file.resize(0))
+    class Held : public MenuBytes {
+    public:
+        QByteArray bytes;
+        uint64_t size() const override { return uint64_t(bytes.size()); }
+        const char* at(uint64_t offset, uint32_t length) override
+        {
+            return offset + length <= uint64_t(bytes.size()) ? bytes.constData() + offset : nullptr;
+        }
+    } held;
+    held.bytes.resize(MenuFileLayout::kLargestFileSize);
+    qsizetype got = 0;
+    while (got < held.bytes.size()) {
+        const ssize_t n = ::pread(fd, held.bytes.data() + got, std::size_t(held.bytes.size() - got), off_t(got));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            break;
+        got += n;
+    }
+    held.bytes.resize(got);
+    return MenuFileMap_verdict(held).read;
+}
+
+// Puts the content of backup back into the file behind fd; true when all of it
+// is there.
+bool restoreFrom(const QString& backup, int fd)
+{
+    const int from = ::open(QFile::encodeName(backup).constData(), O_RDONLY | O_CLOEXEC);
+    if (from < 0)
         return false;
     QString why;
-    return copyContent(backup, file, why);
+    const bool restored = ::ftruncate(fd, 0) == 0 && ::lseek(fd, 0, SEEK_SET) == 0 && copyDescriptor(from, fd, why);
+    ::close(from);
+    return restored;
 }
 
 // Writing into the existing file keeps its name, its other names, owner, group
-// and mode. Its previous content is copied first and the copy removed only
-// when the new content is complete and on disk; after a failure the previous
-// content is put back, or the message says where the copy is.
-bool writeInPlace(const Target& target, MenuDocument document, MessageSink& messages)
+// and mode. Its previous content is copied first, and the copy removed only
+// once the new content has been read back whole; after a failure the previous
+// content is put back, or the message says where the copy is. The records go
+// in first and the header last, so that a file left half written (the writer
+// killed, the machine off) starts with zeros and fails the reader's header
+// check, while the copy holds the last complete content.
+bool writeInPlace(const Target& target, int fd, const QByteArray& bytes, MessageSink& messages)
 {
-    const QByteArray path = QFile::encodeName(target.path);
-    const int fd = ::open(path.constData(), O_WRONLY | O_NOCTTY | O_CLOEXEC);
-    if (fd < 0) {
-        showSystemError(messages, qt_error_string(errno));
-        return false;
-    }
+    // A copy another writer left whole means that writer did not finish; when
+    // the file does not read as a menu now, that copy is the last complete
+    // content and stays the copy.
+    removeAll(backupsOf(target.path, target.info, false));
+    QStringList leftOver = backupsOf(target.path, target.info, true);
+    QString backup;
+    if (!leftOver.isEmpty() && !readsAsMenu(fd))
+        backup = leftOver.takeFirst();
     QString why;
-    const QString backup = makeBackup(target.path, why);
+    if (backup.isEmpty())
+        backup = makeBackup(target.path, fd, target.info, why);
     if (backup.isEmpty()) {
-        ::close(fd);
-        messages.showMessage(cannotSave(QStringLiteral("No copy of the previous file could be made (%1), "
-                                                       "so it was left as it was.")
-                                            .arg(why)),
+        messages.showMessage(cannotSave(QStringLiteral("No copy of %1 could be made (%2), so it was left as it was.")
+                                            .arg(shown(target.path), why)),
                              QString(), MessageIcon::None);
         return false;
     }
 
-    bool written;
-    {
-        QFile out;
-        // Emptied first, so that until the header goes in last the file starts
-        // with zeros, as a new file would.
-        written = ::ftruncate(fd, 0) == 0 && out.open(fd, QIODevice::WriteOnly, QFileDevice::DontCloseHandle)
-            && writeMenuRecords(out, document) && out.flush() && ::fsync(fd) == 0;
+    constexpr qsizetype header = MenuFileLayout::kHeaderSize;
+    int error = 0;
+    bool written = ::ftruncate(fd, 0) == 0 && ::lseek(fd, header, SEEK_SET) == header
+        && writeAll(fd, bytes.constData() + header, bytes.size() - header, error) && ::lseek(fd, 0, SEEK_SET) == 0
+        && writeAll(fd, bytes.constData(), header, error) && ::fsync(fd) == 0;
+    if (!written)
+        why = qt_error_string(error ? error : errno);
+    else
+        written = holdsExactly(fd, bytes, why);
+    if (written || restoreFrom(backup, fd)) {
+        removeAll(leftOver);
+        removeAll({backup});
+        return written || quietFailure(why);
     }
-    written = ::close(fd) == 0 && written;
-    if (written || restoreFrom(backup, target.path)) {
-        QFile::remove(backup);
-        return written;
-    }
-    messages.showMessage(cannotSave(QStringLiteral("The menu could not be written in full; the previous content "
-                                                   "of the file is kept in %1")
-                                        .arg(QDir::toNativeSeparators(backup))),
+    messages.showMessage(cannotSave(QStringLiteral("%1 could not be written in full (%2); its previous content is kept in %3")
+                                        .arg(shown(target.path), why, shown(backup))),
                          QString(), MessageIcon::None);
     return false;
 }
 
+// Opens and locks the existing file for a save. Every writer of a file takes
+// its lock for the whole save, so two saves never mix; one that cannot get it
+// within the lock wait gives up. A file that was replaced while the lock was
+// awaited is looked up again. Returns the open descriptor, or -1 with target
+// telling what the name now is when that is no longer a regular file.
+int openLocked(const QString& fileName, Target& target, MessageSink& messages, bool& failed)
+{
+    failed = false;
+    const auto waitEnds = std::chrono::steady_clock::now() + std::chrono::milliseconds(lockWaitMs.load());
+    auto pause = std::chrono::microseconds(500);
+    for (;;) {
+        if (target.kind != TargetKind::Regular)
+            return -1;
+        const QByteArray path = QFile::encodeName(target.path);
+        const int fd = ::open(path.constData(), O_RDWR | O_NOCTTY | O_CLOEXEC);
+        if (fd < 0 && errno != ENOENT) {
+            showSystemError(messages, writingFailed(target.path, qt_error_string(errno)));
+            failed = true;
+            return -1;
+        }
+        bool locked = false;
+        while (fd >= 0) {
+            if (::flock(fd, LOCK_EX | LOCK_NB) == 0 || (errno != EWOULDBLOCK && errno != EINTR)) {
+                // A file system without locks is still written.
+                locked = true;
+                break;
+            }
+            if (errno == EINTR)
+                continue;
+            if (std::chrono::steady_clock::now() >= waitEnds) {
+                ::close(fd);
+                showSystemError(messages, cannotSave(QStringLiteral("%1 is being saved by another program; it was "
+                                                                    "still busy after %2 seconds.")
+                                                         .arg(shown(target.path))
+                                                         .arg(lockWaitMs.load() / 1000.0)));
+                failed = true;
+                return -1;
+            }
+            std::this_thread::sleep_for(pause);
+            pause = std::min(pause * 2, std::chrono::microseconds(10000));
+        }
+        struct stat held {};
+        struct stat named {};
+        if (locked && ::fstat(fd, &held) == 0 && ::stat(path.constData(), &named) == 0
+            && held.st_dev == named.st_dev && held.st_ino == named.st_ino) {
+            target.info = held;
+            return fd;
+        }
+        // Replaced or removed meanwhile: the name is looked up again.
+        if (fd >= 0)
+            ::close(fd);
+        target = resolveTarget(fileName);
+        if (std::chrono::steady_clock::now() >= waitEnds && target.kind == TargetKind::Regular) {
+            showSystemError(messages, writingFailed(target.path, QStringLiteral("it kept being replaced by another "
+                                                                                "program")));
+            failed = true;
+            return -1;
+        }
+    }
+}
+
+bool writeRegular(const QString& fileName, Target& target, Layout& layout, MessageSink& messages, bool& done)
+{
+    done = false;
+    bool failed = false;
+    const int fd = openLocked(fileName, target, messages, failed);
+    done = fd >= 0 || failed;
+    if (fd < 0)
+        return false;
+    const QByteArray& bytes = layout.bytes();
+    bool written = false;
+    switch (replaceFile(target, bytes)) {
+    case Replaced::Written:
+        written = true;
+        break;
+    case Replaced::Failed:
+        break;
+    case Replaced::NotPossible:
+        lastProblem.clear();
+        written = writeInPlace(target, fd, bytes, messages);
+        break;
+    }
+    // Closing lets the next writer have the lock; an error there is none of
+    // the file's, which was read back already.
+    ::close(fd);
+    return written;
+}
+
 // A FIFO or a device takes the file front to back, as a plain open and write
 // would give it; nothing is replaced. The wait for a FIFO's reader is bounded.
-bool writeStream(const Target& target, MenuDocument document, MessageSink& messages)
+bool writeStream(const Target& target, const QByteArray& bytes, MessageSink& messages)
 {
-    QBuffer laidOut;
-    laidOut.open(QIODevice::WriteOnly);
-    if (!writeMenuRecords(laidOut, document))
-        return false;
-
     const QByteArray path = QFile::encodeName(target.path);
     const auto waitEnds = std::chrono::steady_clock::now() + std::chrono::milliseconds(MenuFile_streamWait());
     int fd;
@@ -409,43 +669,76 @@ bool writeStream(const Target& target, MenuDocument document, MessageSink& messa
             continue;
         }
         showSystemError(messages, error == ENXIO ? cannotSave(QStringLiteral("Nothing read from %1 for %2 seconds.")
-                                                                  .arg(target.path)
+                                                                  .arg(shown(target.path))
                                                                   .arg(MenuFile_streamWait() / 1000.0))
-                                                 : qt_error_string(error));
+                                                 : writingFailed(target.path, qt_error_string(error)));
         return false;
     }
     int error = 0;
-    const bool written = Utility_writeStream(fd, laidOut.data(), MenuFile_streamWait(), error) == StreamOutcome::Complete;
-    return ::close(fd) == 0 && written;
+    const StreamOutcome outcome = Utility_writeStream(fd, bytes, MenuFile_streamWait(), error);
+    const bool closed = ::close(fd) == 0;
+    if (outcome == StreamOutcome::Complete && closed)
+        return true;
+    return quietFailure(outcome == StreamOutcome::TimedOut ? QStringLiteral("the reader stopped taking the file")
+                                                           : qt_error_string(error ? error : errno));
 }
 
 } // namespace
 
+void MenuFile_setLockWait(int milliseconds)
+{
+    lockWaitMs.store(std::max(0, milliseconds));
+}
+
+QString MenuFile_writeFailure()
+{
+    return lastProblem;
+}
+
+QString MenuFile_backupOf(const QString& fileName)
+{
+    struct stat info {};
+    const QByteArray path = QFile::encodeName(fileName);
+    if (::stat(path.constData(), &info) != 0 || !S_ISREG(info.st_mode))
+        return QString();
+    QString real = fileName;
+    if (char* resolved = ::realpath(path.constData(), nullptr)) {
+        real = QFile::decodeName(resolved);
+        std::free(resolved);
+    }
+    return backupsOf(real, info, true).value(0);
+}
+
 bool writeMenuFile(const QString& fileName, MenuDocument document, int inputLanguage, MessageSink& messages)
 {
+    lastProblem.clear();
     if (isAnyGroupNameEmpty(document.groups, inputLanguage, messages))
         return false;
     // Refused before anything is opened, as writeMenuRecords would refuse it.
     const int imageCount = document.images.count();
     if (imageCount < 1 || imageCount > kMaxImageCount)
-        return false;
+        return quietFailure(QStringLiteral("the menu holds %1 images; 1 to %2 can be saved")
+                                .arg(imageCount)
+                                .arg(kMaxImageCount));
 
-    const Target target = resolveTarget(fileName);
+    // The file is laid out once in memory, written in as few calls as the
+    // system allows, and read back against the same bytes.
+    Layout layout(document);
+    Target target = resolveTarget(fileName);
+    if (target.kind == TargetKind::Regular) {
+        bool done = false;
+        const bool written = writeRegular(fileName, target, layout, messages, done);
+        if (done)
+            return written;
+        // The file went away or became something else while its lock was awaited.
+    }
     switch (target.kind) {
     case TargetKind::Absent:
-        return writeNewFile(target.path, document, messages);
+        return writeNewFile(target.path, layout, messages);
     case TargetKind::Regular:
-        switch (replaceFile(target, document)) {
-        case Replaced::Written:
-            return true;
-        case Replaced::Failed:
-            return false;
-        case Replaced::NotPossible:
-            break;
-        }
-        return writeInPlace(target, document, messages);
+        return false;
     case TargetKind::Stream:
-        return writeStream(target, document, messages);
+        return writeStream(target, layout.bytes(), messages);
     case TargetKind::Unsupported:
         showSystemError(messages, cannotSave(QStringLiteral("%1 is not a regular file, a FIFO or a character device.")
                                                  .arg(fileName)));

@@ -27,8 +27,7 @@ QString systemError(int error)
 
 MenuInput::MenuInput(int waitSeconds) : waitSeconds_(waitSeconds)
 {
-    // One byte more than the bound tells a stream that is too long.
-    buffer_.resize(kLargestMenuFile + 1);
+    buffer_.resize(kLargestMenuFile);
 }
 
 MenuInput::~MenuInput() { close(); }
@@ -57,6 +56,7 @@ MenuInput::Outcome MenuInput::load(const QString& name)
     held_ = 0;
     size_ = 0;
     regular_ = false;
+    endsAtBound_ = false;
     if (name.isEmpty())
         return fail(QStringLiteral("an empty file name"));
 
@@ -87,10 +87,9 @@ MenuInput::Outcome MenuInput::load(const QString& name)
         return fail(QStringLiteral("not a regular file"));
 
     regular_ = true;
-    // Like the editor's reader, a file longer than any menu is refused by its size.
-    if (uint64_t(status.st_size) > kLargestMenuFile)
-        return tooLong();
-    const qsizetype wanted = qsizetype(status.st_size);
+    // Like the editor's reader, nothing beyond the largest menu file is read.
+    endsAtBound_ = uint64_t(status.st_size) > kLargestMenuFile;
+    const qsizetype wanted = qsizetype(std::min<uint64_t>(uint64_t(status.st_size), kLargestMenuFile));
     while (held_ < wanted) {
         const ssize_t got = ::pread(fd_, buffer_.data() + held_, std::size_t(wanted - held_), off_t(held_));
         if (got < 0 && errno == EINTR)
@@ -106,20 +105,10 @@ MenuInput::Outcome MenuInput::load(const QString& name)
     return Outcome::Loaded;
 }
 
-MenuInput::Outcome MenuInput::tooLong()
-{
-    close();
-    held_ = 0;
-    size_ = 0;
-    problem_ = QStringLiteral("File read failed. The file is longer than %1 bytes, the largest menu file.")
-                   .arg(kLargestMenuFile);
-    return Outcome::TooLong;
-}
-
 MenuInput::Outcome MenuInput::readStream()
 {
     const int waitMs = waitSeconds_ * 1000;
-    for (;;) {
+    while (held_ < qsizetype(kLargestMenuFile)) {
         pollfd ready{fd_, POLLIN, 0};
         const int polled = ::poll(&ready, 1, waitMs);
         if (polled < 0 && errno == EINTR)
@@ -133,12 +122,14 @@ MenuInput::Outcome MenuInput::readStream()
             continue;
         if (got < 0)
             return fail(QStringLiteral("cannot be read: %1").arg(systemError(errno)));
-        if (got == 0)
-            break;
+        if (got == 0) {
+            size_ = uint64_t(held_);
+            return Outcome::Loaded;
+        }
         held_ += got;
-        if (held_ > qsizetype(kLargestMenuFile))
-            return tooLong();
     }
+    // At the bound: the stream is not read any further, whatever else it holds.
+    endsAtBound_ = true;
     size_ = uint64_t(held_);
     return Outcome::Loaded;
 }

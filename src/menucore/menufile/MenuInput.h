@@ -19,10 +19,10 @@ public:
     virtual const char* at(uint64_t offset, uint32_t length) = 0;
 };
 
-// A file named by the user, "-" being standard input, read whole into memory
-// as the editor's reader reads it: a regular file up to 421158 bytes, the
-// largest menu file, and a pipe, FIFO or character device once, up to that
-// bound; anything longer is refused. A stream that gives nothing to read for
+// A file named by the user, "-" being standard input, read into memory as the
+// editor's reader reads it: a regular file, a pipe, FIFO or character device
+// once, up to 421158 bytes, the largest menu file; what lies beyond is never
+// read (see endsAtBound). A stream that gives nothing to read for
 // waitSeconds is given up, so a FIFO without a writer does not hang the tool.
 // One object serves many files in turn, reusing its buffer.
 class MenuInput : public MenuBytes {
@@ -36,13 +36,15 @@ public:
 
     enum class Outcome {
         Loaded,     // at() can be used
-        TooLong,    // longer than any menu file: not a menu file
+        TooLong,    // not given any more: a longer input is read up to the bound
         Trouble,    // could not be opened or read: problem() says why
     };
     Outcome load(const QString& name);
     // "cannot be opened: No such file or directory", "not a regular file", ...
     QString problem() const { return problem_; }
     bool isRegularFile() const { return regular_; }
+    // Whether the input went on past the bound, so that what was read stops there.
+    bool endsAtBound() const { return endsAtBound_; }
     // The whole input.
     QByteArrayView held() const { return QByteArrayView(buffer_.constData(), held_); }
 
@@ -52,13 +54,13 @@ public:
 private:
     void close();
     Outcome fail(const QString& problem);
-    Outcome tooLong();
     Outcome readStream();
 
     int waitSeconds_;
     int fd_ = -1;
     bool ownsFd_ = false;
     bool regular_ = false;
+    bool endsAtBound_ = false;
     uint64_t size_ = 0;
     qsizetype held_ = 0;
     QByteArray buffer_;

@@ -13,10 +13,12 @@
 #include <QRadioButton>
 #include <QTest>
 
+#include <cerrno>
 #include <csignal>
 #include <cstring>
 
 #include <sys/resource.h>
+#include <sys/stat.h>
 
 using namespace WindowFixture;
 using MenuFileFixture::TestMenu;
@@ -82,9 +84,12 @@ private slots:
     void newAnsweredYesSavesFirst();
     void openReadsTheFile();
     void openOfDamagedFile();
+    void openTellsWhereTheReaderSaysNothing_data();
+    void openTellsWhereTheReaderSaysNothing();
     void openCancelled_data();
     void openCancelled();
     void saveOfMenuWithoutImagesSays();
+    void saveThatFailsSays_data();
     void saveThatFailsSays();
     void deleteKeyOnProductsPage();
     void deleteKeyInTheEditors_data();
@@ -409,6 +414,60 @@ void tst_DocumentCommands::openOfDamagedFile()
     QVERIFY(w_->menuFileName.isEmpty());
 }
 
+// A file the reader refuses without a message of its own: Open names the file
+// and the reason, and the copy a save that did not finish left beside it.
+void tst_DocumentCommands::openTellsWhereTheReaderSaysNothing_data()
+{
+    QTest::addColumn<qsizetype>("length");    // what is left of the file
+    QTest::addColumn<bool>("noGroups");       // the header's groups position 0
+    QTest::addColumn<bool>("withCopy");
+    QTest::addColumn<QString>("message");     // %1 the file, %2 the copy
+    const QString copy = QStringLiteral(" A copy of %1 from before a save that did not finish is kept in %2.");
+    QTest::newRow("empty") << qsizetype(0) << false << false
+                           << "Can not open file. Reading %1 failed: shorter than its header.";
+    QTest::newRow("cut inside the groups record")
+        << qsizetype(MenuFileLayout::groupsOffset(17) + 1000) << false << false
+        << "Can not open file. Reading %1 failed: the groups record is cut off by the end of the file.";
+    QTest::newRow("no groups record") << qsizetype(-1) << true << false
+                                      << "Can not open file. Reading %1 failed: no groups record.";
+    QTest::newRow("half written, with the copy")
+        << qsizetype(200) << false << true << "Can not open file. Reading %1 failed: shorter than its header." + copy;
+}
+
+void tst_DocumentCommands::openTellsWhereTheReaderSaysNothing()
+{
+    QFETCH(qsizetype, length);
+    QFETCH(bool, noGroups);
+    QFETCH(bool, withCopy);
+    QFETCH(QString, message);
+    QTemporaryDir dir;
+    const QString file = QDir(dir.path()).filePath(QStringLiteral("shop.cbr"));
+    QVERIFY(writeMenu(file, *markedMenu(QStringLiteral("IN FILE"))));
+    QByteArray bytes = MenuFileFixture::fileBytes(file);
+    if (noGroups) {
+        MenuFileFixture::setValueAt<uint32_t>(bytes, offsetof(MenuFileHeader, groupsOffset), 0);
+        MenuFileFixture::resealRecord(bytes, 0, MenuFileLayout::kHeaderSize);
+    }
+    if (length >= 0)
+        bytes.truncate(length);
+    QVERIFY(MenuFileFixture::writeBytes(file, bytes));
+    QString copy;
+    if (withCopy) {
+        // Named as an in-place save names it: the file's name, device and inode.
+        struct stat status {};
+        QCOMPARE(::stat(QFile::encodeName(file).constData(), &status), 0);
+        copy = file + QStringLiteral(".previous-%1-%2").arg(quint64(status.st_dev)).arg(quint64(status.st_ino));
+        QVERIFY(writeMenu(copy, *markedMenu(QStringLiteral("COPY"))));
+    }
+
+    prompts_->answers << PromptAnswer::No;
+    prompts_->files << QStringList{ file };
+    runFileCommand(*w_, w_->msiOpen);
+    QCOMPARE(prompts_->texts(), (QStringList{ kSavePrompt, message.arg(file, copy) }));
+    QVERIFY(w_->menuFileName.isEmpty());
+    QCOMPARE(w_->windowTitle(), kBase);
+}
+
 void tst_DocumentCommands::openCancelled_data()
 {
     QTest::addColumn<PromptAnswer>("answer");
@@ -479,27 +538,55 @@ void tst_DocumentCommands::saveOfMenuWithoutImagesSays()
     QCOMPARE(w_->windowTitle(), kBase + QStringLiteral("bare.cbr"));
 }
 
+// Every failed save says which file and what failed.
+void tst_DocumentCommands::saveThatFailsSays_data()
+{
+    QTest::addColumn<QString>("target"); // what Save As is given
+    QTest::addColumn<QString>("message"); // %1: the path
+    QTest::addColumn<QString>("caption");
+    // A file-size limit cuts the write short, as a full disk does; the writer
+    // itself says nothing then, and the window gives its reason.
+    QTest::newRow("cut short by a size limit") << "limited"
+                                               << "Can not save file. Writing %1 failed: "
+                                                      + QString::fromLocal8Bit(std::strerror(EFBIG))
+                                                      + "; the file was not saved."
+                                               << "Warning";
+    QTest::newRow("into a missing folder") << "missing" << "Can not save file. Writing %1 failed: " << "";
+    QTest::newRow("onto a folder") << "folder"
+                                   << "Can not save file. %1 is not a regular file, a FIFO or a character device."
+                                   << "";
+}
+
 void tst_DocumentCommands::saveThatFailsSays()
 {
-    // A file-size limit cuts the write short, as a full disk does; the writer
-    // itself says nothing then.
+    QFETCH(QString, target);
+    QFETCH(QString, message);
+    QFETCH(QString, caption);
     QTemporaryDir dir;
-    const QString path = QDir(dir.path()).filePath(QStringLiteral("limited.cbr"));
+    QString path = QDir(dir.path()).filePath(QStringLiteral("limited.cbr"));
+    if (target == QLatin1String("missing")) {
+        path = QDir(dir.path()).filePath(QStringLiteral("no folder/menu.cbr"));
+        QFile probe(path);
+        QVERIFY(!probe.open(QIODevice::WriteOnly));
+        message += probe.errorString();
+    } else if (target == QLatin1String("folder")) {
+        path = QDir(dir.path()).filePath(QStringLiteral("a folder.cbr"));
+        QVERIFY(QDir(dir.path()).mkdir(QStringLiteral("a folder.cbr")));
+    }
     prompts_->files << QStringList{ path };
     struct rlimit before {};
     QCOMPARE(getrlimit(RLIMIT_FSIZE, &before), 0);
     auto* previousHandler = std::signal(SIGXFSZ, SIG_IGN);
     struct rlimit limited = before;
     limited.rlim_cur = 100000;
-    QCOMPARE(setrlimit(RLIMIT_FSIZE, &limited), 0);
+    if (target == QLatin1String("limited"))
+        QCOMPARE(setrlimit(RLIMIT_FSIZE, &limited), 0);
     runFileCommand(*w_, w_->msiSaveAs);
     setrlimit(RLIMIT_FSIZE, &before);
     std::signal(SIGXFSZ, previousHandler);
 
-    QCOMPARE(prompts_->shown.size(), 1);
-    QCOMPARE(prompts_->shown.first().caption, QStringLiteral("Warning"));
-    QVERIFY2(prompts_->shown.first().text.startsWith(QStringLiteral("Can not save file.")), qPrintable(prompts_->shown.first().text));
-    QVERIFY2(prompts_->shown.first().text.contains(path), qPrintable(prompts_->shown.first().text));
+    QCOMPARE(prompts_->texts(), QStringList{ message.arg(path) });
+    QCOMPARE(prompts_->shown.first().caption, caption);
     QVERIFY(w_->menuFileName.isEmpty());
     QCOMPARE(w_->windowTitle(), kBase);
 }

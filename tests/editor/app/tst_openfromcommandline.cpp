@@ -8,6 +8,9 @@
 
 #include <QTest>
 
+#include <cerrno>
+#include <cstring>
+
 using namespace WindowFixture;
 
 namespace {
@@ -87,35 +90,51 @@ void tst_OpenFromCommandLine::goodFile()
 
 void tst_OpenFromCommandLine::damagedFile_data()
 {
-    QTest::addColumn<qsizetype>("flippedByte");   // -1: no file at all
-    QTest::addColumn<QString>("message");         // empty: the file system's own text
+    QTest::addColumn<qsizetype>("flippedByte");   // -1: none
+    QTest::addColumn<qsizetype>("length");        // -1: the whole file; -2: no file at all
+    QTest::addColumn<QString>("message");         // %1: the file
     QTest::addColumn<bool>("startupFileInWorkingFolder");
 
-    QTest::newRow("header") << qsizetype(100) << "File read failed. Header CRC error!" << false;
-    QTest::newRow("configuration") << qsizetype(MenuFileLayout::kConfigurationOffset + 5)
+    QTest::newRow("header") << qsizetype(100) << qsizetype(-1) << "File read failed. Header CRC error!" << false;
+    QTest::newRow("configuration") << qsizetype(MenuFileLayout::kConfigurationOffset + 5) << qsizetype(-1)
                                    << "File read failed. Configuration CRC error!" << false;
-    QTest::newRow("product 12") << qsizetype(MenuFileLayout::productOffset(11) + 100)
+    QTest::newRow("product 12") << qsizetype(MenuFileLayout::productOffset(11) + 100) << qsizetype(-1)
                                 << "File read failed. Product# 12 CRC error!" << false;
     QTest::newRow("product 12, DefaultMenu.cbr in the working folder")
-        << qsizetype(MenuFileLayout::productOffset(11) + 100) << "File read failed. Product# 12 CRC error!" << true;
-    QTest::newRow("missing file") << qsizetype(-1) << "" << false;
+        << qsizetype(MenuFileLayout::productOffset(11) + 100) << qsizetype(-1)
+        << "File read failed. Product# 12 CRC error!" << true;
+    // The reader gives no message of its own: the window says which file and why.
+    QTest::newRow("cut short inside image 3") << qsizetype(-1) << qsizetype(MenuFileLayout::imageOffset(2) + 500)
+                                              << "Can not open file. Reading %1 failed: the record of image 3 is cut "
+                                                 "off by the end of the file."
+                                              << false;
+    QTest::newRow("empty") << qsizetype(-1) << qsizetype(0)
+                           << "Can not open file. Reading %1 failed: shorter than its header." << false;
+    QTest::newRow("missing file") << qsizetype(-1) << qsizetype(-2)
+                                  << "Can not open file. Reading %1 failed: " + QString::fromLocal8Bit(std::strerror(ENOENT))
+                                  << true;
 }
 
-// The reader's message, then the startup menu back without a file, as after a
-// failed Open.
+// The reader's message, or the file and the reason where the reader has none;
+// then the menu that start-up loaded from the program's folder stays, without
+// a file, not the working folder's startup file nor the built-in menu.
 void tst_OpenFromCommandLine::damagedFile()
 {
     QFETCH(qsizetype, flippedByte);
+    QFETCH(qsizetype, length);
     QFETCH(QString, message);
     QFETCH(bool, startupFileInWorkingFolder);
 
     StartupFolder files;
     const QString path = QDir(files.path()).filePath(QStringLiteral("Damaged.cbr"));
-    if (flippedByte >= 0) {
+    if (length != -2) {
         auto menu = markedMenu(QStringLiteral("FROM ARGUMENT"));
         QVERIFY(writeMenu(path, *menu));
         QByteArray bytes = MenuFileFixture::fileBytes(path);
-        MenuFileFixture::patchByte(bytes, flippedByte, 0x5A);
+        if (flippedByte >= 0)
+            MenuFileFixture::patchByte(bytes, flippedByte, 0x5A);
+        if (length >= 0)
+            bytes.truncate(length);
         QVERIFY(MenuFileFixture::writeBytes(path, bytes));
     }
     StartupFolder working;
@@ -124,27 +143,31 @@ void tst_OpenFromCommandLine::damagedFile()
         QVERIFY(writeMenu(working.menuPath(), *startup));
     }
     WorkingFolder inWorking(working.path());
+    StartupFolder program;
+    auto startupMenu = markedMenu(QStringLiteral("FROM PROGRAM FOLDER"));
+    startupMenu->images.removeAt(startupMenu->images.count() - 1);
+    QVERIFY(writeMenu(program.menuPath(), *startupMenu));
 
-    DefaultWindow started;
-    QVERIFY(started.window);
-    frmMain& window = *started.window;
+    ScriptedPrompts prompts;
+    const std::unique_ptr<frmMain> started = openWindow(program.path(), prompts);
+    QVERIFY(started);
+    frmMain& window = *started;
+    QCOMPARE(window.txtProductName->text(), QStringLiteral("FROM PROGRAM FOLDER"));
+    const QByteArray afterStartup = documentBytes();
+    const QList<QImage> imagesAfterStartup = window.lstProductImages.images();
     CommandLine::openAfterStartup(window, path);
 
-    QTRY_COMPARE(started.prompts.shown.size(), 1);
+    QTRY_COMPARE(prompts.shown.size(), 1);
     QVERIFY(queuedWorkDone());
-    QCOMPARE(started.prompts.shown.size(), 1);
-    if (message.isEmpty())
-        QVERIFY(!started.prompts.shown.at(0).text.isEmpty());
-    else
-        QCOMPARE(started.prompts.shown.at(0).text, message);
+    QCOMPARE(prompts.texts(), QStringList({message.contains("%1") ? message.arg(path) : message}));
     QCOMPARE(window.windowTitle(), QStringLiteral("RX KV7100 Orbalin - "));
     QVERIFY(window.menuFileName.isEmpty());
-    const QString expectedName = startupFileInWorkingFolder ? QStringLiteral("FROM WORKING FOLDER")
-                                                            : ZornMenus_defaultProductName(0, 0);
-    QCOMPARE(window.txtProductName->text(), expectedName);
-    // The list shows a two-line name on one line.
-    QCOMPARE(window.dgvMenuItems->item(0, 1)->text(), QString(expectedName).replace(QLatin1Char('\n'), QLatin1Char(' ')));
-    QVERIFY(window.lstProductImages.count() > 0);
+    QCOMPARE(window.txtProductName->text(), QStringLiteral("FROM PROGRAM FOLDER"));
+    QCOMPARE(window.dgvMenuItems->item(0, 1)->text(), QStringLiteral("FROM PROGRAM FOLDER"));
+    QCOMPARE(documentBytes(), afterStartup);
+    QCOMPARE(window.lstProductImages.images(), imagesAfterStartup);
+    // Start-up's own lanes for the all-recipes group: product 1 everywhere.
+    QCOMPARE(laneRow(0), QByteArray(kLaneCount, '\1'));
     QVERIFY(window.productsPageShown());
 }
 

@@ -45,6 +45,8 @@ private slots:
     void folderNamedLikeTheStartupFile();
     void damagedStartupFile_data();
     void damagedStartupFile();
+    void startupFileTheReaderRefusesSilently_data();
+    void startupFileTheReaderRefusesSilently();
 };
 
 void tst_Startup::withoutStartupFile()
@@ -177,6 +179,33 @@ void tst_Startup::damagedStartupFile()
     QCOMPARE(prompts.shown.size(), messages.size());
     QCOMPARE(window->pbProductImage->pixmap().isNull(), imagesLeft == 0);
     QCOMPARE(laneRows(ZornMenus_getProductsMenu().lanes, 0, 0), QByteArray(kLaneCount, 1));
+}
+
+// A startup file the reader refuses without a message of its own is reported
+// at start-up: which file, and why.
+void tst_Startup::startupFileTheReaderRefusesSilently_data()
+{
+    QTest::addColumn<qsizetype>("length");
+    QTest::addColumn<QString>("message"); // %1 the file
+    QTest::newRow("empty") << qsizetype(0) << "Can not open file. Reading %1 failed: shorter than its header.";
+    QTest::newRow("cut inside product 5")
+        << qsizetype(MenuFileLayout::productOffset(4) + 10)
+        << "Can not open file. Reading %1 failed: the record of product 5 is cut off by the end of the file.";
+}
+
+void tst_Startup::startupFileTheReaderRefusesSilently()
+{
+    QFETCH(qsizetype, length);
+    QFETCH(QString, message);
+    StartupFolder folder;
+    QVERIFY(writeMenu(folder.menuPath(), *markedMenu()));
+    QVERIFY(MenuFileFixture::writeBytes(folder.menuPath(), MenuFileFixture::fileBytes(folder.menuPath()).left(length)));
+
+    ScriptedPrompts prompts;
+    auto window = openWindow(folder.path(), prompts);
+    QVERIFY(window);
+    QVERIFY(!prompts.texts().isEmpty());
+    QCOMPARE(prompts.texts().first(), message.arg(folder.menuPath()));
 }
 
 // Only a file is a startup menu: a folder of that name leaves the built-in

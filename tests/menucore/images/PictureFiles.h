@@ -167,6 +167,71 @@ inline QByteArray withOrientation(const QByteArray& jpeg, int orientation)
     return jpeg.left(2) + segment + jpeg.mid(2);
 }
 
+// Hostile pictures, made from small honest ones.
+
+// A progressive JPEG whose frame header claims width by height while its
+// scans are those of a 32 by 32 picture: the decoder would hold coefficients
+// for the whole claimed size.
+inline QByteArray progressiveClaiming(int width, int height)
+{
+    QByteArray bytes = progressiveJpeg(plain(32, 32, Qt::red));
+    const qsizetype frame = bytes.indexOf(QByteArrayView("\xFF\xC2", 2));
+    if (frame < 0)
+        return {};
+    // length (2), precision (1), height (2), width (2)
+    bytes[frame + 5] = char(height >> 8);
+    bytes[frame + 6] = char(height & 0xFF);
+    bytes[frame + 7] = char(width >> 8);
+    bytes[frame + 8] = char(width & 0xFF);
+    return bytes;
+}
+
+// A progressive JPEG whose last scan is repeated until it has scans scans in
+// all: every one a pass over the whole picture.
+inline QByteArray jpegWithScans(int scans)
+{
+    const QByteArray bytes = progressiveJpeg(plain(640, 480, Qt::blue));
+    const qsizetype end = bytes.lastIndexOf(QByteArrayView("\xFF\xD9", 2));
+    const qsizetype last = bytes.lastIndexOf(QByteArrayView("\xFF\xDA", 2), end);
+    const qsizetype present = bytes.count(QByteArrayView("\xFF\xDA", 2));
+    if (end < 0 || last < 0 || present > scans)
+        return {};
+    return bytes.left(end) + bytes.mid(last, end - last).repeated(scans - present) + bytes.mid(end);
+}
+
+// A BMP of length bytes whose header claims width by height.
+inline QByteArray bmpClaiming(int width, int height, qsizetype length)
+{
+    QByteArray bytes = encoded(plain(4, 4, Qt::green), "bmp");
+    for (int i = 0; i < 4; ++i) {
+        bytes[18 + i] = char((width >> (8 * i)) & 0xFF);
+        bytes[22 + i] = char((height >> (8 * i)) & 0xFF);
+    }
+    bytes.resize(length, '\0');
+    return bytes;
+}
+
+// A PNG whose header (its CRC made right) claims width by height.
+inline QByteArray pngClaiming(quint32 width, quint32 height)
+{
+    QByteArray bytes = encoded(plain(16, 16, Qt::green), "png");
+    for (int i = 0; i < 4; ++i) {
+        bytes[16 + i] = char((width >> (24 - 8 * i)) & 0xFF);
+        bytes[20 + i] = char((height >> (24 - 8 * i)) & 0xFF);
+    }
+    // CRC-32 (reflected 0xEDB88320) of the chunk type and data.
+    quint32 crc = 0xFFFFFFFFu;
+    for (int at = 12; at < 29; ++at) {
+        crc ^= uchar(bytes[at]);
+        for (int bit = 0; bit < 8; ++bit)
+            crc = (crc >> 1) ^ (0xEDB88320u & (0u - (crc & 1u)));
+    }
+    crc ^= 0xFFFFFFFFu;
+    for (int i = 0; i < 4; ++i)
+        bytes[29 + i] = char((crc >> (24 - 8 * i)) & 0xFF);
+    return bytes;
+}
+
 // A scratch folder to write picture files into.
 class Folder {
 public:

@@ -7,13 +7,24 @@
 #include "images/Pixels.h"
 
 #include <QImageReader>
+#include <QLinearGradient>
+#include <QPainter>
 #include <QTest>
+
+#include <cstring>
+#include <vector>
+
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <memory>
 
 using namespace PictureFiles;
 
 namespace {
+
+constexpr char kAddPicturesOption[] = "--add-pictures";
 
 const QRgb kGrey = qRgb(200, 200, 200);
 
@@ -196,6 +207,121 @@ private slots:
         QVERIFY2(prepared.error.section(QLatin1String(": "), -1).size() > 3, qPrintable(prepared.error));
     }
 
+    // Pictures made to exhaust memory or time, and files cut short of every
+    // kind the list takes: each is refused before it is decoded, and the
+    // message names the file and says why.
+    void hostilePicturesAreRefusedWithTheReason_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<QString>("reason");
+        const QString cutShort = QStringLiteral("the file ends before the end of its picture data.");
+        const QString tooLarge = QStringLiteral("MB to be read, more than the 300 MB a picture may take.");
+        const QByteArray bmp = encoded(plain(400, 300, Qt::green), "bmp");
+        const QByteArray gifFile = gif(twoHalves(60, 60, Qt::red, Qt::blue));
+        // Coefficients of all 30000 x 30000 pixels at 6 bytes, and the eighth
+        // decoded (3750 x 3750) at 8: 5,512,500,000 bytes, 5258 MB rounded up;
+        // 20000 x 20000 at 8 bytes: 3,200,000,000, 3052 MB.
+        QTest::newRow("progressive JPEG claiming 30000x30000") << "bomb.jpg" << progressiveClaiming(30000, 30000)
+                                                               << "at 30000 by 30000 pixels it needs about 5258 "
+                                                                  + tooLarge;
+        QTest::newRow("JPEG of 6000 scans") << "scans.jpg" << jpegWithScans(6000)
+                                            << "it is coded in 6000 scans, more than the 100 a picture is read in.";
+        QTest::newRow("PNG claiming 20000x20000") << "huge.png" << pngClaiming(20000, 20000)
+                                                  << "at 20000 by 20000 pixels it needs about 3052 " + tooLarge;
+        QTest::newRow("BMP cut to a tenth") << "tenth.bmp" << bmp.left(bmp.size() / 10) << cutShort;
+        QTest::newRow("BMP of 118 bytes claiming 5000x5000") << "claim.bmp" << bmpClaiming(5000, 5000, 118)
+                                                             << cutShort;
+        QTest::newRow("GIF cut in half") << "half.gif" << gifFile.left(gifFile.size() / 2) << cutShort;
+        QTest::newRow("GIF without its trailer") << "open.gif" << gifFile.left(gifFile.size() - 1) << cutShort;
+        const QByteArray jpeg = encoded(plain(400, 300, Qt::green), "jpeg");
+        QTest::newRow("JPEG cut in half") << "half.jpg" << jpeg.left(jpeg.size() / 2) << cutShort;
+    }
+
+    void hostilePicturesAreRefusedWithTheReason()
+    {
+        QFETCH(QString, name);
+        QFETCH(QByteArray, bytes);
+        QFETCH(QString, reason);
+        QVERIFY(!bytes.isEmpty());
+        Folder folder;
+        const QString path = folder.write(name, bytes);
+        const PreparedPicture prepared = Utility_preparePictureFile(path);
+        QVERIFY(prepared.image.isNull());
+        QCOMPARE(prepared.error, QStringLiteral("The picture \"%1\" could not be added: %2").arg(name, reason));
+    }
+
+    // The whole files of the same kinds still come in.
+    void wholeFilesOfEveryKindStillComeIn()
+    {
+        Folder folder;
+        const QStringList files{folder.write("whole.bmp", encoded(plain(400, 300, Qt::green), "bmp")),
+                                folder.write("whole.gif", gif(twoHalves(60, 60, Qt::red, Qt::blue))),
+                                folder.write("scans.jpg", jpegWithScans(100)),
+                                folder.write("os2.bmp", bmpClaiming(4, 4, 200))};
+        for (const QString& file : files) {
+            const PreparedPicture prepared = Utility_preparePictureFile(file);
+            QVERIFY2(prepared.ok(), qPrintable(prepared.error));
+            QCOMPARE(prepared.image.size(), QSize(70, 70));
+        }
+    }
+
+    // Ten 5000 x 5000 PNGs, ten 8000 x 6000 JPEGs and three bombs chosen at
+    // once, added in a child process under a limit on its address space: the
+    // child's peak resident size stays under 400 MB.
+    void largeSelectionStaysWithinMemory()
+    {
+        Folder folder;
+        QStringList files;
+        {
+            // Smooth content: quick to encode, and as large to decode as any.
+            QImage picture(5000, 5000, QImage::Format_RGB32);
+            QPainter painter(&picture);
+            QLinearGradient shade(0, 0, 5000, 5000);
+            shade.setColorAt(0, Qt::darkBlue);
+            shade.setColorAt(1, Qt::yellow);
+            painter.fillRect(picture.rect(), shade);
+            painter.end();
+            const QByteArray png = encoded(picture, "png");
+            picture = QImage(8000, 6000, QImage::Format_RGB32);
+            picture.fill(Qt::darkGreen);
+            const QByteArray jpeg = encoded(picture, "jpeg", 85);
+            QVERIFY(!png.isEmpty() && !jpeg.isEmpty());
+            for (int n = 0; n < 10; ++n) {
+                files << folder.write(QStringLiteral("large%1.png").arg(n), png);
+                files << folder.write(QStringLiteral("photo%1.jpg").arg(n), jpeg);
+            }
+        }
+        files << folder.write("bomb.jpg", progressiveClaiming(30000, 30000))
+              << folder.write("scans.jpg", jpegWithScans(6000)) << folder.write("huge.png", pngClaiming(20000, 20000));
+        QVERIFY(!files.contains(QString()));
+
+        // A fresh process (this program, asked to add the files), so that
+        // nothing this one holds counts; a forked copy would also lack the
+        // threads Qt's image conversions wait for.
+        QByteArrayList arguments{QFile::encodeName(QCoreApplication::applicationFilePath()), kAddPicturesOption};
+        for (const QString& file : files)
+            arguments << QFile::encodeName(file);
+        const pid_t child = ::fork();
+        if (child == 0) {
+            const rlimit limit{rlim_t(3) << 30, rlim_t(3) << 30};
+            ::setrlimit(RLIMIT_AS, &limit);
+            std::vector<char*> argv;
+            for (QByteArray& argument : arguments)
+                argv.push_back(argument.data());
+            argv.push_back(nullptr);
+            ::execv(argv[0], argv.data());
+            ::_exit(127);
+        }
+        int status = 0;
+        rusage usage {};
+        QCOMPARE(::wait4(child, &status, 0, &usage), child);
+        QVERIFY2(WIFEXITED(status), "the child was killed");
+        QCOMPARE(WEXITSTATUS(status), 0);
+        qInfo("peak resident size %ld MB", usage.ru_maxrss / 1024);
+        QVERIFY2(usage.ru_maxrss < 400 * 1024, qPrintable(QString::number(usage.ru_maxrss / 1024) + " MB"));
+    }
+
     void aMissingFileIsNamed()
     {
         Folder folder;
@@ -256,5 +382,25 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(tst_PictureImport)
+// Run as "tst_pictureimport --add-pictures FILE...": adds the files as the
+// image library does and exits 0 when the first 20 came in and the rest were
+// refused, as largeSelectionStaysWithinMemory chose them.
+int main(int argc, char** argv)
+{
+    if (argc > 1 && std::strcmp(argv[1], kAddPicturesOption) == 0) {
+        QCoreApplication application(argc, argv);
+        QStringList files;
+        for (int n = 2; n < argc; ++n)
+            files << QFile::decodeName(argv[n]);
+        const QList<PreparedPicture> prepared = Utility_preparePictureFiles(files);
+        bool expected = prepared.size() == files.size();
+        for (qsizetype n = 0; expected && n < prepared.size(); ++n)
+            expected = prepared.at(n).ok() == (n < 20);
+        return expected ? 0 : 1;
+    }
+    QCoreApplication application(argc, argv);
+    tst_PictureImport test;
+    QTEST_SET_MAIN_SOURCE_PATH
+    return QTest::qExec(&test, argc, argv);
+}
 #include "tst_pictureimport.moc"

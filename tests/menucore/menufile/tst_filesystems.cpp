@@ -284,8 +284,8 @@ private slots:
 
     void pipeOrFifoIsReadOnce_data();
     void pipeOrFifoIsReadOnce();
-    void inputLongerThanAnyMenuIsRefused_data();
-    void inputLongerThanAnyMenuIsRefused();
+    void inputLongerThanAnyMenuIsReadUpToTheBound_data();
+    void inputLongerThanAnyMenuIsReadUpToTheBound();
     void silentFifoIsGivenUp_data();
     void silentFifoIsGivenUp();
     void otherFileKindsAreRefused_data();
@@ -592,14 +592,13 @@ void tst_FileSystems::otherUsersFile_data()
     QTest::addColumn<QString>("message");
     QTest::newRow("own file, open folder: replaced") << true << true << 0640u << true << true << true << "";
     QTest::newRow("own read-only file: refused") << true << true << 0444u << true << false << false
-                                                 << systemText(EACCES);
+                                                 << "Can not save file. Writing %1 failed: " + systemText(EACCES);
     QTest::newRow("root's file, open folder: in place") << true << false << 0666u << true << true << false << "";
     QTest::newRow("own file, read-only folder: in place, copy in the temporary folder")
         << false << true << 0644u << true << true << false << "";
     QTest::newRow("read-only folder and no temporary folder: left alone")
         << false << true << 0644u << false << false << false
-        << "Can not save file. No copy of the previous file could be made (" + systemText(EACCES)
-               + "), so it was left as it was.";
+        << "Can not save file. No copy of %1 could be made (" + systemText(EACCES) + "), so it was left as it was.";
 }
 
 void tst_FileSystems::otherUsersFile()
@@ -636,7 +635,7 @@ void tst_FileSystems::otherUsersFile()
                                         QFile::encodeName(temporary)});
     QVERIFY(save.exited);
     QCOMPARE(save.written, written);
-    QCOMPARE(save.messages, message.isEmpty() ? QStringList() : QStringList({message}));
+    QCOMPARE(save.messages, message.isEmpty() ? QStringList() : QStringList({message.arg(file)}));
     const struct stat after = linkStatus(file);
     QCOMPARE(after.st_ino != before.st_ino, replaced);
     QCOMPARE(after.st_uid, before.st_uid);
@@ -664,8 +663,7 @@ void tst_FileSystems::sizeLimitKeepsThePreviousFile_data()
                                                         << "";
     QTest::newRow("in place, no room for the copy")
         << true << qsizetype(300000) << qint64(100000)
-        << "Can not save file. No copy of the previous file could be made (" + systemText(EFBIG)
-               + "), so it was left as it was.";
+        << "Can not save file. No copy of %1 could be made (" + systemText(EFBIG) + "), so it was left as it was.";
 }
 
 void tst_FileSystems::sizeLimitKeepsThePreviousFile()
@@ -688,7 +686,7 @@ void tst_FileSystems::sizeLimitKeepsThePreviousFile()
     const ChildSave save = saveInChild(*menu_, file, {0, 0, rlim_t(limit), QFile::encodeName(path("temporary"))});
     QVERIFY2(save.exited, "the child did not end by itself");
     QVERIFY(!save.written);
-    QCOMPARE(save.messages, message.isEmpty() ? QStringList() : QStringList({message}));
+    QCOMPARE(save.messages, message.isEmpty() ? QStringList() : QStringList({message.arg(file)}));
     QCOMPARE(fileBytes(file), previous);
     if (shared)
         QCOMPARE(fileBytes(path("other.cbr")), previous);
@@ -762,23 +760,32 @@ void tst_FileSystems::pipeOrFifoIsReadOnce()
     QCOMPARE(menu->images.images(), expected->images.images());
 }
 
-// No input is taken beyond the longest menu file: an endless stream stops being
-// read right there, and a longer file is refused without reading it.
-void tst_FileSystems::inputLongerThanAnyMenuIsRefused_data()
+// No input is taken beyond the longest menu file, and what lies within it is
+// read as the reader's steps say: records where the header points, whatever
+// follows them. An endless stream stops being read at the bound.
+void tst_FileSystems::inputLongerThanAnyMenuIsReadUpToTheBound_data()
 {
     QTest::addColumn<QString>("kind");
-    QTest::newRow("endless FIFO") << "fifo";
-    QTest::newRow("copy of the zero device") << "zero";
-    QTest::newRow("the longest menu and one byte more") << "one more";
-    QTest::newRow("sparse file of 4 GiB with a valid header") << "sparse";
+    QTest::addColumn<bool>("read");
+    QTest::addColumn<QString>("message");
+    QTest::newRow("endless FIFO of the longest menu") << "fifo" << true << "";
+    QTest::newRow("copy of the zero device") << "zero" << false << "File read failed. Header CRC error!";
+    QTest::newRow("the longest menu and one byte more") << "one more" << true << "";
+    QTest::newRow("a menu with 300000 bytes appended") << "appended" << true << "";
+    QTest::newRow("sparse file of 4 GiB with a valid header") << "sparse" << true << "";
+    // Beyond the bound nothing is read: that record is not there.
+    QTest::newRow("a lane record placed beyond the bound") << "far lanes" << false << "";
 }
 
-void tst_FileSystems::inputLongerThanAnyMenuIsRefused()
+void tst_FileSystems::inputLongerThanAnyMenuIsReadUpToTheBound()
 {
     QFETCH(QString, kind);
+    QFETCH(bool, read);
+    QFETCH(QString, message);
     const QString name = path("input.cbr");
     const QByteArray largest = writtenBytes(*makeLargestMenu());
     std::unique_ptr<FifoWriter> writer;
+    int images = kMaxImageCount;
     if (kind == "fifo") {
         QVERIFY(makeFifo(name));
         writer = std::make_unique<FifoWriter>(name, largest, true);
@@ -787,6 +794,19 @@ void tst_FileSystems::inputLongerThanAnyMenuIsRefused()
             QSKIP("this system does not let the test make device nodes");
     } else if (kind == "one more") {
         QVERIFY(writeBytes(name, largest + '\0'));
+    } else if (kind == "appended") {
+        QVERIFY(writeBytes(name, reference_ + QByteArray(300000, '\x5A')));
+        images = 17;
+    } else if (kind == "far lanes") {
+        // The lane record moved to just past the bound, the header resealed.
+        QByteArray menu = reference_;
+        const MenuFileHeader header = headerOf(menu);
+        const QByteArray lanes = menu.mid(header.laneRecordOffset, sizeof(LaneRecord));
+        setValueAt<uint32_t>(menu, offsetof(MenuFileHeader, laneRecordOffset), uint32_t(kLargestMenu));
+        resealRecord(menu, 0, kHeaderSize);
+        menu.append(QByteArray(kLargestMenu - menu.size(), '\0') + lanes);
+        QVERIFY(writeBytes(name, menu));
+        images = 17;
     } else {
         QVERIFY(writeBytes(name, largest));
         QFile file(name);
@@ -794,13 +814,16 @@ void tst_FileSystems::inputLongerThanAnyMenuIsRefused()
     }
 
     RecordingSink sink;
-    QVERIFY(!readMenuFile(name, menu_->document(), sink));
-    QCOMPARE(textsOf(sink), QStringList({"File read failed. The file is longer than 421158 bytes, the largest menu file."}));
-    QVERIFY(menu_->images.isEmpty());
+    QCOMPARE(readMenuFile(name, menu_->document(), sink), read);
+    QCOMPARE(textsOf(sink), message.isEmpty() ? QStringList() : QStringList({message}));
+    if (read || kind == "far lanes")
+        QCOMPARE(menu_->images.count(), images);
+    else
+        QVERIFY(menu_->images.isEmpty());
     // The reader stopped there: the writer got no further than what was read
     // and what the pipe holds (at most 1 MiB).
     if (writer)
-        QVERIFY(writer->finish() <= kLargestMenu + 1 + (qint64(1) << 20));
+        QVERIFY(writer->finish() <= kLargestMenu + (qint64(1) << 20));
 }
 
 // A FIFO that nobody writes, or whose writer falls silent, is given up.
@@ -827,7 +850,7 @@ void tst_FileSystems::silentFifoIsGivenUp()
     clock.start();
     QVERIFY(!readMenuFile(fifo, menu_->document(), sink));
     QVERIFY(clock.elapsed() < 5000);
-    QCOMPARE(textsOf(sink), QStringList({"File read failed. Nothing arrived from the file for 0.3 seconds."}));
+    QCOMPARE(textsOf(sink), QStringList({"File read failed. Nothing arrived from " + fifo + " for 0.3 seconds."}));
     QVERIFY(menu_->images.isEmpty());
 }
 
@@ -835,7 +858,7 @@ void tst_FileSystems::otherFileKindsAreRefused_data()
 {
     QTest::addColumn<QString>("kind");
     QTest::addColumn<QString>("message"); // empty: refused without one
-    const QString refused = "File read failed. The file is not a regular file, a FIFO or a character device.";
+    const QString refused = "File read failed. %1 is not a regular file, a FIFO or a character device.";
     QTest::newRow("block device") << "block" << refused;
     QTest::newRow("socket") << "socket" << refused;
     QTest::newRow("folder") << "folder" << refused;
@@ -868,7 +891,7 @@ void tst_FileSystems::otherFileKindsAreRefused()
 
     RecordingSink sink;
     QVERIFY(!readMenuFile(name, menu_->document(), sink));
-    QCOMPARE(textsOf(sink), message.isEmpty() ? QStringList() : QStringList({message}));
+    QCOMPARE(textsOf(sink), message.isEmpty() ? QStringList() : QStringList({message.arg(name)}));
     QVERIFY(menu_->images.isEmpty());
 }
 

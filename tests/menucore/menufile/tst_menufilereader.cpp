@@ -1,8 +1,11 @@
 // Reading menu files: both revisions, every CRC message, partial reads, bad positions.
 #include "menucore/menufile/MenuFileFixture.h"
 
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <QTest>
+
+#include <sys/stat.h>
 
 #include <algorithm>
 
@@ -86,6 +89,8 @@ private slots:
     void truncatedFile_data();
     void truncatedFile();
     void unopenableFileShowsTheSystemError();
+    void failureNoteNamesTheFileAndTheReason_data();
+    void failureNoteNamesTheFileAndTheReason();
 
 private:
     bool read(const QByteArray& file);
@@ -346,8 +351,67 @@ void tst_MenuFileReader::unopenableFileShowsTheSystemError()
     QVERIFY(!probe.errorString().isEmpty());
 
     QVERIFY(!readMenuFile(missing, menu_->document(), sink_));
-    QCOMPARE(sink_.messages, QList<RecordedMessage>({{probe.errorString(), QString(), MessageIcon::None}}));
+    // The file system's reason, with the file it concerns.
+    QCOMPARE(sink_.messages, QList<RecordedMessage>({{"Can not open file. Reading " + missing + " failed: "
+                                                          + probe.errorString(),
+                                                      QString(), MessageIcon::None}}));
     QVERIFY(menu_->images.isEmpty());
+}
+
+// Where the reader fails without a word, the note says which file and why, as
+// cbrtool verify does; where it has its own message, the note adds nothing but
+// the copy an unfinished save left, if there is one.
+void tst_MenuFileReader::failureNoteNamesTheFileAndTheReason_data()
+{
+    QTest::addColumn<QByteArray>("file");
+    QTest::addColumn<bool>("withCopy");
+    QTest::addColumn<bool>("readerSpeaks");
+    QTest::addColumn<QString>("note"); // %1 the file, %2 the copy
+    const auto withHeader = [this](qsizetype field, uint32_t value) {
+        QByteArray file = file_;
+        setValueAt<uint32_t>(file, field, value);
+        resealRecord(file, 0, kHeaderSize);
+        return file;
+    };
+    QByteArray badProduct = file_;
+    patchByte(badProduct, productOffset(6) + 50);
+    const QString cutShort = "Can not open file. Reading %1 failed: shorter than its header.";
+    const QString copy = "A copy of %1 from before a save that did not finish is kept in %2.";
+
+    QTest::newRow("empty") << QByteArray() << false << false << cutShort;
+    QTest::newRow("cut inside product 4") << file_.left(productOffset(3) + 100) << false << false
+                                          << "Can not open file. Reading %1 failed: the record of product 4 is cut "
+                                             "off by the end of the file.";
+    QTest::newRow("no configuration record")
+        << withHeader(offsetof(MenuFileHeader, configurationOffset), 0) << false << false
+        << "Can not open file. Reading %1 failed: no configuration record.";
+    QTest::newRow("no groups record") << withHeader(offsetof(MenuFileHeader, groupsOffset), 0) << false << false
+                                      << "Can not open file. Reading %1 failed: no groups record.";
+    QTest::newRow("a CRC the reader names") << badProduct << false << true << QString();
+    QTest::newRow("cut short, a copy left by a save") << file_.left(200) << true << false << cutShort + " " + copy;
+    QTest::newRow("a CRC the reader names, a copy left by a save")
+        << badProduct << true << true << "Can not open file. " + copy;
+}
+
+void tst_MenuFileReader::failureNoteNamesTheFileAndTheReason()
+{
+    QFETCH(QByteArray, file);
+    QFETCH(bool, withCopy);
+    QFETCH(bool, readerSpeaks);
+    QFETCH(QString, note);
+    const QString path = dir_->filePath("menu.cbr");
+    QVERIFY(!read(file));
+    QCOMPARE(sink_.messages.isEmpty(), !readerSpeaks);
+    QString copy;
+    if (withCopy) {
+        // Named as an in-place save names it: the file's name, device and inode.
+        const QFileInfo info(path);
+        struct stat status {};
+        QCOMPARE(::stat(QFile::encodeName(path).constData(), &status), 0);
+        copy = path + QString(".previous-%1-%2").arg(quint64(status.st_dev)).arg(quint64(status.st_ino));
+        QVERIFY(writeBytes(copy, file_));
+    }
+    QCOMPARE(MenuFile_readFailureNote(path, readerSpeaks), note.isEmpty() ? note : note.arg(path, copy));
 }
 
 QTEST_GUILESS_MAIN(tst_MenuFileReader)

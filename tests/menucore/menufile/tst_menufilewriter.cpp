@@ -347,7 +347,9 @@ void tst_MenuFileWriter::unopenableFileShowsTheSystemError()
     const auto before = copyOf(*menu);
     RecordingSink sink;
     QVERIFY(!writeMenuFile(target, menu->document(), 0, sink));
-    QCOMPARE(sink.messages, QList<RecordedMessage>({{systemError, QString(), MessageIcon::None}}));
+    // The file system's reason, with the file it concerns.
+    QCOMPARE(sink.messages, QList<RecordedMessage>({{"Can not save file. Writing " + target + " failed: " + systemError,
+                                                     QString(), MessageIcon::None}}));
     QVERIFY(libraryEquals(*menu, *before));
 }
 

@@ -1,0 +1,183 @@
+// Adding pictures to the image list: time and peak resident size of whole
+// selections (39 camera photos of 4000x3000, ten 5000x5000 PNGs, ten
+// 8000x6000 JPEGs) and of hostile pictures one by one, each added in a fresh
+// process of its own, against the goals: under 400 MB always, 2 s for the
+// photos, 1 s for any one picture. Every picture is made here, in a scratch
+// folder, and removed afterwards.
+#include "images/PictureImport.h"
+#include "menucore/images/PictureFiles.h"
+
+#include <QCoreApplication>
+#include <QLinearGradient>
+#include <QPainter>
+#include <QRadialGradient>
+
+#include <chrono>
+#include <cstdio>
+#include <cstring>
+#include <vector>
+
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+using namespace PictureFiles;
+
+namespace {
+
+constexpr char kAddOption[] = "--add-pictures";
+
+// A photo-like picture: soft gradients, hard-edged shapes and sensor grain,
+// which is what makes camera files large and slow to decode.
+QImage photo(QSize size, int seed)
+{
+    QImage image(size, QImage::Format_RGB32);
+    QPainter painter(&image);
+    QLinearGradient sky(0, 0, 0, size.height());
+    sky.setColorAt(0, QColor::fromHsv((seed * 37) % 360, 90, 230));
+    sky.setColorAt(1, QColor::fromHsv((seed * 37 + 120) % 360, 160, 90));
+    painter.fillRect(image.rect(), sky);
+    painter.setRenderHint(QPainter::Antialiasing);
+    uint32_t state = 2463534242u + uint32_t(seed) * 7919u;
+    auto next = [&state] {
+        state ^= state << 13;
+        state ^= state >> 17;
+        state ^= state << 5;
+        return state;
+    };
+    for (int shape = 0; shape < 30; ++shape) {
+        const QPointF centre(next() % size.width(), next() % size.height());
+        const qreal radius = 100 + next() % 700;
+        QRadialGradient light(centre, radius);
+        light.setColorAt(0, QColor::fromHsv(next() % 360, 120 + next() % 120, 255));
+        light.setColorAt(1, QColor::fromHsv(next() % 360, 200, 60 + next() % 100));
+        painter.setBrush(light);
+        painter.setPen(QPen(QColor(20, 20, 20), 2 + next() % 8));
+        painter.drawEllipse(centre, radius, radius * 0.7);
+    }
+    painter.end();
+    for (int y = 0; y < size.height(); ++y) {
+        auto* row = reinterpret_cast<QRgb*>(image.scanLine(y));
+        for (int x = 0; x < size.width(); ++x) {
+            const int grain = int(next() % 17) - 8;
+            const QRgb c = row[x];
+            row[x] = qRgb(qBound(0, qRed(c) + grain, 255), qBound(0, qGreen(c) + grain, 255),
+                          qBound(0, qBlue(c) + grain, 255));
+        }
+    }
+    return image;
+}
+
+struct Measured {
+    bool exited = false;
+    int refused = 0;
+    double seconds = 0;
+    long peakMegabytes = 0;
+};
+
+// Adds files in a fresh process of this program; its exit code is the
+// number of files refused.
+Measured addInChild(const QStringList& files)
+{
+    QByteArrayList arguments{QFile::encodeName(QCoreApplication::applicationFilePath()), kAddOption};
+    for (const QString& file : files)
+        arguments << QFile::encodeName(file);
+    std::vector<char*> argv;
+    for (QByteArray& argument : arguments)
+        argv.push_back(argument.data());
+    argv.push_back(nullptr);
+    const auto start = std::chrono::steady_clock::now();
+    const pid_t child = ::fork();
+    if (child == 0) {
+        ::execv(argv[0], argv.data());
+        ::_exit(127);
+    }
+    int status = 0;
+    rusage usage {};
+    ::wait4(child, &status, 0, &usage);
+    Measured measured;
+    measured.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    measured.exited = WIFEXITED(status) && WEXITSTATUS(status) != 127;
+    measured.refused = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    measured.peakMegabytes = usage.ru_maxrss / 1024;
+    return measured;
+}
+
+// count files named stem0.suffix, stem1.suffix..., taking the encoded
+// pictures in turn (a file's decoding costs the same whether or not another
+// file holds the same bytes).
+QStringList copies(const Folder& folder, const QString& stem, const char* suffix, const QByteArrayList& pictures,
+                   int count)
+{
+    QStringList files;
+    for (int n = 0; n < count; ++n)
+        files << folder.write(QStringLiteral("%1%2.%3").arg(stem).arg(n).arg(QLatin1String(suffix)),
+                              pictures.at(n % pictures.size()));
+    return files;
+}
+
+void report(const char* what, const Measured& measured, int expectedRefused, double goalSeconds)
+{
+    const bool memoryMet = measured.peakMegabytes < 400;
+    const bool timeMet = goalSeconds <= 0 || measured.seconds <= goalSeconds;
+    std::printf("  %-44s %7.3f s %5ld MB  refused %2d of which %2d expected  %s\n", what, measured.seconds,
+                measured.peakMegabytes, measured.refused, expectedRefused,
+                !measured.exited ? "FAILED (the process did not finish)"
+                : memoryMet && timeMet && measured.refused == expectedRefused ? "goal met"
+                                                                               : "goal NOT met");
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    if (argc > 1 && std::strcmp(argv[1], kAddOption) == 0) {
+        QCoreApplication application(argc, argv);
+        QStringList files;
+        for (int n = 2; n < argc; ++n)
+            files << QFile::decodeName(argv[n]);
+        int refused = 0;
+        for (const PreparedPicture& picture : Utility_preparePictureFiles(files))
+            refused += picture.ok() ? 0 : 1;
+        return refused;
+    }
+    // The benchmark library's options (from make bench) mean nothing here.
+    QCoreApplication application(argc, argv);
+    Folder folder;
+    std::printf("making the pictures...\n");
+    std::fflush(stdout);
+    QByteArrayList photos;
+    for (int seed = 0; seed < 4; ++seed)
+        photos << encoded(photo(QSize(4000, 3000), seed), "jpeg", 92);
+    const QStringList photoFiles = copies(folder, "photo", "jpg", photos, 39);
+    const QStringList pngFiles = copies(folder, "large", "png", {encoded(photo(QSize(5000, 5000), 7), "png")}, 10);
+    const QStringList largeJpegFiles =
+        copies(folder, "large", "jpg", {encoded(photo(QSize(8000, 6000), 9), "jpeg", 90)}, 10);
+
+    std::printf("\nadding pictures (each row a fresh process; its start-up, about 20 ms, included):\n");
+    report("39 photos of 4000x3000 (goal: 2 s)", addInChild(photoFiles), 0, 2.0);
+    report("ten PNGs of 5000x5000", addInChild(pngFiles), 0, 0);
+    report("ten JPEGs of 8000x6000", addInChild(largeJpegFiles), 0, 0);
+    report("one PNG of 5000x5000 (goal: 1 s)", addInChild(pngFiles.mid(0, 1)), 0, 1.0);
+    report("one JPEG of 8000x6000 (goal: 1 s)", addInChild(largeJpegFiles.mid(0, 1)), 0, 1.0);
+
+    const struct {
+        const char* what;
+        const char* name;
+        QByteArray bytes;
+    } hostile[] = {
+        {"progressive JPEG claiming 30000x30000", "bomb.jpg", progressiveClaiming(30000, 30000)},
+        {"JPEG of 6000 scans", "scans.jpg", jpegWithScans(6000)},
+        {"PNG claiming 20000x20000", "huge.png", pngClaiming(20000, 20000)},
+        {"BMP of 118 bytes claiming 5000x5000", "claim.bmp", bmpClaiming(5000, 5000, 118)},
+    };
+    QStringList hostileFiles;
+    for (const auto& picture : hostile) {
+        const QString file = folder.write(QString::fromLatin1(picture.name), picture.bytes);
+        hostileFiles << file;
+        report(picture.what, addInChild({file}), 1, 1.0);
+    }
+    report("all of them at once, with ten of the PNGs", addInChild(hostileFiles + pngFiles), int(hostileFiles.size()),
+           0);
+    return 0;
+}
