@@ -3,6 +3,8 @@
 
 #include "CbrTool.h"
 
+#include <QRegularExpression>
+
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -56,6 +58,22 @@ QString shownName(const QString& name)
 QString shownOutput(const QString& name)
 {
     return name == QLatin1String("-") ? QStringLiteral("standard output") : name;
+}
+
+QString readerMessageText(const QString& message)
+{
+    static const QRegularExpression image(QStringLiteral("^File read failed\\. Image# (\\d+) "));
+    const QRegularExpressionMatch match = image.match(message);
+    if (!match.hasMatch())
+        return message;
+    return message + QStringLiteral(" (image %1)").arg(match.captured(1).toInt() - 1);
+}
+
+QString verdictText(const MenuFileVerdict& verdict)
+{
+    if (verdict.read)
+        return QStringLiteral("OK");
+    return verdict.message.isEmpty() ? verdict.reason : readerMessageText(verdict.message);
 }
 
 int problem(const QString& file, const QString& what, int code)

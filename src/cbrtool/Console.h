@@ -3,6 +3,7 @@
 // wrong".
 #pragma once
 
+#include "menufile/MenuFileMap.h"
 #include "menufile/MessageSink.h"
 
 #include <QByteArray>
@@ -36,6 +37,12 @@ void printError(const QString& text);
 // How a file name given as "-" is shown.
 QString shownName(const QString& name);   // standard input
 QString shownOutput(const QString& name); // standard output
+
+// Why the reader refuses a file: its own message, or the reason where it says
+// nothing; "OK" when it reads. The reader counts images from 1 in its message
+// ("Image# 6"); the number from 0, as cbrtool counts them, follows it: "(image 5)".
+QString verdictText(const MenuFileVerdict& verdict);
+QString readerMessageText(const QString& message);
 
 // "cbrtool: FILE: what went wrong"; returns code.
 int problem(const QString& file, const QString& what, int code);

@@ -21,6 +21,14 @@
 
 namespace CbrTool {
 
+QString Loaded::why() const
+{
+    QStringList shown;
+    for (const QString& message : messages)
+        shown.append(readerMessageText(message));
+    return messages.isEmpty() ? reason : shown.join(QStringLiteral("; "));
+}
+
 Loaded load(const QString& name, FreshDocument& document, const Options& options)
 {
     Loaded loaded;
@@ -197,7 +205,8 @@ int writeMenu(const QString& outName, FreshDocument& document, int inputLanguage
         return Success;
     if (!sink.messages.isEmpty()) {
         // The writer's own refusal, or the file system's description.
-        const bool refused = sink.messages.first().startsWith(QLatin1String("Can not save file."));
+        // Only the unnamed group is the menu's fault; the rest is the file system's.
+        const bool refused = sink.messages.first().startsWith(QLatin1String("Can not save file. Group "));
         return problem(outName, QStringLiteral("not written: ") + sink.messages.join(QStringLiteral("; ")),
                        refused ? Failure : UsageError);
     }

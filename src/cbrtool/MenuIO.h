@@ -20,7 +20,7 @@ struct Loaded {
     QStringList messages; // the reader's
     QString reason;       // why, when it said nothing or could not start
     std::optional<MenuRevision> revision;
-    QString why() const { return messages.isEmpty() ? reason : messages.join(QStringLiteral("; ")); }
+    QString why() const;
 };
 
 Loaded load(const QString& name, FreshDocument& document, const Options& options);

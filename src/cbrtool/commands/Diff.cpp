@@ -17,7 +17,7 @@ int diff(const QStringList& files, const Options& options)
     FreshDocument a, b;
     int code = Success;
     if (!loadOrComplain(aName, a, options, code) || !loadOrComplain(bName, b, options, code))
-        return UsageError;
+        return code; // 1 for a menu the editor refuses, 2 for a file that cannot be read
     const QList<MenuDifference> differences = MenuDiff_compare(a.view(), b.view());
     if (!options.quiet) {
         if (options.json) {

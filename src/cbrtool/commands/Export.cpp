@@ -30,7 +30,7 @@ int exportMenu(const QStringList& files, const Options& options)
         if (!verdict.read)
             return problem(shownName(fileName),
                            QStringLiteral("not exported: the editor would not open it: %1 (--raw exports it anyway)")
-                               .arg(verdict.message.isEmpty() ? verdict.reason : verdict.message),
+                               .arg(verdictText(verdict)),
                            Failure);
     }
     auto menu = std::make_unique<RawMenu>();

@@ -23,7 +23,9 @@ int info(const QStringList& files, const Options& options)
     if (!outcome.read && loaded.messages.isEmpty())
         outcome.silentReason = loaded.reason;
     for (const QString& message : loaded.messages)
-        problem(shownName(fileName), message, 0);
+        problem(shownName(fileName), readerMessageText(message), 0);
+    if (!outcome.silentReason.isEmpty())
+        problem(shownName(fileName), QStringLiteral("not read: ") + outcome.silentReason, 0);
 
     if (!options.quiet) {
         if (options.json)

@@ -24,13 +24,13 @@ int verify(const QStringList& fileNames, const Options& options)
             break;
         case MenuInput::Outcome::Loaded: {
             const MenuFileVerdict found = MenuFileMap_verdict(input);
-            verdict = found.read ? QStringLiteral("OK") : found.message.isEmpty() ? found.reason : found.message;
+            verdict = found.read ? QStringLiteral("OK") : verdictText(found);
             break;
         }
         }
         if (verdict != QLatin1String("OK"))
             result = std::max<int>(result, Failure);
-        if (!options.quiet && !(out().line(fileName + QStringLiteral(": ") + verdict) && out().flush()))
+        if (!options.quiet && !(out().line(shownName(fileName) + QStringLiteral(": ") + verdict) && out().flush()))
             break;
     }
     return result;
