@@ -6,6 +6,7 @@
 #include <QRegularExpression>
 
 #include <cerrno>
+#include <csignal>
 #include <cstdio>
 #include <cstring>
 
@@ -33,6 +34,10 @@ QString OutputStream::problem() const
 
 void OutputStream::note(int error)
 {
+    if (error == EPIPE) {
+        std::signal(SIGPIPE, SIG_DFL);
+        std::raise(SIGPIPE);
+    }
     if (error_ == 0)
         error_ = error ? error : EIO;
 }

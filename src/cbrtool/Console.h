@@ -12,8 +12,9 @@
 
 namespace CbrTool {
 
-// Standard output through one buffer, with its failures kept: a full disk or a
-// closed pipe makes the run fail.
+// Standard output through one buffer, with its failures kept: a full disk makes
+// the run fail. A reader that closed the pipe (head) ends the run at once and
+// quietly, by the signal that ends the common tools in that case.
 class OutputStream {
 public:
     bool write(const QByteArray& bytes);
@@ -23,10 +24,14 @@ public:
     bool flush();
     bool ok() const { return error_ == 0; }
     QString problem() const;
+    // The failure has been told already; it is not told again at the end.
+    void markReported() { reported_ = true; }
+    bool reported() const { return reported_; }
 
 private:
     void note(int error);
     int error_ = 0;
+    bool reported_ = false;
 };
 
 OutputStream& out();

@@ -9,6 +9,7 @@
 
 #include <QBuffer>
 #include <QFile>
+#include <QFileInfo>
 #include <QSaveFile>
 #include <QTemporaryFile>
 
@@ -152,8 +153,15 @@ bool writeBytesTo(const QString& outName, const QByteArray& bytes, int waitSecon
     QString why;
     switch (targetOf(outName, why)) {
     case Target::StandardOutput:
+        if (::isatty(STDOUT_FILENO))
+            return problem(shownOutput(outName),
+                           QStringLiteral("not written: it is a terminal, and this is binary; send it to a file or a "
+                                          "pipe (-o FILE, or | cat)"),
+                           0),
+                   false;
         if (out().write(bytes) && out().flush())
             return true;
+        out().markReported();
         return problem(shownOutput(outName), QStringLiteral("not written: ") + out().problem(), 0), false;
     case Target::Unusable:
         return problem(outName, QStringLiteral("not written: ") + why, 0), false;
@@ -182,7 +190,7 @@ bool writeBytesTo(const QString& outName, const QByteArray& bytes, int waitSecon
 }
 
 // Writes the menu through the editor's writer: 0; 1 when the writer refuses the
-// menu or a write fails part-way; 2 when the file cannot be made at all.
+// menu; 2 when the file cannot be made or written.
 int writeMenu(const QString& outName, FreshDocument& document, int inputLanguage)
 {
     ConsoleSink sink;
@@ -190,8 +198,12 @@ int writeMenu(const QString& outName, FreshDocument& document, int inputLanguage
     const QString noImages = QStringLiteral("not written: the menu holds %1 images (1 to %2 can be written)")
                                  .arg(images)
                                  .arg(kMaxImageCount);
-    if (outName == QLatin1String("-")) {
-        // Records laid out in memory, then sent as they are.
+    QString unused;
+    const Target target = targetOf(outName, unused);
+    if (target == Target::StandardOutput || target == Target::Special) {
+        // Records laid out in memory, then sent as they are: a device or a
+        // pipe tells its own trouble (a full device says so), and there is no
+        // previous file to keep.
         if (isAnyGroupNameEmpty(*document.groups, inputLanguage, sink))
             return problem(shownOutput(outName), QStringLiteral("not written: ") + sink.messages.join("; "), Failure);
         QBuffer buffer;
@@ -200,7 +212,9 @@ int writeMenu(const QString& outName, FreshDocument& document, int inputLanguage
             return problem(shownOutput(outName), noImages, Failure);
         return writeBytesTo(outName, buffer.data()) ? Success : UsageError;
     }
-    // Every other target is the writer's: links, devices, FIFOs, modes and owners.
+    // Every other target is the writer's: links, modes and owners.
+    const bool existed = QFileInfo::exists(outName);
+    errno = 0;
     if (writeMenuFile(outName, document.view(), inputLanguage, sink))
         return Success;
     if (!sink.messages.isEmpty()) {
@@ -213,10 +227,15 @@ int writeMenu(const QString& outName, FreshDocument& document, int inputLanguage
     if (images == 0 || images > kMaxImageCount)
         return problem(outName, noImages, Failure);
     // A write that fails part-way (a full disk, a file-size limit) leaves the
-    // previous file as it was: the writer's clean failure.
-    return problem(outName, QStringLiteral("not written: a record could not be written (%1); a previous file is kept")
-                                .arg(QString::fromLocal8Bit(std::strerror(errno ? errno : EIO))),
-                   Failure);
+    // previous file as it was: the writer's clean failure. The file could not
+    // be written, as the exit code says.
+    const int error = errno;
+    const bool known = error == ENOSPC || error == EFBIG || error == EDQUOT || error == EIO || error == EROFS;
+    return problem(outName, QStringLiteral("not written: a record could not be written (%1)%2")
+                                .arg(known ? QString::fromLocal8Bit(std::strerror(error))
+                                           : QStringLiteral("the device refused it"),
+                                     existed ? QStringLiteral("; the previous file is kept") : QString()),
+                   UsageError);
 }
 
 } // namespace CbrTool

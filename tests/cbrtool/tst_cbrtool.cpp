@@ -669,10 +669,13 @@ void tst_CbrTool::help()
                                 "cbrtool render Menu.cbr -o sheet.png"})
         QVERIFY2(run.out.contains(QLatin1String(example)), example);
 
-    // --help-all adds the details to the same text.
+    // --help-all adds the details to the same text, before the examples.
     const Run all = cbrtool({QStringLiteral("--help-all")});
     QCOMPARE(all.exitCode, 0);
-    QVERIFY(all.out.startsWith(run.out));
+    const qsizetype examples = run.out.indexOf(QLatin1String("\nExamples:\n"));
+    QVERIFY(examples > 0);
+    QVERIFY(all.out.startsWith(run.out.left(examples)));
+    QVERIFY(all.out.endsWith(run.out.mid(examples)));
     QVERIFY(all.out.contains(QLatin1String("menu.json of export")));
 }
 
@@ -1310,9 +1313,9 @@ void tst_CbrTool::fileSizeLimitIsACleanFailure()
         const rlimit limit{100 * 1024, 100 * 1024};
         ::setrlimit(RLIMIT_FSIZE, &limit);
     });
-    QCOMPARE(run.exitCode, 1); // not killed by the signal
+    QCOMPARE(run.exitCode, 2); // not killed by the signal; a file that could not be written
     QCOMPARE(run.err, QStringLiteral("cbrtool: %1: not written: a record could not be written (File too large); "
-                                     "a previous file is kept\n").arg(out));
+                                     "the previous file is kept\n").arg(out));
     QCOMPARE(fileBytes(out), QByteArray("the previous menu"));
 }
 
@@ -1328,8 +1331,7 @@ void tst_CbrTool::failedOutput_data()
     QTest::newRow("info to a full device") << QStringList{"info", "GOOD", "--json"} << "/dev/full"
                                            << "cbrtool: standard output: No space left on device\n";
     QTest::newRow("menu to a full device") << QStringList{"default", "-o", "-"} << "/dev/full"
-                                           << "cbrtool: standard output: not written: No space left on device\n"
-                                              "cbrtool: standard output: No space left on device\n";
+                                           << "cbrtool: standard output: not written: No space left on device\n";
     QTest::newRow("menu into a missing folder") << QStringList{"default", "-o", "/nonexistent-folder/m.cbr"} << ""
                                                 << "cbrtool: /nonexistent-folder/m.cbr: not written: ";
     QTest::newRow("sheet into a missing folder") << QStringList{"render", "GOOD", "-o", "/nonexistent-folder/s.png"}
