@@ -3,12 +3,16 @@
 
 #include "CbrTool.h"
 
+#include <QHash>
 #include <QRegularExpression>
 
 #include <cerrno>
 #include <csignal>
 #include <cstdio>
 #include <cstring>
+
+#include <fcntl.h>
+#include <unistd.h>
 
 namespace CbrTool {
 
@@ -55,14 +59,84 @@ void printError(const QString& text)
     std::fflush(stderr);
 }
 
+namespace {
+
+// Names reached through a handle, and how they are shown.
+QHash<QString, QString>& handleNames()
+{
+    static QHash<QString, QString> names;
+    return names;
+}
+
+QString escaped(const QByteArray& bytes)
+{
+    QString text;
+    for (qsizetype n = 0; n < bytes.size();) {
+        // The longest piece from n that is UTF-8 text, else one byte as \xHH.
+        qsizetype end = bytes.size();
+        while (end > n) {
+            const QByteArray piece = bytes.mid(n, end - n);
+            if (QString::fromUtf8(piece).toUtf8() == piece)
+                break;
+            --end;
+        }
+        if (end > n) {
+            text += QString::fromUtf8(bytes.mid(n, end - n));
+            n = end;
+        } else {
+            text += QStringLiteral("\\x%1").arg(uint8_t(bytes[n]), 2, 16, QLatin1Char('0'));
+            ++n;
+        }
+    }
+    return text;
+}
+
+// A handle that reaches path without opening it for reading or writing.
+int pathHandle(const QByteArray& path)
+{
+    return ::open(path.constData(), O_PATH | O_CLOEXEC);
+}
+
+} // namespace
+
+QString argumentText(const char* word)
+{
+    const QByteArray bytes(word);
+    const QString text = QString::fromLocal8Bit(bytes);
+    if (text.toLocal8Bit() == bytes)
+        return text;
+    QString reached;
+    if (const int handle = pathHandle(bytes); handle >= 0) {
+        reached = QStringLiteral("/proc/self/fd/%1").arg(handle);
+    } else {
+        // Not there yet (a file to write): its folder is reached instead.
+        const qsizetype slash = bytes.lastIndexOf('/');
+        const QByteArray base = bytes.mid(slash + 1);
+        const QByteArray folder = slash < 0 ? QByteArray(".") : slash == 0 ? QByteArray("/") : bytes.left(slash);
+        const int folderHandle = QString::fromLocal8Bit(base).toLocal8Bit() == base ? pathHandle(folder) : -1;
+        if (folderHandle < 0) {
+            handleNames().insert(text, escaped(bytes)); // shown as given, at least
+            return text;
+        }
+        reached = QStringLiteral("/proc/self/fd/%1/").arg(folderHandle) + QString::fromLocal8Bit(base);
+    }
+    handleNames().insert(reached, escaped(bytes));
+    return reached;
+}
+
+QString shownFile(const QString& name)
+{
+    return handleNames().value(name, name);
+}
+
 QString shownName(const QString& name)
 {
-    return name == QLatin1String("-") ? QStringLiteral("standard input") : name;
+    return name == QLatin1String("-") ? QStringLiteral("standard input") : shownFile(name);
 }
 
 QString shownOutput(const QString& name)
 {
-    return name == QLatin1String("-") ? QStringLiteral("standard output") : name;
+    return name == QLatin1String("-") ? QStringLiteral("standard output") : shownFile(name);
 }
 
 QString readerMessageText(const QString& message)
@@ -83,7 +157,7 @@ QString verdictText(const MenuFileVerdict& verdict)
 
 int problem(const QString& file, const QString& what, int code)
 {
-    printError(file + QStringLiteral(": ") + what);
+    printError(shownFile(file) + QStringLiteral(": ") + what);
     return code;
 }
 

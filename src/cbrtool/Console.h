@@ -49,6 +49,14 @@ QString shownOutput(const QString& name); // standard output
 QString verdictText(const MenuFileVerdict& verdict);
 QString readerMessageText(const QString& message);
 
+// A word of the command line as text. A file name whose bytes are not UTF-8
+// text cannot be held as a name that opens it again; it is reached instead
+// through a handle kept open on it (or on its folder, for a file not made
+// yet), and shown with those bytes as \xHH.
+QString argumentText(const char* word);
+// How a file name is shown: as given, even when reached through a handle.
+QString shownFile(const QString& name);
+
 // "cbrtool: FILE: what went wrong"; returns code.
 int problem(const QString& file, const QString& what, int code);
 

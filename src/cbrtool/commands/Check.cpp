@@ -22,7 +22,7 @@ int check(const QStringList& fileNames, const Options& options)
     QJsonArray files;
     for (const QString& fileName : fileNames) {
         QByteArray text;
-        QJsonObject json{{"file", fileName}};
+        QJsonObject json{{"file", shownFile(fileName)}};
         const MenuInput::Outcome outcome = input.load(fileName);
         if (outcome == MenuInput::Outcome::Trouble) {
             result = std::max<int>(result, problem(shownName(fileName), input.problem(), UsageError));

@@ -24,7 +24,7 @@ int diff(const QStringList& files, const Options& options)
             QJsonArray list;
             for (const MenuDifference& d : differences)
                 list.append(QJsonObject{{"what", d.what}, {"field", d.field}, {"a", d.a}, {"b", d.b}});
-            out().write(QJsonDocument(QJsonObject{{"a", aName}, {"b", bName}, {"same", differences.isEmpty()},
+            out().write(QJsonDocument(QJsonObject{{"a", shownFile(aName)}, {"b", shownFile(bName)}, {"same", differences.isEmpty()},
                                                   {"differences", list}})
                             .toJson());
         } else {

@@ -16,7 +16,7 @@ int info(const QStringList& files, const Options& options)
     if (loaded.state == Loaded::Trouble)
         return problem(shownName(fileName), loaded.reason, UsageError);
     ReadOutcome outcome;
-    outcome.fileName = fileName;
+    outcome.fileName = shownFile(fileName);
     outcome.read = loaded.state == Loaded::Read;
     outcome.messages = loaded.messages;
     outcome.revision = loaded.revision;
