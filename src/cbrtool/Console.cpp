@@ -4,6 +4,7 @@
 #include "CbrTool.h"
 
 #include <QHash>
+#include <QSet>
 #include <QRegularExpression>
 
 #include <cerrno>
@@ -68,6 +69,13 @@ QHash<QString, QString>& handleNames()
     return names;
 }
 
+// Names that are not text and name nothing there yet.
+QSet<QString>& unreachableNames()
+{
+    static QSet<QString> names;
+    return names;
+}
+
 QString escaped(const QByteArray& bytes)
 {
     QString text;
@@ -105,23 +113,30 @@ QString argumentText(const char* word)
     const QString text = QString::fromLocal8Bit(bytes);
     if (text.toLocal8Bit() == bytes)
         return text;
+    const qsizetype slash = bytes.lastIndexOf('/');
+    const QByteArray base = bytes.mid(slash + 1);
+    const QByteArray folder = slash < 0 ? QByteArray(".") : slash == 0 ? QByteArray("/") : bytes.left(slash);
     QString reached;
-    if (const int handle = pathHandle(bytes); handle >= 0) {
-        reached = QStringLiteral("/proc/self/fd/%1").arg(handle);
-    } else {
-        // Not there yet (a file to write): its folder is reached instead.
-        const qsizetype slash = bytes.lastIndexOf('/');
-        const QByteArray base = bytes.mid(slash + 1);
-        const QByteArray folder = slash < 0 ? QByteArray(".") : slash == 0 ? QByteArray("/") : bytes.left(slash);
-        const int folderHandle = QString::fromLocal8Bit(base).toLocal8Bit() == base ? pathHandle(folder) : -1;
-        if (folderHandle < 0) {
-            handleNames().insert(text, escaped(bytes)); // shown as given, at least
-            return text;
-        }
-        reached = QStringLiteral("/proc/self/fd/%1/").arg(folderHandle) + QString::fromLocal8Bit(base);
+    if (const bool baseIsText = !base.isEmpty() && QString::fromLocal8Bit(base).toLocal8Bit() == base; baseIsText) {
+        // The folder through a handle, the name in it as text: a file there
+        // can be read, made or replaced.
+        if (const int handle = pathHandle(folder); handle >= 0)
+            reached = QStringLiteral("/proc/self/fd/%1/").arg(handle) + QString::fromLocal8Bit(base);
+    } else if (const int handle = pathHandle(bytes); handle >= 0) {
+        reached = QStringLiteral("/proc/self/fd/%1").arg(handle); // the file itself, to be read
+    }
+    if (reached.isEmpty()) {
+        unreachableNames().insert(text);
+        handleNames().insert(text, escaped(bytes)); // shown as given, at least
+        return text;
     }
     handleNames().insert(reached, escaped(bytes));
     return reached;
+}
+
+bool isUnreachable(const QString& name)
+{
+    return unreachableNames().contains(name);
 }
 
 QString shownFile(const QString& name)

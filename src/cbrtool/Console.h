@@ -54,6 +54,9 @@ QString readerMessageText(const QString& message);
 // through a handle kept open on it (or on its folder, for a file not made
 // yet), and shown with those bytes as \xHH.
 QString argumentText(const char* word);
+// A name given that is not text and names no file there yet: nothing can be
+// made under it.
+bool isUnreachable(const QString& name);
 // How a file name is shown: as given, even when reached through a handle.
 QString shownFile(const QString& name);
 

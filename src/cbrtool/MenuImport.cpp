@@ -120,7 +120,7 @@ public:
             const QString key = QString::number(language);
             if (exact.contains(key)) {
                 const QByteArray raw = QByteArray::fromHex(exact.value(key).toString().toLatin1());
-                if (raw.size() == qsizetype(N) && Utility_convertUtf8ToUnicode(raw.constData(), N) == name) {
+                if (raw.size() == qsizetype(N) && MenuExport_textAsRead(Utility_convertUtf8ToUnicode(raw.constData(), N)) == name) {
                     std::memcpy(field, raw.constData(), N);
                     continue;
                 }
