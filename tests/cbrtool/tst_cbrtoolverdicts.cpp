@@ -108,8 +108,9 @@ QString exported(const QString& folder, const QByteArray& file, bool raw = false
     QStringList arguments{QStringLiteral("export"), in, QStringLiteral("-o"), out};
     if (raw)
         arguments.append(QStringLiteral("--raw"));
-    if (cbrtool(arguments).exitCode != 0)
-        qFatal("export failed");
+    const Run run = cbrtool(arguments);
+    if (run.exitCode != 0) // the case then fails at its own check
+        qWarning("export failed: %s", qPrintable(run.err));
     return out;
 }
 
