@@ -461,6 +461,13 @@ void tst_CbrToolVerdicts::verdicts_data()
         const QStringList pictures = QDir(d + "/again/images").entryList(QDir::Files);
         return pictures.size() == kDefaultImages ? QString() : QStringLiteral("%1 pictures").arg(pictures.size());
     });
+    QTest::newRow("13 export to a folder named with a slash") << Setup([](const QString& d) {
+        return QStringList{"export", put(d, "m.cbr", defaultFile()), "-o", d + "/slash/"};
+    }) << 0 << QString() << QString() << After([](const QString& d) {
+        return QFileInfo::exists(d + "/slash/images/16.png") && QDir(d).entryList(QDir::Hidden | QDir::AllEntries | QDir::NoDotAndDotDot).size() == 2
+                 ? QString()
+                 : QStringLiteral("not exported whole, or a folder left beside it");
+    });
     QTest::newRow("13 export into a folder export did not make") << Setup([](const QString& d) {
         QDir(d).mkpath("mine");
         put(d, "mine/notes.txt", "keep");

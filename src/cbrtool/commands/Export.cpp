@@ -105,7 +105,8 @@ int exportMenu(const QStringList& files, const Options& options)
     // Written into a new folder beside the target, which takes its place only
     // when every file is in it: an export is complete or absent.
     const QString target = options.output;
-    const QFileInfo targetInfo(target);
+    // "menu/" names the folder menu: its parent is where the new one is made.
+    const QFileInfo targetInfo(QDir::cleanPath(QDir(target).absolutePath()));
     if (targetInfo.exists() && !isReplaceable(target))
         return problem(target, QStringLiteral("not exported: it is not a folder that export made, nor an empty one; "
                                               "give a new or an empty folder"),
@@ -133,7 +134,7 @@ int exportMenu(const QStringList& files, const Options& options)
     ::umask(mask);
     ::chmod(QFile::encodeName(fresh.path()).constData(), 0777 & ~mask);
     why.clear();
-    if (!replaceFolder(fresh.path(), target, why))
+    if (!replaceFolder(fresh.path(), targetInfo.filePath(), why))
         return problem(target, QStringLiteral("not exported: ") + why, UsageError);
     fresh.setAutoRemove(false);
     return Success;
