@@ -324,6 +324,10 @@ void tst_CbrToolVerdicts::verdicts_data()
         setAt(j, "images/3/file", "../outside.png");
     }) << 1 << "cbrtool: {dir}/menu: image 3: file: ../outside.png lies outside the folder; *\n*1 problem\n"
        << QString() << none;
+    QTest::newRow("6 a picture named outside the folder, not there") << importOf([](QJsonObject& j, const QString&) {
+        setAt(j, "images/3/file", "../../nowhere.png");
+    }) << 1 << "cbrtool: {dir}/menu: image 3: file: ../../nowhere.png lies outside the folder; *\n*1 problem\n"
+       << QString() << none;
     QTest::newRow("6 a picture through a link out of the folder") << importOf([](QJsonObject& j, const QString& e) {
         QImage(70, 70, QImage::Format_RGB32).save(e + "/../outside.png");
         QFile::link(e + "/../outside.png", e + "/images/link.png");
@@ -339,7 +343,9 @@ void tst_CbrToolVerdicts::verdicts_data()
     // 7. A name that starts with a byte order mark, carried byte for byte.
     {
         auto menu = defaultMenu();
-        std::memcpy(menu->library->products[0].name[0], "\xEF\xBB\xBF" "FRIES", 9);
+        // Nothing after the NUL: the text alone would have to carry the mark.
+        std::memset(menu->library->products[0].name[0], 0, kProductNameWidth);
+        std::memcpy(menu->library->products[0].name[0], "\xEF\xBB\xBF" "FRIES", 8);
         const QByteArray bom = writtenBytes(*menu);
         QTest::newRow("7 raw round trip, a name starting with a BOM") << rawRoundTrip(bom) << 0 << QString() << QString()
                                                                      << wrote(bom);
