@@ -18,20 +18,34 @@ namespace {
 
 const char kIntro[] = "Reads, checks, compares, converts and writes fryer menu files (.cbr).";
 
-const char kClosing[] = R"("-" as FILE reads standard input; "-o -" writes to standard output (not for
-export). Results go to standard output, problems to standard error as
-"cbrtool: FILE: what went wrong". Exit 0: fine; 1: invalid, refused or
-different; 2: the command line was not understood, or a file could not be
-opened, read or written.)";
+// After the options, in every --help: under a heading that the manual page
+// makes a section of.
+const char kClosing[] = R"text(Files:
+  "-" as FILE reads standard input; "-o -" writes to standard output (not for
+  export, and not to a terminal). Results go to standard output, problems to
+  standard error as "cbrtool: FILE: what went wrong".)text";
 
-const char kMore[] = R"(
+// In the description, as the common tools have them.
+const char kNumbering[] = R"text(Images:
+  Images are numbered from 0 in file order, as a product's imageIndex counts
+  them: image 5 is images/05.png of export. The editor's own messages count
+  from 1 ("Image# 6"); cbrtool adds the number from 0 after them: "(image 5)".
+
+Exit status:
+  0  fine: every file reads, the menus are the same, or all was written.
+  1  a menu the editor would not open, one that import or the writer refuses,
+     or two menus that differ.
+  2  the command line was not understood, or a file could not be opened, read
+     or written (a full disk included).)text";
+
+const char kMore[] = R"text(
 Details:
   Pipes, FIFOs and character devices are read once, up to the size of the
   largest menu file (421158 bytes); a longer input is refused, and one that
   gives nothing to read for --timeout seconds (10 unless given) is given up.
   Other special files are refused as "not a regular file".
 
-  --language N is the input language: 0 English, 1 French, 2 FrenchCanadian,
+  The input language of --language N: 0 English, 1 French, 2 FrenchCanadian,
   3 Spanish, 4 Portuguese, 5 German, 6 Swedish, 7 Russian, 8 Italian,
   9 Katakana. For render it chooses the names shown.
 
@@ -40,27 +54,88 @@ Details:
   holds bytes its text does not show), "images" (file, and "pixelsWithBit15"
   where a pixel word has its unused top bit set), "groups" ("groupCount" as
   in the file, counting the all-recipes group; "list" of the 8 group indices)
-  and "lanes" (8 rows of 24 product numbers, 0 for none). When a time's
-  "...Text" is changed, it is taken instead of the seconds. "storedCrcs" and
-  "layout" appear for files that the writer would not lay out the same way;
-  only import --raw uses them.)";
+  and "lanes" (8 rows of 24 product numbers, 0 for none). A key that is not
+  one of these is refused as misspelt. "imageCount" follows the list of
+  images. A picture's "file" names a regular file inside the folder.
 
-// The help's description: the commands of the table with their usage, help and
-// examples, then how files, results and exit codes go.
-QString commandsText()
+  A time is given in seconds ("cookTime") or as text ("cookTimeText", mm:ss).
+  Either alone is taken; when both are given they must agree, since the file
+  does not record which one a person changed: two that disagree are refused,
+  naming both. To change a time, change one form and delete the other, or
+  change both. "storedCrcs" and "layout" appear for files that the writer
+  would not lay out the same way; only import --raw uses them.
+
+  export writes the whole folder anew: a folder that export made before is
+  replaced, pictures and all, once the new one is complete; any other folder
+  that is not empty is refused.)text";
+
+QString optionLine(const OptionSpec& spec)
 {
-    QString text = QLatin1String(kIntro) + QStringLiteral("\n\nCommands:\n");
-    const auto indented = [&text](const char* lines, const char* indent) {
-        for (const QString& line : QString::fromUtf8(lines).split(QLatin1Char('\n')))
-            text += QLatin1String(indent) + line + QLatin1Char('\n');
-    };
+    QString names = spec.shortName ? QStringLiteral("-%1, ").arg(QLatin1String(spec.shortName)) : QStringLiteral("    ");
+    names += QStringLiteral("--") + QLatin1String(spec.longName);
+    if (spec.takesValue())
+        names += QStringLiteral(" <%1>").arg(QLatin1String(spec.valueName));
+    // The description in lines of at most 80 characters, beside the names.
+    QString text = QStringLiteral("  ") + names.leftJustified(22) + QStringLiteral("  ");
+    const qsizetype indent = text.size();
+    qsizetype column = indent;
+    for (const QString& word : QString::fromUtf8(spec.description).split(QLatin1Char(' '))) {
+        if (column > indent && column + 1 + word.size() > 80) {
+            text += QLatin1Char('\n') + QString(indent, QLatin1Char(' '));
+            column = indent;
+        } else if (column > indent) {
+            text += QLatin1Char(' ');
+            ++column;
+        }
+        text += word;
+        column += word.size();
+    }
+    return text + QLatin1Char('\n');
+}
+
+void indented(QString& text, const char* lines, const char* indent)
+{
+    for (const QString& line : QString::fromUtf8(lines).split(QLatin1Char('\n')))
+        text += QLatin1String(indent) + line + QLatin1Char('\n');
+}
+
+// The whole help: the commands of the table with their usage, help and
+// examples, the options, then how files, images and exit codes go.
+QString helpText(bool withDetails = false)
+{
+    QString text = QStringLiteral("Usage: cbrtool COMMAND [FILE...] [options]\n") + QLatin1String(kIntro)
+                 + QStringLiteral("\n\nCommands:\n");
     for (const Command& command : commandTable()) {
         text += QStringLiteral("  %1 %2\n").arg(QLatin1String(command.name), QString::fromUtf8(command.usage));
-        indented(command.help, "      ");
-        indented(command.examples, "        ");
+        indented(text, command.help, "      ");
         text += QLatin1Char('\n');
     }
-    return text + QString::fromUtf8(kClosing);
+    text += QLatin1String(kNumbering) + QStringLiteral("\n\nOptions:\n");
+    for (const OptionSpec& spec : optionTable())
+        text += optionLine(spec);
+    text += QStringLiteral("\n\"cbrtool COMMAND --help\" shows one command with its options and examples.\n\n");
+    text += QLatin1String(kClosing) + QLatin1Char('\n');
+    if (withDetails)
+        text += QLatin1String(kMore) + QLatin1Char('\n');
+    text += QStringLiteral("\nExamples:\n");
+    for (const Command& command : commandTable())
+        indented(text, command.examples, "  $ ");
+    return text;
+}
+
+// One command's help: its usage, what it does, the options it takes and its examples.
+QString commandHelp(const Command& command)
+{
+    QString text = QStringLiteral("Usage: cbrtool %1 %2\n").arg(QLatin1String(command.name), QString::fromUtf8(command.usage));
+    indented(text, command.help, "");
+    text += QStringLiteral("\nOptions:\n");
+    for (const OptionSpec& spec : optionTable())
+        if (spec.option == NoOption ? QLatin1String(spec.longName) != QLatin1String("version")
+                                    : (command.takes & spec.option) != 0)
+            text += optionLine(spec);
+    text += QStringLiteral("\nExamples:\n");
+    indented(text, command.examples, "  $ ");
+    return text;
 }
 
 QCommandLineOption parserOption(const OptionSpec& spec)
@@ -84,7 +159,6 @@ constexpr std::array<Option, 6> kFitOrder{Json, Raw, Strict, Output, Language, T
 int runCommand(const QStringList& arguments)
 {
     QCommandLineParser parser;
-    parser.setApplicationDescription(commandsText());
     parser.addPositionalArgument(QStringLiteral("command"), QStringLiteral("one of the commands above"),
                                  QStringLiteral("COMMAND"));
     parser.addPositionalArgument(QStringLiteral("files"), QStringLiteral("The files the command reads."),
@@ -97,12 +171,25 @@ int runCommand(const QStringList& arguments)
     if (!parser.parse(arguments))
         return usageError(parser.errorText());
     QStringList files = parser.positionalArguments();
-    if (parser.isSet(QStringLiteral("help-all"))) {
-        out().text(parser.helpText() + QString::fromUtf8(kMore) + QLatin1Char('\n'));
+    if (parser.isSet(QStringLiteral("version"))) {
+        out().text(QStringLiteral("cbrtool %1\n").arg(QLatin1String(CBRTOOL_VERSION)));
         return Success;
     }
-    if (parser.isSet(QStringLiteral("help")) || files.value(0) == QLatin1String("help")) {
-        out().text(parser.helpText());
+    if (parser.isSet(QStringLiteral("help-all"))) {
+        out().text(helpText(true));
+        return Success;
+    }
+    // "cbrtool info --help" and "cbrtool help info": that command alone.
+    const bool asksHelp = parser.isSet(QStringLiteral("help")) || files.value(0) == QLatin1String("help");
+    if (asksHelp) {
+        const QString about = files.value(0) == QLatin1String("help") ? files.value(1) : files.value(0);
+        if (const Command* command = findCommand(about)) {
+            out().text(commandHelp(*command));
+            return Success;
+        }
+        if (!about.isEmpty())
+            return usageError(QStringLiteral("unknown command \"%1\"").arg(about));
+        out().text(helpText());
         return Success;
     }
     if (files.isEmpty())
@@ -145,6 +232,10 @@ int runCommand(const QStringList& arguments)
     MenuFile_setStreamWait(options.waitSeconds * 1000); // the reader's and the writer's wait alike
     if ((command->needs & Output) && options.output.isEmpty())
         return usageError(QStringLiteral("%1: -o needs a file name").arg(name));
+    if (isUnreachable(options.output))
+        return problem(options.output, QStringLiteral("not written: the name is not UTF-8 text, and only a file that "
+                                                      "exists can be reached by such a name; give a new file a UTF-8 name"),
+                       UsageError);
     return command->run(files, options);
 }
 
@@ -155,7 +246,8 @@ int run(const QStringList& arguments)
     int code = runCommand(arguments);
     // Whatever was printed must have reached standard output.
     if (!out().flush() || !out().ok()) {
-        printError(QStringLiteral("standard output: ") + out().problem());
+        if (!out().reported())
+            printError(QStringLiteral("standard output: ") + out().problem());
         code = UsageError;
     }
     return code;

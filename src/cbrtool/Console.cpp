@@ -3,9 +3,17 @@
 
 #include "CbrTool.h"
 
+#include <QHash>
+#include <QSet>
+#include <QRegularExpression>
+
 #include <cerrno>
+#include <csignal>
 #include <cstdio>
 #include <cstring>
+
+#include <fcntl.h>
+#include <unistd.h>
 
 namespace CbrTool {
 
@@ -31,6 +39,10 @@ QString OutputStream::problem() const
 
 void OutputStream::note(int error)
 {
+    if (error == EPIPE) {
+        std::signal(SIGPIPE, SIG_DFL);
+        std::raise(SIGPIPE);
+    }
     if (error_ == 0)
         error_ = error ? error : EIO;
 }
@@ -48,19 +60,119 @@ void printError(const QString& text)
     std::fflush(stderr);
 }
 
+namespace {
+
+// Names reached through a handle, and how they are shown.
+QHash<QString, QString>& handleNames()
+{
+    static QHash<QString, QString> names;
+    return names;
+}
+
+// Names that are not text and name nothing there yet.
+QSet<QString>& unreachableNames()
+{
+    static QSet<QString> names;
+    return names;
+}
+
+QString escaped(const QByteArray& bytes)
+{
+    QString text;
+    for (qsizetype n = 0; n < bytes.size();) {
+        // The longest piece from n that is UTF-8 text, else one byte as \xHH.
+        qsizetype end = bytes.size();
+        while (end > n) {
+            const QByteArray piece = bytes.mid(n, end - n);
+            if (QString::fromUtf8(piece).toUtf8() == piece)
+                break;
+            --end;
+        }
+        if (end > n) {
+            text += QString::fromUtf8(bytes.mid(n, end - n));
+            n = end;
+        } else {
+            text += QStringLiteral("\\x%1").arg(uint8_t(bytes[n]), 2, 16, QLatin1Char('0'));
+            ++n;
+        }
+    }
+    return text;
+}
+
+// A handle that reaches path without opening it for reading or writing.
+int pathHandle(const QByteArray& path)
+{
+    return ::open(path.constData(), O_PATH | O_CLOEXEC);
+}
+
+} // namespace
+
+QString argumentText(const char* word)
+{
+    const QByteArray bytes(word);
+    const QString text = QString::fromLocal8Bit(bytes);
+    if (text.toLocal8Bit() == bytes)
+        return text;
+    const qsizetype slash = bytes.lastIndexOf('/');
+    const QByteArray base = bytes.mid(slash + 1);
+    const QByteArray folder = slash < 0 ? QByteArray(".") : slash == 0 ? QByteArray("/") : bytes.left(slash);
+    QString reached;
+    if (const bool baseIsText = !base.isEmpty() && QString::fromLocal8Bit(base).toLocal8Bit() == base; baseIsText) {
+        // The folder through a handle, the name in it as text: a file there
+        // can be read, made or replaced.
+        if (const int handle = pathHandle(folder); handle >= 0)
+            reached = QStringLiteral("/proc/self/fd/%1/").arg(handle) + QString::fromLocal8Bit(base);
+    } else if (const int handle = pathHandle(bytes); handle >= 0) {
+        reached = QStringLiteral("/proc/self/fd/%1").arg(handle); // the file itself, to be read
+    }
+    if (reached.isEmpty()) {
+        unreachableNames().insert(text);
+        handleNames().insert(text, escaped(bytes)); // shown as given, at least
+        return text;
+    }
+    handleNames().insert(reached, escaped(bytes));
+    return reached;
+}
+
+bool isUnreachable(const QString& name)
+{
+    return unreachableNames().contains(name);
+}
+
+QString shownFile(const QString& name)
+{
+    return handleNames().value(name, name);
+}
+
 QString shownName(const QString& name)
 {
-    return name == QLatin1String("-") ? QStringLiteral("standard input") : name;
+    return name == QLatin1String("-") ? QStringLiteral("standard input") : shownFile(name);
 }
 
 QString shownOutput(const QString& name)
 {
-    return name == QLatin1String("-") ? QStringLiteral("standard output") : name;
+    return name == QLatin1String("-") ? QStringLiteral("standard output") : shownFile(name);
+}
+
+QString readerMessageText(const QString& message)
+{
+    static const QRegularExpression image(QStringLiteral("^File read failed\\. Image# (\\d+) "));
+    const QRegularExpressionMatch match = image.match(message);
+    if (!match.hasMatch())
+        return message;
+    return message + QStringLiteral(" (image %1)").arg(match.captured(1).toInt() - 1);
+}
+
+QString verdictText(const MenuFileVerdict& verdict)
+{
+    if (verdict.read)
+        return QStringLiteral("OK");
+    return verdict.message.isEmpty() ? verdict.reason : readerMessageText(verdict.message);
 }
 
 int problem(const QString& file, const QString& what, int code)
 {
-    printError(file + QStringLiteral(": ") + what);
+    printError(shownFile(file) + QStringLiteral(": ") + what);
     return code;
 }
 

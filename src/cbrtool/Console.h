@@ -3,6 +3,7 @@
 // wrong".
 #pragma once
 
+#include "menufile/MenuFileMap.h"
 #include "menufile/MessageSink.h"
 
 #include <QByteArray>
@@ -11,8 +12,9 @@
 
 namespace CbrTool {
 
-// Standard output through one buffer, with its failures kept: a full disk or a
-// closed pipe makes the run fail.
+// Standard output through one buffer, with its failures kept: a full disk makes
+// the run fail. A reader that closed the pipe (head) ends the run at once and
+// quietly, by the signal that ends the common tools in that case.
 class OutputStream {
 public:
     bool write(const QByteArray& bytes);
@@ -22,10 +24,14 @@ public:
     bool flush();
     bool ok() const { return error_ == 0; }
     QString problem() const;
+    // The failure has been told already; it is not told again at the end.
+    void markReported() { reported_ = true; }
+    bool reported() const { return reported_; }
 
 private:
     void note(int error);
     int error_ = 0;
+    bool reported_ = false;
 };
 
 OutputStream& out();
@@ -36,6 +42,23 @@ void printError(const QString& text);
 // How a file name given as "-" is shown.
 QString shownName(const QString& name);   // standard input
 QString shownOutput(const QString& name); // standard output
+
+// Why the reader refuses a file: its own message, or the reason where it says
+// nothing; "OK" when it reads. The reader counts images from 1 in its message
+// ("Image# 6"); the number from 0, as cbrtool counts them, follows it: "(image 5)".
+QString verdictText(const MenuFileVerdict& verdict);
+QString readerMessageText(const QString& message);
+
+// A word of the command line as text. A file name whose bytes are not UTF-8
+// text cannot be held as a name that opens it again; it is reached instead
+// through a handle kept open on it (or on its folder, for a file not made
+// yet), and shown with those bytes as \xHH.
+QString argumentText(const char* word);
+// A name given that is not text and names no file there yet: nothing can be
+// made under it.
+bool isUnreachable(const QString& name);
+// How a file name is shown: as given, even when reached through a handle.
+QString shownFile(const QString& name);
 
 // "cbrtool: FILE: what went wrong"; returns code.
 int problem(const QString& file, const QString& what, int code);

@@ -48,9 +48,15 @@ void checkGroupRepertoire(int group, int language, const QString& name, QStringL
     if (defaultGroupNames().contains(name))
         return;
     QStringList outside;
-    for (const QChar c : name)
-        if (c != QLatin1Char('\n') && !ZornCharSet_isCharMapped(c.unicode(), language))
-            outside.append(QStringLiteral("U+") + QStringLiteral("%1").arg(c.unicode(), 4, 16, QLatin1Char('0')).toUpper());
+    for (qsizetype n = 0; n < name.size(); ++n) {
+        const QChar c = name[n];
+        if (c == QLatin1Char('\n') || ZornCharSet_isCharMapped(c.unicode(), language))
+            continue;
+        char32_t point = c.unicode();
+        if (c.isHighSurrogate() && n + 1 < name.size() && name[n + 1].isLowSurrogate())
+            point = QChar::surrogateToUcs4(c, name[++n]); // one character, not two halves
+        outside.append(QStringLiteral("U+") + QStringLiteral("%1").arg(uint(point), 4, 16, QLatin1Char('0')).toUpper());
+    }
     if (!outside.isEmpty())
         problems.append(QStringLiteral("group %1: name (%2): %3 holds characters outside the repertoire: %4")
                             .arg(group)
@@ -86,6 +92,10 @@ void ImportChecks_check(const RawMenu& menu, int inputLanguage, QStringList& pro
                 text += QStringLiteral(" (product %1 has it too)").arg(problem.otherSlot + 1);
             problems.append(text);
         }
+        const std::pair<const char*, uint8_t> flags[] = {{"enabled", p.enabled}, {"aifEnabled", p.aifEnabled}};
+        for (const auto& [key, value] : flags)
+            if (const Refusal refusal = ProductRules_checkFlag(value))
+                problems.append(QStringLiteral("%1: %2: %3: %4").arg(where, QLatin1String(key)).arg(value).arg(*refusal));
         if (images > 0 && p.imageIndex >= images)
             problems.append(QStringLiteral("%1: imageIndex: %2, but the menu has images 0 to %3")
                                 .arg(where).arg(p.imageIndex).arg(images - 1));
@@ -111,12 +121,20 @@ void ImportChecks_check(const RawMenu& menu, int inputLanguage, QStringList& pro
                                      oneLine(ZornGroups_groupNameMessage(check, name))));
         }
 
+    for (const GroupFlagProblem& flag : ZornGroups_checkFlags(menu.groups))
+        problems.append(QStringLiteral("group %1: enabled: %2: %3")
+                            .arg(flag.groupIndex)
+                            .arg(menu.groups.groupEnabled[flag.groupIndex])
+                            .arg(flag.message));
+
     QStringList empty;
     for (int lane = 0; lane < kLaneCount; ++lane)
         if (menu.lanes.laneProducts[0][lane] == 0)
             empty.append(QString::number(lane + 1));
     if (!empty.isEmpty())
-        problems.append(QStringLiteral("lanes: all-recipes %1 %2: 0, every lane of the all-recipes group needs a product")
+        problems.append(QStringLiteral("lanes: all-recipes %1 %2: 0, every lane of the all-recipes group needs a product: "
+                                         "give each a product number (1 to 40) in row 0 of \"lanes\" in menu.json, "
+                                         "or import with --raw to write the menu as it stands, unchecked")
                             .arg(empty.size() == 1 ? "lane" : "lanes", empty.join(QStringLiteral(", "))));
     for (int group = 0; group < kGroupIndexCount; ++group)
         for (int lane = 0; lane < kLaneCount; ++lane)

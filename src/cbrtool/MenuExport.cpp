@@ -28,7 +28,9 @@ template <std::size_t N>
 bool isCanonical(const char (&field)[N])
 {
     bool fits = false;
-    const auto canonical = MenuExport_canonicalField<N>(Utility_convertUtf8ToUnicode(field), fits);
+    // The text as import will have it: a name that starts with a byte order
+    // mark comes back without it, so its bytes are kept beside it.
+    const auto canonical = MenuExport_canonicalField<N>(MenuExport_textAsRead(Utility_convertUtf8ToUnicode(field)), fits);
     return fits && std::memcmp(canonical.data(), field, N) == 0;
 }
 

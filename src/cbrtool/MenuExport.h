@@ -23,6 +23,13 @@ QString MenuExport_pictureName(int image);
 // make a file at all.
 std::unique_ptr<RawMenu> MenuImport_read(const QString& folder, bool raw, QStringList& problems);
 
+// A name's text as it comes back from menu.json: the JSON reader, like
+// QString::fromUtf8, drops a byte order mark at the start of a text.
+inline QString MenuExport_textAsRead(const QString& text)
+{
+    return QString::fromUtf8(text.toUtf8());
+}
+
 // The bytes a name field holds when it is written from its text alone; fits is
 // false when the text needs more bytes than the field has.
 template <std::size_t N>

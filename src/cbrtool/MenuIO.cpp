@@ -9,6 +9,7 @@
 
 #include <QBuffer>
 #include <QFile>
+#include <QFileInfo>
 #include <QSaveFile>
 #include <QTemporaryFile>
 
@@ -20,6 +21,14 @@
 #include <unistd.h>
 
 namespace CbrTool {
+
+QString Loaded::why() const
+{
+    QStringList shown;
+    for (const QString& message : messages)
+        shown.append(readerMessageText(message));
+    return messages.isEmpty() ? reason : shown.join(QStringLiteral("; "));
+}
 
 Loaded load(const QString& name, FreshDocument& document, const Options& options)
 {
@@ -152,8 +161,15 @@ bool writeBytesTo(const QString& outName, const QByteArray& bytes, int waitSecon
     QString why;
     switch (targetOf(outName, why)) {
     case Target::StandardOutput:
+        if (::isatty(STDOUT_FILENO))
+            return problem(shownOutput(outName),
+                           QStringLiteral("not written: it is a terminal, and this is binary; send it to a file or a "
+                                          "pipe (-o FILE, or | cat)"),
+                           0),
+                   false;
         if (out().write(bytes) && out().flush())
             return true;
+        out().markReported();
         return problem(shownOutput(outName), QStringLiteral("not written: ") + out().problem(), 0), false;
     case Target::Unusable:
         return problem(outName, QStringLiteral("not written: ") + why, 0), false;
@@ -182,7 +198,7 @@ bool writeBytesTo(const QString& outName, const QByteArray& bytes, int waitSecon
 }
 
 // Writes the menu through the editor's writer: 0; 1 when the writer refuses the
-// menu or a write fails part-way; 2 when the file cannot be made at all.
+// menu; 2 when the file cannot be made or written.
 int writeMenu(const QString& outName, FreshDocument& document, int inputLanguage)
 {
     ConsoleSink sink;
@@ -190,8 +206,12 @@ int writeMenu(const QString& outName, FreshDocument& document, int inputLanguage
     const QString noImages = QStringLiteral("not written: the menu holds %1 images (1 to %2 can be written)")
                                  .arg(images)
                                  .arg(kMaxImageCount);
-    if (outName == QLatin1String("-")) {
-        // Records laid out in memory, then sent as they are.
+    QString unused;
+    const Target target = targetOf(outName, unused);
+    if (target == Target::StandardOutput || target == Target::Special) {
+        // Records laid out in memory, then sent as they are: a device or a
+        // pipe tells its own trouble (a full device says so), and there is no
+        // previous file to keep.
         if (isAnyGroupNameEmpty(*document.groups, inputLanguage, sink))
             return problem(shownOutput(outName), QStringLiteral("not written: ") + sink.messages.join("; "), Failure);
         QBuffer buffer;
@@ -200,22 +220,28 @@ int writeMenu(const QString& outName, FreshDocument& document, int inputLanguage
             return problem(shownOutput(outName), noImages, Failure);
         return writeBytesTo(outName, buffer.data()) ? Success : UsageError;
     }
-    // Every other target is the writer's: links, devices, FIFOs, modes and owners.
+    // Every other target is the writer's: links, modes and owners.
+    const bool existed = QFileInfo::exists(outName);
+    errno = 0;
     if (writeMenuFile(outName, document.view(), inputLanguage, sink))
         return Success;
     if (!sink.messages.isEmpty()) {
-        // The writer's own refusal, or a file that cannot be opened at all.
-        const bool refused = !sink.messages.first().startsWith(QLatin1String("Can not save file. Writing "));
+        // The writer's own refusal, or the file system's description.
+        // Only the unnamed group is the menu's fault; the rest is the file system's.
+        const bool refused = sink.messages.first().startsWith(QLatin1String("Can not save file. Group "));
         return problem(outName, QStringLiteral("not written: ") + sink.messages.join(QStringLiteral("; ")),
                        refused ? Failure : UsageError);
     }
     if (images == 0 || images > kMaxImageCount)
         return problem(outName, noImages, Failure);
     // A write that fails part-way (a full disk, a file-size limit) leaves the
-    // previous file as it was: the writer's clean failure.
-    return problem(outName, QStringLiteral("not written: a record could not be written (%1); a previous file is kept")
-                                .arg(MenuFile_writeFailure()),
-                   Failure);
+    // previous file as it was: the writer's clean failure. The file could not
+    // be written, as the exit code says.
+    const QString why = MenuFile_writeFailure();
+    return problem(outName, QStringLiteral("not written: a record could not be written (%1)%2")
+                                .arg(why.isEmpty() ? QStringLiteral("the device refused it") : why,
+                                     existed ? QStringLiteral("; the previous file is kept") : QString()),
+                   UsageError);
 }
 
 } // namespace CbrTool

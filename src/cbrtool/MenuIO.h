@@ -20,7 +20,7 @@ struct Loaded {
     QStringList messages; // the reader's
     QString reason;       // why, when it said nothing or could not start
     std::optional<MenuRevision> revision;
-    QString why() const { return messages.isEmpty() ? reason : messages.join(QStringLiteral("; ")); }
+    QString why() const;
 };
 
 Loaded load(const QString& name, FreshDocument& document, const Options& options);
@@ -36,7 +36,9 @@ bool loadOrComplain(const QString& name, FreshDocument& document, const Options&
 bool writeBytesTo(const QString& outName, const QByteArray& bytes, int waitSeconds = 10);
 
 // Writes the menu through the editor's writer: 0; 1 when the writer refuses the
-// menu or a write fails part-way; 2 when the file cannot be made at all.
+// menu (an unnamed group, no images); 2 when the file cannot be made or
+// written (a full disk, a folder). A device, FIFO or standard output is sent
+// the menu laid out in memory.
 int writeMenu(const QString& outName, FreshDocument& document, int inputLanguage);
 
 } // namespace CbrTool

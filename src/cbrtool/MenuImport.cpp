@@ -7,6 +7,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QRegularExpression>
@@ -108,11 +109,18 @@ public:
         }
         for (int language = 0; language < kLanguageCount; ++language) {
             char* field = fields[language * stride];
+            if (!texts.at(language).isString()) {
+                problems_.append(QStringLiteral("%1: name[%2] (%3): %4 is not a text (write \"\" for no name)")
+                                     .arg(where)
+                                     .arg(language)
+                                     .arg(QLatin1String(kMenuLanguageNames[language]), text(texts.at(language))));
+                continue;
+            }
             const QString name = texts.at(language).toString();
             const QString key = QString::number(language);
             if (exact.contains(key)) {
                 const QByteArray raw = QByteArray::fromHex(exact.value(key).toString().toLatin1());
-                if (raw.size() == qsizetype(N) && Utility_convertUtf8ToUnicode(raw.constData(), N) == name) {
+                if (raw.size() == qsizetype(N) && MenuExport_textAsRead(Utility_convertUtf8ToUnicode(raw.constData(), N)) == name) {
                     std::memcpy(field, raw.constData(), N);
                     continue;
                 }
@@ -148,6 +156,73 @@ private:
 bool isFalse(const QJsonObject& object, const char* key)
 {
     return object.value(QLatin1String(key)).toBool(true) == false;
+}
+
+// A key that the object's kind does not have: misspelt, or meant for another
+// place. Left unread, it would be dropped without a word.
+void checkKeys(const QJsonObject& object, std::initializer_list<const char*> known, const QString& where,
+               QStringList& problems)
+{
+    for (auto it = object.begin(); it != object.end(); ++it) {
+        bool isKnown = false;
+        for (const char* key : known)
+            isKnown = isKnown || it.key() == QLatin1String(key);
+        if (!isKnown)
+            problems.append(QStringLiteral("%1: \"%2\" is not a key of %3; misspelt?")
+                                .arg(where, it.key(), where.section(QLatin1Char(' '), 0, 0)));
+    }
+}
+
+// A part of menu.json that is not there, or not of its kind, is reported once
+// rather than through every field it lacks.
+bool hasSection(const QJsonObject& json, const char* key, bool isArray, QStringList& problems)
+{
+    const QJsonValue value = json.value(QLatin1String(key));
+    if (isArray ? value.isArray() : value.isObject())
+        return true;
+    problems.append(QStringLiteral("%1: %2, not %3")
+                        .arg(QLatin1String(key), value.isUndefined() ? QStringLiteral("missing")
+                                                                     : FieldReader::text(value),
+                             isArray ? QStringLiteral("a list") : QStringLiteral("an object")));
+    return false;
+}
+
+// Where a picture named in menu.json may be read from: a regular file inside
+// the export folder, of a size a picture of 70x70 can have. Empty, with why
+// set, when it may not.
+constexpr qint64 kLargestPicture = 4 << 20;
+
+QByteArray pictureBytes(const QString& folder, const QString& name, QString& why)
+{
+    const QString root = QFileInfo(folder).canonicalFilePath();
+    const QString path = QDir::cleanPath(QDir(folder).filePath(name));
+    const QFileInfo info(path);
+    const QString real = info.canonicalFilePath();
+    if (QDir::isAbsolutePath(name) || name.split(QLatin1Char('/')).contains(QLatin1String(".."))
+        || (!real.isEmpty() && !real.startsWith(root + QLatin1Char('/')))) {
+        why = QStringLiteral("lies outside the folder; pictures are read from inside it only");
+        return {};
+    }
+    if (!info.exists()) {
+        why = QStringLiteral("does not exist");
+        return {};
+    }
+    if (!info.isFile()) {
+        why = QStringLiteral("is not a regular file");
+        return {};
+    }
+    if (info.size() > kLargestPicture) {
+        why = QStringLiteral("is larger than %1 bytes").arg(kLargestPicture);
+        return {};
+    }
+    QFile file(real);
+    if (!file.open(QIODevice::ReadOnly)) {
+        why = QStringLiteral("cannot be opened: %1").arg(file.errorString());
+        return {};
+    }
+    // Opened by the resolved name, as a regular file was found there; read
+    // no more than a picture may take, whatever happened since.
+    return file.read(kLargestPicture + 1).left(kLargestPicture);
 }
 
 void readLayout(const QJsonObject& layout, RawMenu& menu, FieldReader& fields, QStringList& problems)
@@ -204,21 +279,42 @@ std::unique_ptr<RawMenu> MenuImport_read(const QString& folder, bool raw, QStrin
     }
     QJsonParseError error;
     const QJsonDocument document = QJsonDocument::fromJson(file.read(4 << 20), &error);
-    if (error.error != QJsonParseError::NoError || !document.isObject()) {
+    if (error.error != QJsonParseError::NoError) {
         problems.append(QStringLiteral("%1: not JSON: %2 at byte %3").arg(jsonName, error.errorString())
                             .arg(error.offset));
+        return nullptr;
+    }
+    if (!document.isObject()) {
+        problems.append(QStringLiteral("%1: not what export writes: the top level is %2, not an object")
+                            .arg(jsonName, document.isArray() ? QStringLiteral("a list") : QStringLiteral("empty")));
         return nullptr;
     }
     const QJsonObject json = document.object();
     auto menu = std::make_unique<RawMenu>();
     FieldReader fields(problems);
+    checkKeys(json, {"format", "languages", "configuration", "products", "images", "groups", "lanes", "storedCrcs",
+                     "layout"},
+              QStringLiteral("menu.json"), problems);
 
-    const QJsonObject configuration = json.value("configuration").toObject();
-    READ_NUMBER(fields, configuration, "imageCount", menu->configuration.imageCount, QStringLiteral("configuration"));
-    fields.bytes(configuration, "controllerSettings", menu->configuration.controllerSettings,
-                 sizeof menu->configuration.controllerSettings, QStringLiteral("configuration"));
-    READ_NUMBER(fields, configuration, "temperatureScale", menu->configuration.temperatureScale,
-                QStringLiteral("configuration"));
+    if (hasSection(json, "configuration", false, problems)) {
+        const QJsonObject configuration = json.value("configuration").toObject();
+        checkKeys(configuration, {"imageCount", "controllerSettings", "temperatureScale", "temperatureUnit"},
+                  QStringLiteral("configuration"), problems);
+        READ_NUMBER(fields, configuration, "imageCount", menu->configuration.imageCount,
+                    QStringLiteral("configuration"));
+        fields.bytes(configuration, "controllerSettings", menu->configuration.controllerSettings,
+                     sizeof menu->configuration.controllerSettings, QStringLiteral("configuration"));
+        READ_NUMBER(fields, configuration, "temperatureScale", menu->configuration.temperatureScale,
+                    QStringLiteral("configuration"));
+        // The writer counts the pictures itself: a changed count would be lost.
+        const QJsonValue images = json.value("images");
+        if (!raw && configuration.value("imageCount").isDouble() && images.isArray()
+            && configuration.value("imageCount").toInt() != images.toArray().size())
+            problems.append(QStringLiteral("configuration: imageCount: %1, but \"images\" lists %2 pictures; the count "
+                                           "follows the list (add or remove pictures there)")
+                                .arg(configuration.value("imageCount").toInt())
+                                .arg(images.toArray().size()));
+    }
 
     const QJsonArray products = json.value("products").toArray();
     if (products.size() != kProductCount)
@@ -227,6 +323,11 @@ std::unique_ptr<RawMenu> MenuImport_read(const QString& folder, bool raw, QStrin
         const QJsonObject object = products.at(slot).toObject();
         const QString where = QStringLiteral("product %1").arg(slot + 1);
         Product& p = menu->products[slot];
+        checkKeys(object, {"number", "productIndex", "enabled", "aifEnabled", "cookTemp", "cookFlex", "filterCount",
+                           "groupMask", "imageIndex", "reserved1", "reserved2", "reserved3", "names", "nameBytes",
+                           "inFile", "holdTime", "holdTimeText", "cookTime", "cookTimeText", "shakeTime1",
+                           "shakeTime1Text", "shakeTime2", "shakeTime2Text", "instantOnTime", "instantOnTimeText"},
+                  where, problems);
         menu->productInFile[slot] = !isFalse(object, "inFile");
         READ_NUMBER(fields, object, "productIndex", p.productIndex, where);
         READ_NUMBER(fields, object, "enabled", p.enabled, where);
@@ -250,11 +351,12 @@ std::unique_ptr<RawMenu> MenuImport_read(const QString& folder, bool raw, QStrin
     const QJsonArray images = json.value("images").toArray();
     if (images.size() > kMaxImageCount)
         problems.append(QStringLiteral("images: %1 pictures, at most %2").arg(images.size()).arg(kMaxImageCount));
-    if (images.isEmpty())
+    if (images.isEmpty() && !raw)
         problems.append(QStringLiteral("images: no picture, a menu needs at least one"));
     for (int j = 0; j < images.size() && j < kMaxImageCount; ++j) {
         const QJsonObject object = images.at(j).toObject();
         const QString where = QStringLiteral("image %1").arg(j);
+        checkKeys(object, {"number", "file", "recordHeader", "pixelsWithBit15", "inFile"}, where, problems);
         Icon icon{};
         icon.signature = 0x4D42;
         icon.formatCode = 100;
@@ -273,8 +375,12 @@ std::unique_ptr<RawMenu> MenuImport_read(const QString& folder, bool raw, QStrin
             READ_NUMBER(fields, header, "reserved2", icon.reserved2, where);
         }
         const QString pictureName = object.value("file").toString(MenuExport_pictureName(j));
-        const QImage picture(QDir(folder).filePath(pictureName));
-        if (picture.isNull()) {
+        QString why;
+        const QByteArray bytes = pictureBytes(folder, pictureName, why);
+        const QImage picture = why.isEmpty() ? QImage::fromData(bytes) : QImage();
+        if (!why.isEmpty()) {
+            problems.append(QStringLiteral("%1: file: %2 %3").arg(where, pictureName, why));
+        } else if (picture.isNull()) {
             problems.append(QStringLiteral("%1: file: %2 is not a picture that can be read").arg(where, pictureName));
         } else if (picture.size() != QSize(kIconSide, kIconSide)) {
             problems.append(QStringLiteral("%1: file: %2 is %3x%4 pixels, not %5x%5")
@@ -299,6 +405,8 @@ std::unique_ptr<RawMenu> MenuImport_read(const QString& folder, bool raw, QStrin
 
     const QJsonObject groups = json.value("groups").toObject();
     ProductGroups_Tag& g = menu->groups;
+    if (hasSection(json, "groups", false, problems)) {
+    checkKeys(groups, {"groupCount", "reserved", "list"}, QStringLiteral("groups"), problems);
     READ_NUMBER(fields, groups, "groupCount", g.groupCount, QStringLiteral("groups"));
     fields.bytes(groups, "reserved", g.groupsReserved, sizeof g.groupsReserved, QStringLiteral("groups"));
     const QJsonArray list = groups.value("list").toArray();
@@ -308,12 +416,15 @@ std::unique_ptr<RawMenu> MenuImport_read(const QString& folder, bool raw, QStrin
     for (int group = 0; group < kGroupIndexCount && group < list.size(); ++group) {
         const QJsonObject object = list.at(group).toObject();
         const QString where = QStringLiteral("group %1").arg(group);
+        checkKeys(object, {"index", "enabled", "names", "nameBytes"}, where, problems);
         READ_NUMBER(fields, object, "enabled", g.groupEnabled[group], where);
         fields.names(object, &g.groupName[0][group], kGroupIndexCount, where);
     }
+    }
 
     const QJsonArray lanes = json.value("lanes").toArray();
-    for (int group = 0; group < kGroupIndexCount; ++group) {
+    const bool hasLanes = hasSection(json, "lanes", true, problems);
+    for (int group = 0; group < kGroupIndexCount && hasLanes; ++group) {
         const QJsonArray row = lanes.at(group).toArray();
         if (row.size() != kLaneCount) {
             problems.append(QStringLiteral("lanes: group %1: %2 lanes, not %3").arg(group).arg(row.size()).arg(kLaneCount));

@@ -1,6 +1,8 @@
 // What a menu document holds after a read, as JSON and as readable text.
 #include "MenuReport.h"
 
+#include "Console.h"
+
 #include "images/ProductImageList.h"
 #include "text/NameText.h"
 #include "text/TimeValues.h"
@@ -120,6 +122,10 @@ QJsonObject MenuReport_json(const ReadOutcome& outcome, MenuDocument document)
         {"read", outcome.read},
         {"message", outcome.messages.isEmpty() ? QJsonValue(QJsonValue::Null)
                                                : QJsonValue(outcome.messages.join(QLatin1Char('\n')))},
+        // Why it was not read, also where the reader itself said nothing.
+        {"reason", outcome.read ? QJsonValue(QJsonValue::Null)
+                                : QJsonValue(outcome.messages.isEmpty() ? outcome.silentReason
+                                                                        : CbrTool::readerMessageText(outcome.messages.first()))},
         {"revision", revisionJson(outcome.revision)},
         {"configuration", QJsonObject{{"imageCount", configuration.imageCount},
                                       {"controllerSettings", settingsHex(configuration)},

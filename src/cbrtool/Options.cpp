@@ -7,9 +7,10 @@ namespace CbrTool {
 namespace {
 
 constexpr OptionSpec kOptions[] = {
-    {NoOption, "h", "help", "Shows the commands with examples.", nullptr, nullptr},
+    {NoOption, "h", "help", "Shows the commands; after a command, that command with its options and examples.", nullptr, nullptr},
     {NoOption, nullptr, "help-all", "Shows the commands, then the details of inputs and of menu.json.", nullptr,
      nullptr},
+    {NoOption, nullptr, "version", "Shows the version.", nullptr, nullptr},
     {Json, nullptr, "json", "info, check, diff, lint: print JSON.", nullptr, nullptr},
     {Output, "o", "output", "default, rewrite, export, import, render, names: what to write; - for standard output.", "FILE",
      nullptr},

@@ -1,5 +1,6 @@
 // Entry point of cbrtool, the command-line companion of the menu editor.
 #include "CbrTool.h"
+#include "Console.h"
 
 #include <QCoreApplication>
 #include <QGuiApplication>
@@ -39,5 +40,10 @@ int main(int argc, char* argv[])
         app = std::make_unique<QCoreApplication>(argc, argv);
     }
     QCoreApplication::setApplicationName(QStringLiteral("cbrtool"));
-    return CbrTool::run(QCoreApplication::arguments());
+    // The words the application left (it takes its own options out of argv),
+    // each as text that opens the file it names.
+    arguments.clear();
+    for (int n = 0; n < argc; ++n)
+        arguments.append(CbrTool::argumentText(argv[n]));
+    return CbrTool::run(arguments);
 }

@@ -1,5 +1,5 @@
 // cbrtool driven as a program: exit codes, verify lines, messages and the JSON of info.
-#include "menucore/menufile/MenuFileFixture.h"
+#include "CbrToolFixture.h"
 #include "text/NameText.h"
 
 #include <QRegularExpression>
@@ -28,66 +28,13 @@
 
 extern char** environ;
 
+using namespace CbrToolFixture;
 using namespace MenuFileFixture;
 using namespace MenuFileLayout;
 
 namespace {
 
 constexpr int kDefaultImages = 17;
-
-struct Run {
-    int exitCode = -1;
-    QString out;
-    QString err;
-};
-
-// Runs cbrtool with input on its standard input, or its standard output sent
-// to a file, or a change made in the child before it starts.
-Run cbrtool(const QStringList& arguments, const QByteArray& input = {}, const QString& outputFile = {},
-            const std::function<void()>& inChild = {}, const QString& program = QStringLiteral(CBRTOOL_PATH))
-{
-    QProcess process;
-    if (!outputFile.isEmpty())
-        process.setStandardOutputFile(outputFile);
-    if (inChild)
-        process.setChildProcessModifier(inChild);
-    process.start(program, arguments);
-    process.write(input);
-    process.closeWriteChannel();
-    Run run;
-    if (!process.waitForFinished(60000) || process.exitStatus() != QProcess::NormalExit)
-        return run;
-    run.exitCode = process.exitCode();
-    run.out = QString::fromUtf8(process.readAllStandardOutput());
-    run.err = QString::fromUtf8(process.readAllStandardError());
-    return run;
-}
-
-QJsonObject jsonOf(const Run& run)
-{
-    QJsonParseError error;
-    const QJsonDocument json = QJsonDocument::fromJson(run.out.toUtf8(), &error);
-    return error.error == QJsonParseError::NoError ? json.object() : QJsonObject();
-}
-
-// The default menu as the writer lays it out, with the lanes of the all-recipes
-// group and group 2's ON flag set, so that the lane table and the flags are not
-// all zero.
-std::unique_ptr<TestMenu> defaultMenu()
-{
-    auto menu = makeDefaultMenu();
-    for (int lane = 0; lane < kLaneCount; ++lane) {
-        menu->library->lanes.laneProducts[0][lane] = uint8_t(lane + 1);
-        menu->library->lanes.laneProducts[7][lane] = uint8_t(40 - lane);
-    }
-    menu->groups->groupEnabled[2] = 1;
-    return menu;
-}
-
-QByteArray defaultFile()
-{
-    return writtenBytes(*defaultMenu());
-}
 
 // CRC-16/MODBUS bit by bit, independent of the program's table and fast paths.
 uint16_t referenceCrc(const char* data, qsizetype size)
@@ -99,43 +46,6 @@ uint16_t referenceCrc(const char* data, qsizetype size)
             crc = (crc & 1) ? uint16_t((crc >> 1) ^ 0xA001) : uint16_t(crc >> 1);
     }
     return crc;
-}
-
-QJsonObject readJson(const QString& path)
-{
-    return QJsonDocument::fromJson(fileBytes(path)).object();
-}
-
-void writeJson(const QString& path, const QJsonObject& json)
-{
-    if (!writeBytes(path, QJsonDocument(json).toJson()))
-        qFatal("cannot write %s", qPrintable(path));
-}
-
-// Changes the value at a path of keys and indexes in a JSON tree.
-void setAt(QJsonValueRef target, QStringList path, const QJsonValue& value)
-{
-    if (path.isEmpty()) {
-        target = value;
-        return;
-    }
-    const QString key = path.takeFirst();
-    if (target.isArray()) {
-        QJsonArray array = target.toArray();
-        setAt(array[key.toInt()], path, value);
-        target = array;
-    } else {
-        QJsonObject object = target.toObject();
-        setAt(object[key], path, value);
-        target = object;
-    }
-}
-
-void setAt(QJsonObject& json, const QString& path, const QJsonValue& value)
-{
-    QJsonObject wrapper{{"root", json}};
-    setAt(wrapper["root"], path.split(QLatin1Char('/')), value);
-    json = wrapper.value("root").toObject();
 }
 
 // Peak resident memory of a run of cbrtool, in KiB.
@@ -276,7 +186,7 @@ void tst_CbrTool::verify_data()
     // The reader's own messages, as it shows them.
     QTest::newRow("header damaged") << patched(100) << "File read failed. Header CRC error!";
     QTest::newRow("product 12 damaged") << patched(productOffset(11) + 300) << "File read failed. Product# 12 CRC error!";
-    QTest::newRow("image 2 damaged") << patched(imageOffset(1) + 5000) << "File read failed. Image# 2 CRC error!";
+    QTest::newRow("image 2 damaged") << patched(imageOffset(1) + 5000) << "File read failed. Image# 2 CRC error! (image 1)";
     QTest::newRow("groups damaged") << patched(groupsOffset(kDefaultImages) + 20) << "File read failed. Groups CRC error!";
     QTest::newRow("lanes damaged") << patched(laneRecordOffset(kDefaultImages) + 2)
                                    << "File read failed. LaneProduct  CRC error!";
@@ -464,10 +374,11 @@ void tst_CbrTool::infoAfterAFailedRead()
     QCOMPARE(products[12].toObject().value("names").toArray()[0].toString(), QString());
     QCOMPARE(json.value("groups").toObject().value("groupCount").toInt(-1), 0);
 
-    // A failure without a message prints nothing to standard error.
-    run = cbrtool({QStringLiteral("info"), put(QStringLiteral("short.cbr"), file.left(200)), QStringLiteral("--json")});
+    // A failure without a message of the reader's still names its reason.
+    const QString shortFile = put(QStringLiteral("short.cbr"), file.left(200));
+    run = cbrtool({QStringLiteral("info"), shortFile, QStringLiteral("--json")});
     QCOMPARE(run.exitCode, 1);
-    QCOMPARE(run.err, QString());
+    QCOMPARE(run.err, QStringLiteral("cbrtool: %1: not read: shorter than its header\n").arg(shortFile));
     json = jsonOf(run);
     QCOMPARE(json.value("read").toBool(true), false);
     QVERIFY(json.value("message").isNull());
@@ -668,10 +579,13 @@ void tst_CbrTool::help()
                                 "cbrtool render Menu.cbr -o sheet.png"})
         QVERIFY2(run.out.contains(QLatin1String(example)), example);
 
-    // --help-all adds the details to the same text.
+    // --help-all adds the details to the same text, before the examples.
     const Run all = cbrtool({QStringLiteral("--help-all")});
     QCOMPARE(all.exitCode, 0);
-    QVERIFY(all.out.startsWith(run.out));
+    const qsizetype examples = run.out.indexOf(QLatin1String("\nExamples:\n"));
+    QVERIFY(examples > 0);
+    QVERIFY(all.out.startsWith(run.out.left(examples)));
+    QVERIFY(all.out.endsWith(run.out.mid(examples)));
     QVERIFY(all.out.contains(QLatin1String("menu.json of export")));
 }
 
@@ -748,9 +662,9 @@ void tst_CbrTool::roundTrip_data()
         for (int language = 0; language < kLanguageCount; ++language)
             Utility_setNameField(odd->groups->groupName[language][g], QStringLiteral("G%1").arg(g));
     std::memset(odd->groups->groupsReserved, 0xA5, sizeof odd->groups->groupsReserved);
-    odd->groups->groupEnabled[5] = 2;
+    QTest::newRow("odd values") << writtenBytes(*odd) << false;
+    odd->groups->groupEnabled[5] = 2; // no flag the editor sets: only --raw carries it
     const QByteArray oddFile = writtenBytes(*odd);
-    QTest::newRow("odd values") << oddFile << false;
     QTest::newRow("odd values, raw") << oddFile << true;
 
     // What only --raw can carry: names without a NUL, a group count of 0 in
@@ -895,13 +809,14 @@ void tst_CbrTool::importRefuses_data()
 
     QTest::newRow("all-recipes lane 0") << JsonEdit([](QJsonObject& json, const QString&) {
         setAt(json, "lanes/0/4", 0);
-    }) << QStringList{"lanes: all-recipes lane 5: 0, every lane of the all-recipes group needs a product"};
+    }) << QStringList{"lanes: all-recipes lane 5: 0, every lane of the all-recipes group needs a product: give each a product number (1 to 40) in row 0 of \"lanes\" in menu.json, or import with --raw to write the menu as it stands, unchecked"};
     QTest::newRow("41 images") << JsonEdit([](QJsonObject& json, const QString&) {
         QJsonArray images = json.value("images").toArray();
         while (images.size() < 41)
             images.append(images.at(0));
         json.insert("images", images);
-    }) << QStringList{"images: 41 pictures, at most 40"};
+    }) << QStringList{"configuration: imageCount: 17, but \"images\" lists 41 pictures; *",
+                      "images: 41 pictures, at most 40"};
     QTest::newRow("picture not 70x70") << JsonEdit([](QJsonObject&, const QString& folder) {
         QImage(64, 70, QImage::Format_RGB32).save(folder + "/images/03.png");
     }) << QStringList{"image 3: file: images/03.png is 64x70 pixels, not 70x70"};
@@ -989,7 +904,7 @@ void tst_CbrTool::importRefuses_data()
         setAt(json, "configuration/controllerSettings", QStringLiteral("00"));
     }) << QStringList{"configuration: controllerSettings: \"00\" is not 12 bytes in hexadecimal",
                       "product 40: imageIndex: 30, but the menu has images 0 to 16",
-                      "lanes: all-recipes lanes 1, 24: 0, every lane of the all-recipes group needs a product"};
+                      "lanes: all-recipes lanes 1, 24: 0, every lane of the all-recipes group needs a product: *"};
 }
 
 void tst_CbrTool::importRefuses()
@@ -1118,11 +1033,12 @@ void tst_CbrTool::checkListsEveryDamagedRecord()
     QVERIFY2(product12.contains(crcs(productOffset(11), sizeof(Product)).toUpper().replace("0X", "0x")), qPrintable(product12));
     QVERIFY(product12.endsWith(QStringLiteral("CRC fails")));
     const QString image3 = lines.value(2 + 2 + 40 + 2);
-    QVERIFY2(image3.startsWith(QStringLiteral("  image 3 ")), qPrintable(image3));
+    QVERIFY2(image3.startsWith(QStringLiteral("  image 2 ")), qPrintable(image3)); // counted from 0
     QVERIFY2(image3.contains(crcs(imageOffset(2), sizeof(Icon)).toUpper().replace("0X", "0x")), qPrintable(image3));
     QVERIFY(image3.endsWith(QStringLiteral("CRC fails")));
     QCOMPARE(run.out.count(QStringLiteral("CRC fails")), 2);
-    QCOMPARE(lines.value(lines.size() - 2), path + QStringLiteral(": 2 of 61 records fail: product 12, image 3"));
+    QCOMPARE(lines.value(lines.size() - 2), path + QStringLiteral(": 2 of 61 records fail: product 12, image 2; the editor would not "
+                                                                "open it: File read failed. Product# 12 CRC error!"));
 
     // As JSON, and a good file beside it.
     run = cbrtool({QStringLiteral("check"), QStringLiteral("--json"), path, put(QStringLiteral("fine.cbr"), defaultFile())});
@@ -1135,7 +1051,7 @@ void tst_CbrTool::checkListsEveryDamagedRecord()
     for (const QJsonValue& record : files[0].toObject().value("records").toArray())
         if (!record.toObject().value("ok").toBool())
             failing.append(record.toObject().value("record").toString());
-    QCOMPARE(failing, QStringList({"product 12", "image 3"}));
+    QCOMPARE(failing, QStringList({"product 12", "image 2"}));
 
     // Positions: a record cut off, a needed one absent.
     QByteArray cut = defaultFile();
@@ -1179,7 +1095,7 @@ void tst_CbrTool::inputsThatAreNotPlainFiles()
 
     // Standard input, a pipe.
     Run run = cbrtool({QStringLiteral("verify"), QStringLiteral("-")}, good);
-    QCOMPARE(run.out, QStringLiteral("-: OK\n"));
+    QCOMPARE(run.out, QStringLiteral("standard input: OK\n"));
     QCOMPARE(run.exitCode, 0);
     run = cbrtool({QStringLiteral("info"), QStringLiteral("--json"), QStringLiteral("-")}, good);
     QCOMPARE(jsonOf(run).value("images").toInt(), kDefaultImages);
@@ -1307,9 +1223,9 @@ void tst_CbrTool::fileSizeLimitIsACleanFailure()
         const rlimit limit{100 * 1024, 100 * 1024};
         ::setrlimit(RLIMIT_FSIZE, &limit);
     });
-    QCOMPARE(run.exitCode, 1); // not killed by the signal
+    QCOMPARE(run.exitCode, 2); // not killed by the signal; a file that could not be written
     QCOMPARE(run.err, QStringLiteral("cbrtool: %1: not written: a record could not be written (File too large); "
-                                     "a previous file is kept\n").arg(out));
+                                     "the previous file is kept\n").arg(out));
     QCOMPARE(fileBytes(out), QByteArray("the previous menu"));
 }
 
@@ -1325,8 +1241,7 @@ void tst_CbrTool::failedOutput_data()
     QTest::newRow("info to a full device") << QStringList{"info", "GOOD", "--json"} << "/dev/full"
                                            << "cbrtool: standard output: No space left on device\n";
     QTest::newRow("menu to a full device") << QStringList{"default", "-o", "-"} << "/dev/full"
-                                           << "cbrtool: standard output: not written: No space left on device\n"
-                                              "cbrtool: standard output: No space left on device\n";
+                                           << "cbrtool: standard output: not written: No space left on device\n";
     QTest::newRow("menu into a missing folder") << QStringList{"default", "-o", "/nonexistent-folder/m.cbr"} << ""
                                                 << "cbrtool: /nonexistent-folder/m.cbr: not written: ";
     QTest::newRow("sheet into a missing folder") << QStringList{"render", "GOOD", "-o", "/nonexistent-folder/s.png"}
@@ -1413,7 +1328,7 @@ void tst_CbrTool::writingIntoSpecialFiles()
     const QString b = dir_.filePath(QStringLiteral("loop-b"));
     QVERIFY(QFile::link(b, a) && QFile::link(a, b));
     run = cbrtool({QStringLiteral("default"), QStringLiteral("-o"), a});
-    QCOMPARE(run.exitCode, 1);
+    QCOMPARE(run.exitCode, 2); // a file that cannot be written, as for render
     QCOMPARE(run.err, QStringLiteral("cbrtool: %1: not written: Can not save file. %1: Too many levels of symbolic "
                                      "links\n").arg(a));
     run = cbrtool({QStringLiteral("render"), put("l.cbr", defaultFile()), QStringLiteral("-o"), a});

@@ -22,7 +22,7 @@ int check(const QStringList& fileNames, const Options& options)
     QJsonArray files;
     for (const QString& fileName : fileNames) {
         QByteArray text;
-        QJsonObject json{{"file", fileName}};
+        QJsonObject json{{"file", shownFile(fileName)}};
         const MenuInput::Outcome outcome = input.load(fileName);
         if (outcome == MenuInput::Outcome::Trouble) {
             result = std::max<int>(result, problem(shownName(fileName), input.problem(), UsageError));
@@ -32,9 +32,9 @@ int check(const QStringList& fileNames, const Options& options)
             const QString why = outcome == MenuInput::Outcome::TooLong ? input.problem()
                                                                       : QStringLiteral("shorter than its header");
             result = std::max<int>(result, Failure);
-            text = (fileName + QStringLiteral(": ") + why + QLatin1Char('\n')).toUtf8();
+            text = (shownName(fileName) + QStringLiteral(": ") + why + QLatin1Char('\n')).toUtf8();
             json.insert("ok", false);
-            json.insert("problem", why);
+            json.insert("verdict", why);
         } else {
             const QList<RecordCheck> rows = MenuFileMap_checkAll(input);
             QStringList failing;
@@ -42,7 +42,7 @@ int check(const QStringList& fileNames, const Options& options)
             // Formatted straight into one byte buffer: this table is most of
             // what check prints, for every file.
             QByteArray& table = text;
-            table = fileName.toUtf8() + '\n';
+            table = shownName(fileName).toUtf8() + '\n';
             table.reserve(100 * (rows.size() + 3));
             const auto cell = [&table](QByteArrayView text, int width, bool right) {
                 const qsizetype pad = std::max<qsizetype>(0, width - text.size());
@@ -98,16 +98,20 @@ int check(const QStringList& fileNames, const Options& options)
                     records.append(record);
                 }
             }
-            text += (fileName + QStringLiteral(": ")
-                  + (failing.isEmpty() ? QStringLiteral("every record checks out")
-                                       : QStringLiteral("%1 of %2 records fail: %3")
-                                             .arg(failing.size())
-                                             .arg(rows.size())
-                                             .arg(failing.join(QStringLiteral(", "))))
+            // The reader's verdict, from the rows already made: no CRC twice.
+            const MenuFileVerdict verdict = MenuFileMap_verdictOf(input, rows);
+            const QString why = verdictText(verdict);
+            text += (shownName(fileName) + QStringLiteral(": ")
+                  + (verdict.read ? QStringLiteral("every record checks out")
+                                  : QStringLiteral("%1 of %2 records fail: %3; the editor would not open it: %4")
+                                        .arg(failing.size())
+                                        .arg(rows.size())
+                                        .arg(failing.join(QStringLiteral(", ")), why))
                   + QLatin1Char('\n')).toUtf8();
-            if (!failing.isEmpty())
+            if (!verdict.read)
                 result = std::max<int>(result, Failure);
-            json.insert("ok", failing.isEmpty());
+            json.insert("ok", verdict.read);
+            json.insert("verdict", why);
             json.insert("records", records);
         }
         if (options.json)

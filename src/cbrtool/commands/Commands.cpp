@@ -42,8 +42,10 @@ const Command kCommands[] = {
      .usage = "FILE... [--json]",
      .help = "Checks the position and the CRC of every record, not stopping at the\n"
              "first bad one, and prints them as a table with the stored and the\n"
-             "computed CRC. Exit codes as verify.",
-     .examples = "cbrtool check Damaged.cbr",
+             "computed CRC, then whether the editor would open the file and why\n"
+             "not, as verify says it. Exit 0 when every file reads, 1 otherwise.",
+     .examples = "cbrtool check Damaged.cbr\n"
+                 "cbrtool check --json Store*.cbr",
      .maxFiles = kManyFiles,
      .takes = Json | Timeout,
      .run = check},
@@ -61,19 +63,24 @@ const Command kCommands[] = {
      .usage = "FILE -o FOLDER [--raw]",
      .help = "Writes FOLDER/menu.json (every field of every record; reserved bytes and\n"
              "controller settings in hexadecimal; names as text; times in seconds and\n"
-             "as \"mm:ss\") and FOLDER/images/NN.png (70x70, the file's colours). Only a\n"
-             "file the editor opens is exported, unless --raw is given.",
-     .examples = "cbrtool export Menu.cbr -o menu-folder",
+             "as \"mm:ss\") and FOLDER/images/NN.png (70x70, the file's colours; NN is\n"
+             "the image number, from 0). Only a file the editor opens is exported,\n"
+             "unless --raw is given, which exports any file. The folder is written\n"
+             "whole or not at all; an earlier export there is replaced.",
+     .examples = "cbrtool export Menu.cbr -o menu-folder\n"
+                 "cbrtool export --raw Damaged.cbr -o damaged-folder",
      .takes = Output | Raw | Timeout,
      .needs = Output,
      .run = exportMenu},
     {.name = "import",
      .usage = "FOLDER -o FILE [--raw] [--language N]",
      .help = "Makes a menu file from what export wrote, after a person's edits. It\n"
-             "refuses, listing every problem, what the editor would refuse. With --raw\n"
-             "it writes exactly what the JSON says, unchecked: export --raw then\n"
-             "import --raw gives the same file byte for byte.",
-     .examples = "cbrtool import menu-folder -o Menu.cbr",
+             "refuses, listing every problem, what the editor would refuse, and keys\n"
+             "it does not know. With --raw it writes exactly what the JSON says,\n"
+             "unchecked: export --raw then import --raw gives the same file byte for\n"
+             "byte. A time given both in seconds and as text must agree in both.",
+     .examples = "cbrtool import menu-folder -o Menu.cbr\n"
+                 "cbrtool import --raw menu-folder -o Exact.cbr",
      .takes = Output | Language | Raw,
      .needs = Output,
      .run = importMenu},

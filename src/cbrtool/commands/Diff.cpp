@@ -17,14 +17,14 @@ int diff(const QStringList& files, const Options& options)
     FreshDocument a, b;
     int code = Success;
     if (!loadOrComplain(aName, a, options, code) || !loadOrComplain(bName, b, options, code))
-        return UsageError;
+        return code; // 1 for a menu the editor refuses, 2 for a file that cannot be read
     const QList<MenuDifference> differences = MenuDiff_compare(a.view(), b.view());
     if (!options.quiet) {
         if (options.json) {
             QJsonArray list;
             for (const MenuDifference& d : differences)
                 list.append(QJsonObject{{"what", d.what}, {"field", d.field}, {"a", d.a}, {"b", d.b}});
-            out().write(QJsonDocument(QJsonObject{{"a", aName}, {"b", bName}, {"same", differences.isEmpty()},
+            out().write(QJsonDocument(QJsonObject{{"a", shownFile(aName)}, {"b", shownFile(bName)}, {"same", differences.isEmpty()},
                                                   {"differences", list}})
                             .toJson());
         } else {

@@ -21,10 +21,13 @@ int importMenu(const QStringList& files, const Options& options)
         QStringList unread;
         for (const QString& what : problems)
             unread.append(what.section(QLatin1Char(':'), 0, 0) + QLatin1Char(':'));
+        // Without its configuration the scale of every temperature is unknown.
+        const bool scaleUnknown = unread.contains(QStringLiteral("configuration:"));
         QStringList judged;
         ImportChecks_check(*menu, options.language, judged);
         for (const QString& what : judged)
-            if (!unread.contains(what.section(QLatin1Char(':'), 0, 0) + QLatin1Char(':')))
+            if (!unread.contains(what.section(QLatin1Char(':'), 0, 0) + QLatin1Char(':'))
+                && !(scaleUnknown && what.section(QLatin1Char(':'), 1, 1) == QLatin1String(" cookTemp")))
                 problems.append(what);
     }
     if (!problems.isEmpty()) {

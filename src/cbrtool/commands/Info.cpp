@@ -16,14 +16,16 @@ int info(const QStringList& files, const Options& options)
     if (loaded.state == Loaded::Trouble)
         return problem(shownName(fileName), loaded.reason, UsageError);
     ReadOutcome outcome;
-    outcome.fileName = fileName;
+    outcome.fileName = shownFile(fileName);
     outcome.read = loaded.state == Loaded::Read;
     outcome.messages = loaded.messages;
     outcome.revision = loaded.revision;
     if (!outcome.read && loaded.messages.isEmpty())
         outcome.silentReason = loaded.reason;
     for (const QString& message : loaded.messages)
-        problem(shownName(fileName), message, 0);
+        problem(shownName(fileName), readerMessageText(message), 0);
+    if (!outcome.silentReason.isEmpty())
+        problem(shownName(fileName), QStringLiteral("not read: ") + outcome.silentReason, 0);
 
     if (!options.quiet) {
         if (options.json)

@@ -25,7 +25,7 @@ int verify(const QStringList& fileNames, const Options& options)
             break;
         case MenuInput::Outcome::Loaded: {
             const MenuFileVerdict found = MenuFileMap_verdict(input);
-            verdict = found.read ? QStringLiteral("OK") : found.message.isEmpty() ? found.reason : found.message;
+            verdict = found.read ? QStringLiteral("OK") : verdictText(found);
             break;
         }
         }
@@ -35,7 +35,7 @@ int verify(const QStringList& fileNames, const Options& options)
             if (const QString copy = MenuFile_backupOf(fileName); !copy.isEmpty())
                 verdict += QStringLiteral("; a copy from before a save that did not finish is kept in ") + copy;
         }
-        if (!options.quiet && !(out().line(fileName + QStringLiteral(": ") + verdict) && out().flush()))
+        if (!options.quiet && !(out().line(shownName(fileName) + QStringLiteral(": ") + verdict) && out().flush()))
             break;
     }
     return result;

@@ -286,3 +286,22 @@ void ZornGroups_completeLanes(ProductLibrary& library, const ProductGroups_Tag& 
                 lanes[lane] = value;
     }
 }
+
+QList<GroupFlagProblem> ZornGroups_checkFlags(const ProductGroups_Tag& groups)
+{
+    QList<GroupFlagProblem> problems;
+    int firstOn = -1;
+    for (int k = 0; k < kGroupIndexCount; ++k) {
+        const uint8_t flag = groups.groupEnabled[k];
+        if (flag > 1)
+            problems.append({k, QStringLiteral("a group is either OFF (0) or ON (1)")});
+        else if (flag == 1 && k == 0)
+            problems.append({k, QStringLiteral("the all-recipes group is never turned ON")});
+        else if (flag == 1 && firstOn >= 0)
+            problems.append({k, QStringLiteral("group %1 is ON already; turning a group ON turns every other OFF")
+                                    .arg(firstOn)});
+        else if (flag == 1)
+            firstOn = k;
+    }
+    return problems;
+}

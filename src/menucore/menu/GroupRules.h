@@ -68,6 +68,15 @@ uint8_t ZornGroups_maskWithoutGroup(uint8_t groupMask, int groupIndex);
 // ON turns every group index, 0 included, OFF first: at most one group is ON.
 void ZornGroups_setGroupEnabled(ProductGroups_Tag& groups, int groupIndex, bool on);
 
+// The ON/OFF flags the groups page can leave behind: each 0 or 1, the
+// all-recipes group (index 0) never ON, and at most one group ON. One problem
+// per group index that breaks them, in index order.
+struct GroupFlagProblem {
+    int groupIndex;
+    QString message;
+};
+QList<GroupFlagProblem> ZornGroups_checkFlags(const ProductGroups_Tag& groups);
+
 // Whether product slot may stand in a lane of lane-table row (0 the
 // all-recipes group, 1 to 7 a user group): enabled and, for a user group, a member.
 bool ZornGroups_isEligible(const ProductLibrary& library, int row, int slot);

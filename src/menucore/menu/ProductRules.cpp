@@ -227,10 +227,16 @@ QString ProductRules_nameBreachMessage(NameBreach breach, const QString& storedN
     case NameBreach::TooManyLines:
         return QStringLiteral("Name has more than two lines");
     case NameBreach::CharacterRefused:
-        for (const QChar c : storedName) {
-            if (c != QLatin1Char('\n') && !ZornCharSet_isCharMapped(c.unicode(), language))
-                return QStringLiteral("Character U+%1 is not accepted in a name")
-                    .arg(QStringLiteral("%1").arg(c.unicode(), 4, 16, QLatin1Char('0')).toUpper());
+        for (qsizetype n = 0; n < storedName.size(); ++n) {
+            const QChar c = storedName[n];
+            if (c == QLatin1Char('\n') || ZornCharSet_isCharMapped(c.unicode(), language))
+                continue;
+            // A character beyond U+FFFF is named whole, not by half its pair.
+            const char32_t point = c.isHighSurrogate() && n + 1 < storedName.size() && storedName[n + 1].isLowSurrogate()
+                                     ? QChar::surrogateToUcs4(c, storedName[n + 1])
+                                     : c.unicode();
+            return QStringLiteral("Character U+%1 is not accepted in a name")
+                .arg(QStringLiteral("%1").arg(uint(point), 4, 16, QLatin1Char('0')).toUpper());
         }
         return QStringLiteral("A character is not accepted in a name");
     case NameBreach::TooManyBytes:
@@ -332,6 +338,13 @@ QList<ProductProblem> ProductRules_checkProduct(const Product& product, uint8_t 
     add(ProductField::ShakeTime1, ProductRules_checkShakeTime1(product.shakeTime1, product));
     add(ProductField::ShakeTime2, ProductRules_checkShakeTime2(product.shakeTime2, product));
     return problems;
+}
+
+Refusal ProductRules_checkFlag(uint8_t value)
+{
+    if (value <= 1)
+        return std::nullopt;
+    return QStringLiteral("the editor stores only 0 (off) and 1 (on)");
 }
 
 QList<ProductProblem> ProductRules_checkProduct(const ProductLibrary& library, int slot)

@@ -76,6 +76,10 @@ uint32_t ProductRules_valueOf(ProductField field, const Product& product);
 // Stores an accepted value into field (not Name); nothing else changes.
 void ProductRules_storeValue(ProductField field, uint32_t value, Product& product);
 
+// The "Product Enabled" and "AIF Enabled" flags: their radio buttons store 1
+// or 0 and nothing else.
+Refusal ProductRules_checkFlag(uint8_t value);
+
 // ---- Names ------------------------------------------------------------------
 //
 // A name is checked in its stored form: lines separated by one LF, no CR.

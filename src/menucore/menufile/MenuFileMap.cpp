@@ -61,7 +61,7 @@ QString RecordSpan::name() const
     switch (kind) {
     case RecordKind::Configuration: return QStringLiteral("the configuration record");
     case RecordKind::Product: return QStringLiteral("the record of product %1").arg(index + 1);
-    case RecordKind::Image: return QStringLiteral("the record of image %1").arg(index + 1);
+    case RecordKind::Image: return QStringLiteral("the record of image %1").arg(index);
     case RecordKind::Lanes: return QStringLiteral("the lane record");
     case RecordKind::Groups: return QStringLiteral("the groups record");
     }
@@ -197,7 +197,7 @@ MenuFileVerdict MenuFileMap_verdict(MenuBytes& file)
     for (int image = 0; image < imageCount; ++image) {
         switch (take(file, h.imageOffsets[image], sizeof(Icon))) {
         case Taken::Absent: return failed(QStringLiteral("File read failed. Image list is corrupted"));
-        case Taken::CutOff: return failed({}, cutOff(QStringLiteral("the record of image %1").arg(image + 1)));
+        case Taken::CutOff: return failed({}, cutOff(QStringLiteral("the record of image %1").arg(image)));
         case Taken::CrcFails:
             return failed(QStringLiteral("File read failed. Image# %1 CRC error!").arg(image + 1));
         case Taken::Ok: break;
@@ -231,6 +231,7 @@ QString RecordCheck::result() const
     case State::CutOff: return QStringLiteral("cut off by the end of the file");
     case State::CrcFails: return QStringLiteral("CRC fails");
     case State::TooMany: return QStringLiteral("more than 40 images declared");
+    case State::UnknownRevision: return QStringLiteral("file revision %1, not 1").arg(index);
     }
     return {};
 }
@@ -248,7 +249,8 @@ QList<RecordCheck> MenuFileMap_checkAll(MenuBytes& file)
     // earlier one when only that holds; with neither, the records are still
     // looked for where the current layout says.
     RecordCheck top{QStringLiteral("header"), 0, MenuFileMap_headerSize(MenuRevision::Current), h.headerCrc,
-                    crcAt(header, MenuFileMap_headerSize(MenuRevision::Current)), RecordCheck::State::Ok};
+                    crcAt(header, MenuFileMap_headerSize(MenuRevision::Current)), RecordCheck::State::Ok,
+                    RecordCheck::Kind::Header, h.fileRevision};
     MenuRevision revision = MenuRevision::Current;
     if (top.stored != top.computed) {
         const uint16_t earlier = crcAt(header, MenuFileMap_headerSize(MenuRevision::Earlier));
@@ -261,6 +263,8 @@ QList<RecordCheck> MenuFileMap_checkAll(MenuBytes& file)
             top.state = RecordCheck::State::CrcFails;
         }
     }
+    if (top.state == RecordCheck::State::Ok && h.fileRevision != 1)
+        top.state = RecordCheck::State::UnknownRevision;
     rows.append(top);
 
     // The names, made once: check lists them for every file.
@@ -273,11 +277,12 @@ QList<RecordCheck> MenuFileMap_checkAll(MenuBytes& file)
     static const QStringList imageNames = [] {
         QStringList names;
         for (int image = 0; image < kMaxImageCount; ++image)
-            names.append(QStringLiteral("image %1").arg(image + 1));
+            names.append(QStringLiteral("image %1").arg(image));
         return names;
     }();
-    const auto check = [&](const QString& name, uint32_t offset, uint32_t size, bool needed) {
-        RecordCheck row{name, offset, size, 0, 0, RecordCheck::State::Ok};
+    const auto check = [&](const QString& name, uint32_t offset, uint32_t size, bool needed, RecordCheck::Kind kind,
+                           int index) {
+        RecordCheck row{name, offset, size, 0, 0, RecordCheck::State::Ok, kind, index};
         const char* bytes = nullptr;
         switch (take(file, offset, size, &bytes)) {
         case Taken::Absent: row.state = needed ? RecordCheck::State::Missing : RecordCheck::State::Absent; break;
@@ -295,18 +300,81 @@ QList<RecordCheck> MenuFileMap_checkAll(MenuBytes& file)
 
     int imageCount = 0;
     if (const char* configuration = check(QStringLiteral("configuration"), h.configurationOffset,
-                                          sizeof(ConfigurationRecord), true))
+                                          sizeof(ConfigurationRecord), true, RecordCheck::Kind::Configuration, 0))
         imageCount = uint8_t(configuration[offsetof(ConfigurationRecord, imageCount)]);
     for (int slot = 0; slot < kProductCount; ++slot)
-        check(productNames[slot], h.productOffsets[slot], sizeof(Product), false);
+        check(productNames[slot], h.productOffsets[slot], sizeof(Product), false, RecordCheck::Kind::Product, slot);
     if (imageCount > kMaxImageCount)
-        rows.append({QStringLiteral("images (%1 declared)").arg(imageCount), 0, 0, 0, 0, RecordCheck::State::TooMany});
+        rows.append({QStringLiteral("images (%1 declared)").arg(imageCount), 0, 0, 0, 0, RecordCheck::State::TooMany,
+                     RecordCheck::Kind::ImageCount, imageCount});
     for (int image = 0; image < std::min(imageCount, kMaxImageCount); ++image)
-        check(imageNames[image], h.imageOffsets[image], sizeof(Icon), true);
+        check(imageNames[image], h.imageOffsets[image], sizeof(Icon), true, RecordCheck::Kind::Image, image);
     if (revision == MenuRevision::Current)
-        check(QStringLiteral("lanes"), h.laneRecordOffset, sizeof(LaneRecord), false);
-    check(QStringLiteral("groups"), h.groupsOffset, sizeof(ProductGroups_Tag), true);
+        check(QStringLiteral("lanes"), h.laneRecordOffset, sizeof(LaneRecord), false, RecordCheck::Kind::Lanes, 0);
+    check(QStringLiteral("groups"), h.groupsOffset, sizeof(ProductGroups_Tag), true, RecordCheck::Kind::Groups, 0);
     return rows;
+}
+
+namespace {
+
+// What the reader makes of one failing row: its message, or a reason where it
+// says nothing.
+MenuFileVerdict verdictOfRow(const MenuBytes& file, const RecordCheck& row)
+{
+    const auto cutOff = [&file](const QString& record) { return cutOffIn(file, record); };
+    using State = RecordCheck::State;
+    using Kind = RecordCheck::Kind;
+    const auto by = [&row, &cutOff](const QString& crcMessage, const QString& what, const QString& absent) {
+        switch (row.state) {
+        case State::CrcFails: return failed(crcMessage);
+        case State::CutOff: return failed({}, cutOff(what));
+        default: return failed({}, absent);
+        }
+    };
+    switch (row.kind) {
+    case Kind::Header:
+        return failed(row.state == State::UnknownRevision ? QStringLiteral("File read failed. Unknown file revision!")
+                                                          : QStringLiteral("File read failed. Header CRC error!"));
+    case Kind::Configuration:
+        return by(QStringLiteral("File read failed. Configuration CRC error!"), QStringLiteral("the configuration record"),
+                  QStringLiteral("no configuration record"));
+    case Kind::Product:
+        return by(QStringLiteral("File read failed. Product# %1 CRC error!").arg(row.index + 1),
+                  QStringLiteral("the record of product %1").arg(row.index + 1), {});
+    case Kind::ImageCount: return failed(QStringLiteral("File read failed. Image list is corrupted"));
+    case Kind::Image:
+        if (row.state == State::Missing)
+            return failed(QStringLiteral("File read failed. Image list is corrupted"));
+        return by(QStringLiteral("File read failed. Image# %1 CRC error!").arg(row.index + 1),
+                  QStringLiteral("the record of image %1").arg(row.index), {});
+    case Kind::Groups:
+        return by(QStringLiteral("File read failed. Groups CRC error!"), QStringLiteral("the groups record"),
+                  QStringLiteral("no groups record"));
+    case Kind::Lanes:
+        return by(QStringLiteral("File read failed. LaneProduct  CRC error!"), QStringLiteral("the lane record"), {});
+    }
+    return failed({});
+}
+
+} // namespace
+
+MenuFileVerdict MenuFileMap_verdictOf(const MenuBytes& file, const QList<RecordCheck>& rows)
+{
+    // The rows list the lanes before the groups; the reader takes the groups first.
+    const RecordCheck* lanes = nullptr;
+    for (const RecordCheck& row : rows) {
+        if (!row.fails())
+            continue;
+        if (row.kind == RecordCheck::Kind::Lanes) {
+            if (!lanes)
+                lanes = &row;
+            continue;
+        }
+        return verdictOfRow(file, row);
+    }
+    if (lanes)
+        return verdictOfRow(file, *lanes);
+    return {true, {}, {}};
 }
 
 QString MenuFileMap_explainFailure(const QString& fileName)

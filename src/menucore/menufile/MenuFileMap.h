@@ -26,7 +26,8 @@ struct RecordSpan {
 
     bool isAbsent() const { return offset == 0; }
     bool fitsIn(qsizetype fileSize) const { return uint64_t(offset) + size <= uint64_t(fileSize); }
-    // "the configuration record", "product 12", "image 3", ...
+    // "the configuration record", "the record of product 12", "the record of
+    // image 3" (images counted from 0, as a product's imageIndex counts them)
     QString name() const;
 };
 
@@ -64,13 +65,19 @@ MenuFileVerdict MenuFileMap_verdict(MenuBytes& file);
 // One row of a full check: every record the header points to, whether or not an
 // earlier one failed.
 struct RecordCheck {
-    enum class State { Ok, Absent, Missing, CutOff, CrcFails, TooMany };
-    QString record;     // "header", "configuration", "product 12", "image 3", "lanes", "groups"
+    enum class State { Ok, Absent, Missing, CutOff, CrcFails, TooMany, UnknownRevision };
+    // Which record a row is about, for the verdict the rows give.
+    enum class Kind { Header, Configuration, Product, ImageCount, Image, Lanes, Groups };
+    // "header", "configuration", "product 12", "image 3" (images counted from
+    // 0), "lanes", "groups"
+    QString record;
     uint32_t offset = 0;
     uint32_t size = 0;
     uint16_t stored = 0;   // the CRC in the record's first two bytes
     uint16_t computed = 0; // the CRC of its other bytes
     State state = State::Ok;
+    Kind kind = Kind::Header;
+    int index = 0; // product slot or image number (from 0); the file revision for the header
 
     bool fails() const { return state != State::Ok && state != State::Absent; }
     // "ok", "absent (kept from memory)", "CRC fails", ...
@@ -78,6 +85,12 @@ struct RecordCheck {
 };
 // Every record's position and CRC. file must hold at least 336 bytes.
 QList<RecordCheck> MenuFileMap_checkAll(MenuBytes& file);
+
+// The reader's verdict on a file, found from the rows of its full check alone:
+// the first row that fails in the order the reader takes the records
+// (header, configuration, products, images, groups, lanes). The same as
+// MenuFileMap_verdict of the file, without computing any CRC again.
+MenuFileVerdict MenuFileMap_verdictOf(const MenuBytes& file, const QList<RecordCheck>& rows);
 
 // A short reason why the reader refused a file without saying why (see
 // MenuFileMap_verdict), reading only the bytes it needs.

@@ -6,6 +6,8 @@
 #include "menufile/MenuFile.h"
 #include "images/Pixels.h"
 
+#include <QtEndian>
+
 #include <algorithm>
 #include <cstring>
 #include <memory>
@@ -75,11 +77,26 @@ QList<QImage> RawMenu::pictures() const
 bool RawMenu_fromFile(QByteArrayView file, RawMenu& menu, QString& problem)
 {
     menu = RawMenu();
-    const std::optional<MenuRevision> revision = MenuFileMap_revision(file);
-    if (!revision) {
-        problem = file.size() < qsizetype(sizeof(MenuFileHeader)) ? QStringLiteral("shorter than its header")
-                                                                  : QStringLiteral("its header fails its CRC check");
+    std::optional<MenuRevision> revision = MenuFileMap_revision(file);
+    if (file.size() > qsizetype(MenuFileLayout::fileSize(kMaxImageCount))) {
+        problem = QStringLiteral("longer than the largest menu file (%1 bytes)").arg(MenuFileLayout::fileSize(kMaxImageCount));
         return false;
+    }
+    if (!revision && file.size() < qsizetype(sizeof(MenuFileHeader))) {
+        // Too short for a header: nothing but bytes, kept as they are.
+        menu.hasLayout = true;
+        menu.size = uint64_t(file.size());
+        menu.configurationInFile = menu.lanesInFile = menu.groupsInFile = false;
+        menu.productInFile.fill(false);
+        if (!file.isEmpty())
+            menu.extraBytes.emplace_back(0u, file.toByteArray());
+        return true;
+    }
+    if (!revision) {
+        // A header that fails its check in both revisions is taken as the
+        // current one, its CRC kept as it is.
+        revision = MenuRevision::Current;
+        menu.storedCrcs[QStringLiteral("header")] = qFromLittleEndian<uint16_t>(file.data());
     }
     menu.revision = *revision;
     const uint32_t headerSize = MenuFileMap_headerSize(*revision);

@@ -40,8 +40,10 @@ struct RawMenu {
     QList<QImage> pictures() const;
 };
 
-// Reads the records that the header of file points to. False, with problem set,
-// when the header fails its check in both revisions.
+// Reads the records that the header of file points to, any file up to the
+// largest menu file: a header that fails its check in both revisions is taken
+// as the current one with its CRC kept, and a file shorter than a header is
+// kept as bytes alone. False, with problem set, only for a longer file.
 bool RawMenu_fromFile(QByteArrayView file, RawMenu& menu, QString& problem);
 // The file's bytes: in the writer's layout, or in the recorded one.
 QByteArray RawMenu_assemble(const RawMenu& menu);

@@ -104,8 +104,8 @@ void tst_OpenFromCommandLine::damagedFile_data()
         << qsizetype(MenuFileLayout::productOffset(11) + 100) << qsizetype(-1)
         << "File read failed. Product# 12 CRC error!" << true;
     // The reader gives no message of its own: the window says which file and why.
-    QTest::newRow("cut short inside image 3") << qsizetype(-1) << qsizetype(MenuFileLayout::imageOffset(2) + 500)
-                                              << "Can not open file. Reading %1 failed: the record of image 3 is cut "
+    QTest::newRow("cut short inside image 2 (the third)") << qsizetype(-1) << qsizetype(MenuFileLayout::imageOffset(2) + 500)
+                                              << "Can not open file. Reading %1 failed: the record of image 2 is cut "
                                                  "off by the end of the file."
                                               << false;
     QTest::newRow("empty") << qsizetype(-1) << qsizetype(0)

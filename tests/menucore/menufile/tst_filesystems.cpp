@@ -927,8 +927,8 @@ void tst_FileSystems::editorIgnoresTheFileSizeSignal()
 #endif
 }
 
-// cbrtool writes through the same writer: a device stays a device, a link loop
-// fails with the writer's message.
+// cbrtool writes a file through the same writer, a link loop failing with the
+// writer's message; a device or a FIFO stays what it is.
 void tst_FileSystems::cbrtoolWritesThroughTheWriter()
 {
     const auto cbrtool = [](const QStringList& arguments) {
@@ -946,7 +946,7 @@ void tst_FileSystems::cbrtoolWritesThroughTheWriter()
 
     QVERIFY(QFile::link("loop.cbr", path("loop.cbr")));
     const auto [code, errors] = cbrtool({"default", "-o", path("loop.cbr")});
-    QCOMPARE(code, 1);
+    QCOMPARE(code, 2); // a file that cannot be written
     QVERIFY2(errors.contains("Can not save file. " + path("loop.cbr") + ": " + systemText(ELOOP)), qPrintable(errors));
     QVERIFY(S_ISLNK(linkStatus(path("loop.cbr")).st_mode));
 

@@ -85,22 +85,26 @@ void tst_RawMenu::sameBytesBack()
 void tst_RawMenu::headerThatFails_data()
 {
     QTest::addColumn<QByteArray>("file");
-    QTest::addColumn<QString>("problem");
     const QByteArray written = writerFile();
-    QTest::newRow("shorter than a header") << written.left(100) << "shorter than its header";
+    QTest::newRow("empty") << QByteArray();
+    QTest::newRow("shorter than a header") << written.left(100);
+    QTest::newRow("one byte short of a header") << written.left(335);
     QByteArray header = written;
     patchByte(header, 8);
-    QTest::newRow("header CRC fails") << header << "its header fails its CRC check";
+    QTest::newRow("header CRC fails") << header;
+    QByteArray moved = written;
+    patchByte(moved, 4); // the configuration record's position, CRC not matching
+    QTest::newRow("header CRC fails, a position changed") << moved;
 }
 
+// Carried byte for byte all the same.
 void tst_RawMenu::headerThatFails()
 {
     QFETCH(QByteArray, file);
-    QFETCH(QString, problem);
     auto menu = std::make_unique<RawMenu>();
     QString why;
-    QVERIFY(!RawMenu_fromFile(file, *menu, why));
-    QCOMPARE(why, problem);
+    QVERIFY2(RawMenu_fromFile(file, *menu, why), qPrintable(why));
+    QCOMPARE(RawMenu_assemble(*menu), file);
 }
 
 // A record changed after the read gets a CRC of what it now holds: the file is
