@@ -1,8 +1,11 @@
 // Test helpers for driving cbrtool as a program: runs with their exit code and
-// output, the default menu as a file, and edits of an export's menu.json.
+// output, the default menu as a file and as the editor saves it, and edits
+// of an export's menu.json.
 #pragma once
 
 #include "menucore/menufile/MenuFileFixture.h"
+#include "menu/GroupRules.h"
+#include "menu/SaveCorrections.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -106,6 +109,20 @@ inline void setAt(QJsonObject& json, const QString& path, const QJsonValue& valu
     QJsonObject wrapper{{"root", json}};
     setAt(wrapper["root"], path.split(QLatin1Char('/')), value);
     json = wrapper.value("root").toObject();
+}
+
+// The built-in default menu as the editor saves it after starting without a
+// startup file: every all-recipes lane set to product 1 at start-up, then
+// Save's own steps (missing names filled in, the user groups' lanes
+// completed, which makes product 1 a member of each group).
+inline std::unique_ptr<MenuFileFixture::TestMenu> editorSavedDefault()
+{
+    auto menu = MenuFileFixture::makeDefaultMenu();
+    for (int lane = 0; lane < kLaneCount; ++lane)
+        menu->library->lanes.laneProducts[0][lane] = 1;
+    ZornMenus_fillMissingProductNames(*menu->library);
+    ZornGroups_completeLanes(*menu->library, *menu->groups);
+    return menu;
 }
 
 } // namespace CbrToolFixture

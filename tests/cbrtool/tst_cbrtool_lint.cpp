@@ -1,6 +1,6 @@
 // cbrtool lint: one small menu per warning, made from a menu the editor saved,
 // and the conventions of the command line.
-#include "CbrToolRun.h"
+#include "CbrToolFixture.h"
 #include "text/NameText.h"
 
 #include <QJsonArray>
@@ -11,7 +11,7 @@
 
 #include <functional>
 
-using namespace CbrToolRun;
+using namespace CbrToolFixture;
 using namespace MenuFileFixture;
 
 namespace {

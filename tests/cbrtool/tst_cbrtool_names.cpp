@@ -1,6 +1,6 @@
 // cbrtool names: the names of a menu out to CSV and back in by the editor's
 // name rules, directly and through LibreOffice Calc.
-#include "CbrToolRun.h"
+#include "CbrToolFixture.h"
 #include "text/NameText.h"
 
 #include <QDir>
@@ -9,7 +9,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 
-using namespace CbrToolRun;
+using namespace CbrToolFixture;
 using namespace MenuFileFixture;
 
 namespace {

@@ -28,6 +28,18 @@ struct ShownMessage {
     bool operator==(const ShownMessage&) const = default;
 };
 
+// A refused value's box: caption "Warning", OK and the warning icon.
+inline ShownMessage warning(const QString& text)
+{
+    return { text, QStringLiteral("Warning"), PromptButtons::Ok, MessageIcon::Warning };
+}
+
+// A plain notice: no caption, OK, no icon.
+inline ShownMessage notice(const QString& text)
+{
+    return { text, QString(), PromptButtons::Ok, MessageIcon::None };
+}
+
 // A modal stand-in for a message box or a file dialog: a small window over the
 // active one that takes the keyboard while the answer is given, and closes,
 // as a real box does. So a test sees what a real box does to the window: the

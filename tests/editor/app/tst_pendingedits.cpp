@@ -34,16 +34,6 @@ QString range(const QString& lower, const QString& upper)
     return QStringLiteral("Value is out of valid range! Valid range is from ") + lower + QStringLiteral(" to ") + upper;
 }
 
-ShownMessage warning(const QString& text)
-{
-    return { text, QStringLiteral("Warning"), PromptButtons::Ok, MessageIcon::Warning };
-}
-
-ShownMessage notice(const QString& text)
-{
-    return { text, QString(), PromptButtons::Ok, MessageIcon::None };
-}
-
 Product& product(int slot)
 {
     return ZornMenus_getProductsMenu().products[slot];

@@ -1,6 +1,6 @@
 // A menu the editor itself saved, checked by cbrtool lint: the built-in
 // default after File > Save gives no warning.
-#include "cbrtool/CbrToolRun.h"
+#include "cbrtool/CbrToolFixture.h"
 #include "editor/app/WindowFixture.h"
 
 #include <QMenu>
@@ -34,9 +34,9 @@ void tst_SavedMenuLint::savedDefaultGivesNoWarning()
     QCOMPARE(fixture.prompts.texts(), QStringList());
 
     // The file is the one cbrtool's tests start from as "saved by the editor"...
-    QVERIFY(MenuFileFixture::fileBytes(path) == MenuFileFixture::writtenBytes(*CbrToolRun::editorSavedDefault()));
+    QVERIFY(MenuFileFixture::fileBytes(path) == MenuFileFixture::writtenBytes(*CbrToolFixture::editorSavedDefault()));
     // ...and lint finds nothing in it.
-    const CbrToolRun::Run run = CbrToolRun::cbrtool({QStringLiteral("lint"), QStringLiteral("--strict"), path});
+    const CbrToolFixture::Run run = CbrToolFixture::cbrtool({QStringLiteral("lint"), QStringLiteral("--strict"), path});
     QCOMPARE(run.err, QString());
     QCOMPARE(run.out, path + QStringLiteral(": no warnings\n"));
     QCOMPARE(run.exitCode, 0);

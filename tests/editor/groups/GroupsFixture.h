@@ -151,9 +151,4 @@ inline QByteArray groupFlags()
     return QByteArray(reinterpret_cast<const char*>(ZornMenus_getProductGroups().groupEnabled), kGroupIndexCount);
 }
 
-inline ShownMessage notice(const QString& text)
-{
-    return { text, QString(), PromptButtons::Ok, MessageIcon::None };
-}
-
 } // namespace GroupsFixture

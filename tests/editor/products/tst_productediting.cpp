@@ -35,16 +35,6 @@ QString range(const QString& lower, const QString& upper)
     return QStringLiteral("Value is out of valid range! Valid range is from ") + lower + QStringLiteral(" to ") + upper;
 }
 
-ShownMessage warning(const QString& text)
-{
-    return { text, QStringLiteral("Warning"), PromptButtons::Ok, MessageIcon::Warning };
-}
-
-ShownMessage notice(const QString& text)
-{
-    return { text, QString(), PromptButtons::Ok, MessageIcon::None };
-}
-
 // The control that holds the keyboard focus is editor or lies inside it.
 bool hasFocusIn(const QWidget* editor)
 {
