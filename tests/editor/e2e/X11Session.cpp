@@ -17,13 +17,29 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <utility>
 
 namespace x11 {
+
+namespace {
+std::function<void(const QString&)>& failureHook()
+{
+    static std::function<void(const QString&)> hook;
+    return hook;
+}
+} // namespace
+
+void setFailureHook(std::function<void(const QString&)> hook)
+{
+    failureHook() = std::move(hook);
+}
 
 void fail(const QString& what)
 {
     std::fprintf(stderr, "e2e: FAIL: %s\n", qPrintable(what));
     std::fflush(stderr);
+    if (auto hook = std::exchange(failureHook(), nullptr))
+        hook(what);
     std::exit(1);
 }
 
@@ -80,7 +96,7 @@ struct Connection::Private {
         if (!reply)
             return {};
         const QByteArray value(static_cast<const char*>(xcb_get_property_value(reply)),
-                               xcb_get_property_value_length(reply) * (reply->format / 8));
+                               xcb_get_property_value_length(reply));   // in bytes
         std::free(reply);
         return value;
     }
@@ -283,20 +299,20 @@ void EditorProcess::waitForNormalEnd(int timeoutMs)
 
 Driver::Driver(Connection& x, quint32 window, frmMain& twin) : x_(x), window_(window), twin_(twin) {}
 
-QPoint Driver::centreOf(QWidget* control) const
+QPoint centreOf(frmMain& twin, QWidget* control)
 {
-    return control->mapTo(&twin_, control->rect().center());
+    return control->mapTo(&twin, control->rect().center());
 }
 
-QPoint Driver::cellCentre(ListGrid* grid, int row, int column) const
+QPoint cellCentre(frmMain& twin, ListGrid* grid, int row, int column)
 {
     const QPoint inViewport = grid->visualRect(grid->model()->index(row, column)).center();
-    return grid->viewport()->mapTo(&twin_, inViewport);
+    return grid->viewport()->mapTo(&twin, inViewport);
 }
 
-QPoint Driver::linkCentre(LinkLabel* link) const
+QPoint linkCentre(frmMain& twin, LinkLabel* link)
 {
-    return link->mapTo(&twin_, link->textRect().center());
+    return link->mapTo(&twin, link->textRect().center());
 }
 
 void Driver::click(const QPoint& at)

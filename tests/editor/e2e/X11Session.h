@@ -22,7 +22,9 @@ class frmMain;
 
 namespace x11 {
 
+// fail() prints what, runs the hook (a test's own report) and ends the test.
 [[noreturn]] void fail(const QString& what);
+void setFailureHook(std::function<void(const QString&)> hook);
 void step(const QString& what);
 
 // The test's X display, from DISPLAY.
@@ -82,6 +84,11 @@ private:
     QProcess process_;
 };
 
+// Where a control of the twin stands in its window: the same place in the editor's.
+QPoint centreOf(frmMain& twin, QWidget* control);
+QPoint cellCentre(frmMain& twin, ListGrid* grid, int row, int column);
+QPoint linkCentre(frmMain& twin, LinkLabel* link);
+
 // Input to the editor's main window, at the places a twin window of the same
 // size shows its controls. Every step returns once the editor has handled it.
 class Driver {
@@ -91,14 +98,10 @@ public:
     quint32 window() const { return window_; }
     Connection& x() { return x_; }
 
-    QPoint centreOf(QWidget* control) const;
-    QPoint cellCentre(ListGrid* grid, int row, int column) const;
-    QPoint linkCentre(LinkLabel* link) const;
-
     void click(const QPoint& inWindow);
-    void click(QWidget* control) { click(centreOf(control)); }
-    void clickCell(ListGrid* grid, int row, int column) { click(cellCentre(grid, row, column)); }
-    void clickLink(LinkLabel* link) { click(linkCentre(link)); }
+    void click(QWidget* control) { click(centreOf(twin_, control)); }
+    void clickCell(ListGrid* grid, int row, int column) { click(cellCentre(twin_, grid, row, column)); }
+    void clickLink(LinkLabel* link) { click(linkCentre(twin_, link)); }
     // Key names as xdotool knows them ("ctrl+a", "Return", "Tab").
     void keys(const QStringList& names);
     void type(const QString& text);
