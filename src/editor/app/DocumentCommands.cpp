@@ -36,23 +36,29 @@ private:
 
 } // namespace
 
+// Each command first commits what is being typed (opening the menu did so
+// already; this holds for whatever else runs a command).
 void frmMain::msiNew_Click()
 {
+    commitPendingEdit();
     newMenuFile();
 }
 
 void frmMain::msiOpen_Click()
 {
+    commitPendingEdit();
     openMenuFile();
 }
 
 void frmMain::msiSave_Click()
 {
+    commitPendingEdit();
     saveMenuFile();
 }
 
 void frmMain::msiSaveAs_Click()
 {
+    commitPendingEdit();
     saveAsNewMenuFile();
 }
 
@@ -69,9 +75,10 @@ PromptAnswer frmMain::askToSave()
 bool frmMain::prepareForSaving()
 {
     ProductLibrary& library = ZornMenus_getProductsMenu();
-    if (ZornMenus_fillMissingProductNames(library))
-        showCorrectedProducts();
+    ZornMenus_fillMissingProductNames(library);
     loadAllLanes();
+    // The page on show reflects the corrections, whether the save goes on or not.
+    showSaveCorrections();
     if (!ZornMenus_allRecipesLanesAssigned(library.lanes)) {
         prompts().notice(QStringLiteral("Select Product In All Lanes "));
         return false;
@@ -79,8 +86,21 @@ bool frmMain::prepareForSaving()
     return true;
 }
 
-void frmMain::showCorrectedProducts()
+void frmMain::showSaveCorrections()
 {
+    // Lane completion may have filled lanes and made products members.
+    if (groupsPageShown()) {
+        if (dgvMenuGroups->selectedRow() >= 0)
+            loadSelectedGroup();
+        return;
+    }
+    if (!productsPageShown()) {
+        if (lanegroup->currentIndex() >= 0) {
+            loadSelectedGroup();
+            loadSelectionFeilds();
+        }
+        return;
+    }
     loadProductNames();
     const Product& product = ZornMenus_getProductsMenu().products[currentProduct];
     txtProductName->setText(Utility_convertUtf8ToUnicode(product.name[currentInputLanguage]));
@@ -205,30 +225,10 @@ bool frmMain::openMenuFileFrom(const QString& fileName)
 
 void frmMain::frmMain_FormClosing(QCloseEvent* e)
 {
-    bool cancelled = false;
-    if (productsPageShown()) {
-        // Every open editor is committed, even after one of them was refused.
-        // The number editor first takes in what was typed, as leaving it does.
-        if (dtpTimeInput->isVisible()) {
-            if (readUserInput(dtpTimeInput))
-                dtpTimeInput->hide();
-            else
-                cancelled = true;
-        }
-        if (nudDecimalInput->isVisible()) {
-            nudDecimalInput->interpretText();
-            if (readUserInput(nudDecimalInput))
-                nudDecimalInput->hide();
-            else
-                cancelled = true;
-        }
-        if (txtNameInput->isVisible()) {
-            if (readUserInput(txtNameInput))
-                txtNameInput->hide();
-            else
-                cancelled = true;
-        }
-    }
+    // The open editor, and the group name box being typed in (the close box
+    // and Alt+F4 store it as Exit does); a refused value keeps its editor open
+    // and the window too.
+    const bool cancelled = !commitPendingEdit(RefusedEdit::KeepOpen);
     repaint();
     if (cancelled) {
         e->ignore();

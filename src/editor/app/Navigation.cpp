@@ -13,7 +13,7 @@
 void frmMain::lblMenuGroups_LinkClicked()
 {
     // An open editor of the products page commits before the page changes.
-    lblMenuGroups->setFocus(Qt::MouseFocusReason);
+    commitPendingEdit();
     pnlMenuProducts->hide();
     setGroupsView();
     pnlMenuGroups->show();
@@ -21,6 +21,7 @@ void frmMain::lblMenuGroups_LinkClicked()
 
 void frmMain::lblMenuProducts_LinkClicked()
 {
+    commitPendingEdit();
     pnlMenuGroups->hide();
     // The groups and lanes pages change the language with lists of their own.
     cbInputLanguage->setCurrentIndex(currentInputLanguage);
@@ -37,11 +38,13 @@ void frmMain::frmMain_KeyDown(QKeyEvent* e, bool& handled)
         return;
     if (productsPageShown()) {
         if (!txtNameInput->hasFocus() && !nudDecimalInput->hasFocus() && !dtpTimeInput->isVisible()) {
+            commitPendingEdit();
             deleteSelectedProduct();
             handled = true;
         }
     } else if (groupsPageShown()) {
         if (!txtGroupName->hasFocus()) {
+            commitPendingEdit();
             deleteSelectedGroup();
             handled = true;
         }
@@ -51,18 +54,9 @@ void frmMain::frmMain_KeyDown(QKeyEvent* e, bool& handled)
 void frmMain::msMain_MenuActivate()
 {
     // Opening a menu leaves the keyboard focus where it was, so an open editor
-    // or the group name box would keep its value past the command. Taking the
-    // focus away stores (or refuses) it first, through its leave handling; the
-    // focus rests on the page's list.
-    for (QWidget* editor : { static_cast<QWidget*>(dtpTimeInput), static_cast<QWidget*>(nudDecimalInput),
-                             static_cast<QWidget*>(txtNameInput) }) {
-        if (editor->hasFocus()) {
-            dgvMenuItems->setFocus(Qt::MenuBarFocusReason);
-            return;
-        }
-    }
-    if (txtGroupName->hasFocus())
-        dgvMenuGroups->setFocus(Qt::MenuBarFocusReason);
+    // or the group name box would keep its value past the command: it is
+    // stored (or refused) first.
+    commitPendingEdit();
 }
 
 void frmMain::msiExit_Click()

@@ -2,6 +2,7 @@
 #include "app/frmMain.h"
 
 #include "app/AppIcon.h"
+#include "widgets/CustomTextBox.h"
 #include "widgets/ListControls.h"
 #include "widgets/Looks.h"
 #include "widgets/PageCanvas.h"
@@ -17,6 +18,8 @@
 #include <QMenuBar>
 #include <QResizeEvent>
 #include <QScreen>
+#include <QSessionManager>
+#include <QWindow>
 #include <QTimer>
 #include <QToolButton>
 
@@ -174,6 +177,7 @@ void frmMain::connectWindow()
     connect(msiSaveAs, &QAction::triggered, this, &frmMain::msiSaveAs_Click);
     connect(msiExit, &QAction::triggered, this, &frmMain::msiExit_Click);
     connect(msiAbout, &QAction::triggered, this, &frmMain::msiAbout_Click);
+    connect(qApp, &QGuiApplication::commitDataRequest, this, &frmMain::sessionEnding);
 }
 
 bool frmMain::productsPageShown() const
@@ -299,12 +303,26 @@ static bool isDialogOf(const QWidget* window, const QWidget* main)
 
 void frmMain::activateAfterModal()
 {
+    // The last popup's closing comes back here.
+    if (QApplication::activePopupWidget())
+        return;
     // The top modal box left, if any, or this window takes the keyboard
     // back, as it would on a desktop that hands it back to the owner.
     QWidget* next = QApplication::activeModalWidget();
     if (!next)
         next = this;
-    if (next->isVisible() && !next->isActiveWindow())
+    if (!next->isVisible() || next->isActiveWindow())
+        return;
+    // The platform may have handed the keyboard back already while a popup
+    // was open (a box shown as a menu or a list opened, and closed before
+    // it showed): QApplication drops a focus change that comes in popup mode,
+    // and none follows, as the platform's focus does not change again. The
+    // window would then stay inactive in all but name: its controls would
+    // get the keys, but never a focus-in or focus-out. Take the activation
+    // that the platform has already given.
+    if (QWindow* handle = next->windowHandle(); handle && QGuiApplication::focusWindow() == handle)
+        QApplication::setActiveWindow(next);
+    else
         next->activateWindow();
 }
 
@@ -319,6 +337,23 @@ bool frmMain::eventFilter(QObject* watched, QEvent* event)
                 widget->activateWindow();
             else
                 QMetaObject::invokeMethod(this, &frmMain::activateAfterModal, Qt::QueuedConnection);
+        } else if (event->type() == QEvent::Hide && widget->isWindow() && widget->windowType() == Qt::Popup
+                   && isDialogOf(widget, this)) {
+            // A menu or an opened list closed: the window must be the active
+            // one again, with the focus events that go with it.
+            QMetaObject::invokeMethod(this, &frmMain::activateAfterModal, Qt::QueuedConnection);
+        }
+    }
+    // Entering the group name box, or typing in it, starts an edit of the
+    // name; coming back to it from a message box or a menu goes on with the
+    // same one. A key counts even when no focus-in told the box of the focus.
+    if (watched == txtGroupName) {
+        if (event->type() == QEvent::KeyPress) {
+            groupNameEntered_ = true;
+        } else if (event->type() == QEvent::FocusIn) {
+            const Qt::FocusReason reason = static_cast<QFocusEvent*>(event)->reason();
+            if (reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason)
+                groupNameEntered_ = true;
         }
     }
     if (event->type() == QEvent::KeyPress && watched->isWidgetType()) {

@@ -21,6 +21,7 @@ class QMenu;
 class QMenuBar;
 class QPushButton;
 class QRadioButton;
+class QSessionManager;
 class CustomTextBox;
 class DropDownList;
 class ElidedLabel;
@@ -118,6 +119,21 @@ public:
     bool openMenuFile();
     bool saveMenuFile();
     bool saveAsNewMenuFile();
+    // ==== The pending edit ====
+    // What a refused value does to its editor: it closes as leaving it does,
+    // or stays open (the closing steps, which are then cancelled).
+    enum class RefusedEdit { Close, KeepOpen };
+    // Commits the pending edit, if any: the open value editor of the products
+    // page, into the product, language and field it was opened for, or the
+    // group name box being typed in. Every action that changes what is shown
+    // or acts on the document calls it first, so that no typed value depends
+    // on a focus-out event to be stored. False when a value was refused
+    // (after its message).
+    bool commitPendingEdit(RefusedEdit refused = RefusedEdit::Close);
+    // The group name box holds a name the user entered or typed and that was
+    // not yet committed.
+    bool groupNamePending() const;
+
     // Open's steps after its dialog: reads fileName into the document, or puts
     // the startup menu back when that fails. A file named on the command line
     // is opened through here too.
@@ -134,13 +150,15 @@ private:
     void connectWindow();
     void applyOuterMinimumSize();
     void activateAfterModal();
+    void sessionEnding(QSessionManager& manager);
+    bool commitEditor(QWidget* editor, RefusedEdit refused);
     void watchForFrame();
 
     // Steps shared by the document commands (app/DocumentCommands.cpp).
     static QString titleFor(const QString& fileName);
     PromptAnswer askToSave();
     bool prepareForSaving();
-    void showCorrectedProducts();
+    void showSaveCorrections();
     bool writeDocumentTo(const QString& fileName);
     void showLoadedMenu();
 
@@ -150,6 +168,8 @@ private:
     std::unique_ptr<Prompts> ownPrompts_;
     Prompts* prompts_ = nullptr;
     PromptMessageSink messageSink_{ prompts_ };
+    bool committing_ = false;       // a commit is showing its message
+    bool groupNameEntered_ = false; // see groupNamePending
 
 public:
 
@@ -195,10 +215,17 @@ public:
     CustomTextBox* txtNameInput = nullptr;
     NumberEditor* nudDecimalInput = nullptr;
     TimeEditor* dtpTimeInput = nullptr;
-    // The value label each editor was last opened for: the field its value belongs to.
-    ElidedLabel* txtNameInputOwner = nullptr;
-    ElidedLabel* nudDecimalInputOwner = nullptr;
-    ElidedLabel* dtpTimeInputOwner = nullptr;
+    // What an editor was last opened for: the value label (its owner, which
+    // names the field), the product slot and the input language. Its value is
+    // stored there, whatever is shown by the time it commits.
+    struct EditTarget {
+        ElidedLabel* owner = nullptr;
+        int product = 0;
+        int language = 0;
+    };
+    EditTarget txtNameInputTarget;
+    EditTarget nudDecimalInputTarget;
+    EditTarget dtpTimeInputTarget;
     // Opened by the product list on a right click.
     QMenu* menuDeleteProduct = nullptr;
     QAction* deleteProductToolStripMenuItem = nullptr;

@@ -156,6 +156,7 @@ void frmMain::groupProductClicked(int index)
 
 void frmMain::addNewGroup()
 {
+    commitPendingEdit();
     ProductGroups_Tag& groups = ZornMenus_getProductGroups();
     const int g = ZornGroups_addGroup(groups);
     if (g == 0) {
@@ -171,12 +172,14 @@ void frmMain::addNewGroup()
     }
     setGroupEditingEnabled(true);
     txtGroupName->setFocus(Qt::OtherFocusReason);
+    groupNameEntered_ = true;
 }
 
 void frmMain::deleteSelectedGroup()
 {
     if (dgvMenuGroups->selectedRow() < 0)
         return;
+    commitPendingEdit();
     if (prompts().ask(QStringLiteral("Delete selected group?"), QStringLiteral("Delete...")) != PromptAnswer::Yes)
         return;
 
@@ -247,6 +250,8 @@ void frmMain::cbGroupLanguage_SelectedIndexChanged(int index)
 {
     if (index < 0 || index == currentInputLanguage)
         return;
+    // The name being typed is stored in the language it was typed for.
+    commitPendingEdit();
     currentInputLanguage = index;
     loadGroupAndProductNames();
     if (dgvMenuGroups->rowCount() > 0)
@@ -264,6 +269,8 @@ void frmMain::dgvMenuGroups_SelectionChanged()
         return;
     }
     if (row != currentGroup) {
+        // The name being typed is stored for the group it was typed for.
+        commitPendingEdit();
         currentGroup = row;
         loadSelectedGroup();
     }
@@ -329,7 +336,9 @@ void frmMain::txtGroupName_KeyPress(QChar character, bool& handled)
     if (character == QChar(8))
         return;
     if (character == QChar(13)) {
-        // Leaving the box stores the name.
+        // Enter stores the name and leaves the box.
+        groupNameEntered_ = true;
+        commitPendingEdit();
         dgvMenuGroups->setFocus(Qt::OtherFocusReason);
         handled = true;
         return;
@@ -340,7 +349,8 @@ void frmMain::txtGroupName_KeyPress(QChar character, bool& handled)
 
 void frmMain::txtGroupName_Leave()
 {
-    saveGroupName();
+    if (!committing_)
+        commitPendingEdit();
 }
 
 void frmMain::rbGroupEnabled_CheckedChanged()
@@ -350,6 +360,7 @@ void frmMain::rbGroupEnabled_CheckedChanged()
 
 void frmMain::dgvMenuGroupProducts_CellMouseClick(int row, int, Qt::MouseButton button, const QPoint&)
 {
+    commitPendingEdit();
     if (button == Qt::LeftButton)
         groupProductClicked(row);
 }

@@ -123,9 +123,8 @@ void frmMain::openLanesPage()
 
 void frmMain::linkLabel1_LinkClicked()
 {
-    // A click on a link leaves the focus where it was; taking it stores the
-    // group name being typed before the page changes.
-    linkLabel1->setFocus(Qt::MouseFocusReason);
+    // The group name being typed is stored before the page changes.
+    commitPendingEdit();
     // When this changes the list's choice, its handler switches the input
     // language to English.
     languageselection->setCurrentIndex(0);
@@ -135,6 +134,6 @@ void frmMain::linkLabel1_LinkClicked()
 void frmMain::linkLabel2_LinkClicked()
 {
     // An open editor of the products page commits before the page changes.
-    linkLabel2->setFocus(Qt::MouseFocusReason);
+    commitPendingEdit();
     openLanesPage();
 }

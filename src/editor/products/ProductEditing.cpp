@@ -31,6 +31,8 @@ constexpr int kNameColumn = 1;
 // The editors' upper ends: they bound what can be entered, the rules are narrower.
 constexpr int kCookTempEnd = 500;
 constexpr int kCountEnd = 100;
+// One past 23:59:59: no time field takes it.
+constexpr uint32_t kSecondsPerDay = 24 * 3600;
 
 // The field a value label shows, or none for anything else.
 std::optional<ProductField> fieldShownBy(const frmMain& w, const QObject* label)
@@ -99,16 +101,19 @@ void frmMain::editUserInput(QObject* paraObject)
     const std::optional<ProductField> field = fieldShownBy(*this, paraObject);
     if (!field)
         return;
+    // Exactly one editor is ever open: the one open now commits first.
+    commitPendingEdit();
     auto* label = static_cast<ElidedLabel*>(paraObject);
     const Product& product = ZornMenus_getProductsMenu().products[currentProduct];
+    const EditTarget target{ label, currentProduct, currentInputLanguage };
 
     QWidget* editor = nullptr;
     if (*field == ProductField::Name) {
         editor = txtNameInput;
-        txtNameInputOwner = label;
+        txtNameInputTarget = target;
     } else if (isNumberField(*field)) {
         editor = nudDecimalInput;
-        nudDecimalInputOwner = label;
+        nudDecimalInputTarget = target;
         nudDecimalInput->setRange(0, *field == ProductField::CookTemp ? kCookTempEnd : kCountEnd);
         // A stored value above the end (read from a file) opens at the end;
         // leaving then checks that value like any other.
@@ -116,9 +121,9 @@ void frmMain::editUserInput(QObject* paraObject)
                                                          uint32_t(nudDecimalInput->maximum()))));
     } else {
         editor = dtpTimeInput;
-        dtpTimeInputOwner = label;
+        dtpTimeInputTarget = target;
         const auto seconds = uint16_t(ProductRules_valueOf(*field, product));
-        dtpTimeInput->setTime(isShortFormTime(*field) ? Utility_getTimeValue1(seconds) : Utility_getTimeValue(seconds));
+        dtpTimeInput->beginEdit(isShortFormTime(*field) ? Utility_getTimeValue1(seconds) : Utility_getTimeValue(seconds));
     }
 
     pnlMenuProducts->placeOver(editor, label, QPoint(0, 1));
@@ -144,22 +149,40 @@ void frmMain::editUserInput(QObject* paraObject)
 bool frmMain::readUserInput(QObject* paraObject)
 {
     ProductLibrary& library = ZornMenus_getProductsMenu();
-    Product& product = library.products[currentProduct];
     const uint8_t temperatureScale = library.configuration.temperatureScale;
 
-    if (paraObject == rbProductEnabled) {
-        product.enabled = rbProductEnabled->isChecked() ? 1 : 0;
-        if (!rbProductEnabled->isChecked())
-            product.groupMask = 1; // a disabled product belongs to no user group
-        return true;
-    }
-    if (paraObject == rbAIFEnabled) {
-        product.aifEnabled = rbAIFEnabled->isChecked() ? 1 : 0;
+    if (paraObject == rbProductEnabled || paraObject == rbAIFEnabled) {
+        Product& product = library.products[currentProduct];
+        if (paraObject == rbProductEnabled) {
+            product.enabled = rbProductEnabled->isChecked() ? 1 : 0;
+            if (!rbProductEnabled->isChecked())
+                product.groupMask = 1; // a disabled product belongs to no user group
+        } else {
+            product.aifEnabled = rbAIFEnabled->isChecked() ? 1 : 0;
+        }
         return true;
     }
 
+    // An editor's value goes to the product and language it was opened for;
+    // the view and the list show it when they show that product.
+    const auto targetOf = [this](QObject* editor) -> const EditTarget* {
+        if (editor == txtNameInput)
+            return &txtNameInputTarget;
+        if (editor == nudDecimalInput)
+            return &nudDecimalInputTarget;
+        if (editor == dtpTimeInput)
+            return &dtpTimeInputTarget;
+        return nullptr;
+    };
+    const EditTarget* target = targetOf(paraObject);
+    if (target == nullptr || target->product < 0 || target->product >= kProductCount || target->language < 0
+        || target->language >= kLanguageCount)
+        return true;
+    Product& product = library.products[target->product];
+    const bool shown = target->product == currentProduct && target->language == currentInputLanguage;
+
     if (paraObject == txtNameInput) {
-        if (txtNameInputOwner != txtProductName)
+        if (target->owner != txtProductName)
             return true;
         const QString stored = txtNameInput->szGetText();
         char work[kProductNameWidth];
@@ -168,19 +191,22 @@ bool frmMain::readUserInput(QObject* paraObject)
             return false;
         }
         if (!txtNameInput->text().isEmpty()
-            && ProductRules_findDuplicateName(work, currentInputLanguage, library.products, currentProduct) >= 0) {
+            && ProductRules_findDuplicateName(work, target->language, library.products, target->product) >= 0) {
             prompts().notice(ProductRules_duplicateNameMessage());
             return false;
         }
-        std::memcpy(product.name[currentInputLanguage], work, sizeof work);
-        txtProductName->setText(stored);
-        dgvMenuItems->setCellText(currentProduct, kNameColumn, listText(stored));
-        dgvMenuItems->setCellToolTip(currentProduct, kNameColumn, stored);
+        std::memcpy(product.name[target->language], work, sizeof work);
+        if (shown)
+            txtProductName->setText(stored);
+        if (target->language == currentInputLanguage) {
+            dgvMenuItems->setCellText(target->product, kNameColumn, listText(stored));
+            dgvMenuItems->setCellToolTip(target->product, kNameColumn, stored);
+        }
         return true;
     }
 
     if (paraObject == nudDecimalInput) {
-        const std::optional<ProductField> field = fieldShownBy(*this, nudDecimalInputOwner);
+        const std::optional<ProductField> field = fieldShownBy(*this, target->owner);
         if (!field || !isNumberField(*field))
             return true;
         // Typed text not yet taken counts, clamped to the editor's ends.
@@ -191,29 +217,30 @@ bool frmMain::readUserInput(QObject* paraObject)
             return false;
         }
         ProductRules_storeValue(*field, value, product);
-        QString shown = QString::number(value);
+        QString text = QString::number(value);
         if (*field == ProductField::CookTemp)
-            shown += degrees(temperatureScale);
-        nudDecimalInputOwner->setText(shown);
+            text += degrees(temperatureScale);
+        if (target->product == currentProduct)
+            target->owner->setText(text);
         return true;
     }
 
-    if (paraObject == dtpTimeInput) {
-        const std::optional<ProductField> field = fieldShownBy(*this, dtpTimeInputOwner);
-        if (!field || *field == ProductField::Name || isNumberField(*field))
-            return true;
-        dtpTimeInput->interpretText();
-        const QTime picked = dtpTimeInput->time();
-        const uint32_t seconds = Utility_getTimeSeconds(picked); // up to 86399, never cut to 16 bits
-        if (const Refusal refusal = ProductRules_checkValue(*field, seconds, product, temperatureScale)) {
-            prompts().warning(*refusal);
-            return false;
-        }
-        ProductRules_storeValue(*field, seconds, product);
-        dtpTimeInputOwner->setText(isShortFormTime(*field) ? Utility_getTimeString1(picked)
-                                                           : Utility_getTimeString(picked));
+    const std::optional<ProductField> field = fieldShownBy(*this, target->owner);
+    if (!field || *field == ProductField::Name || isNumberField(*field))
         return true;
+    // A typed entry that makes no time (a minute of 75) is checked as a time
+    // past every field's end, so it gets that field's message; it is never
+    // taken as some other time.
+    const std::optional<QTime> picked = dtpTimeInput->typedTime();
+    const uint32_t seconds = picked ? Utility_getTimeSeconds(*picked) // up to 86399, never cut to 16 bits
+                                    : kSecondsPerDay;
+    if (const Refusal refusal = ProductRules_checkValue(*field, seconds, product, temperatureScale)) {
+        prompts().warning(*refusal);
+        return false;
     }
+    ProductRules_storeValue(*field, seconds, product);
+    if (target->product == currentProduct)
+        target->owner->setText(isShortFormTime(*field) ? Utility_getTimeString1(*picked) : Utility_getTimeString(*picked));
     return true;
 }
 
@@ -227,21 +254,21 @@ void frmMain::txtHoldTime_Click() { editUserInput(txtHoldTime); }
 void frmMain::txtInstantOn_Click() { editUserInput(txtInstantOn); }
 void frmMain::txtFilterCount_Click() { editUserInput(txtFilterCount); }
 
-void frmMain::valueDisplayControls_MouseDown(ElidedLabel* sender, Qt::MouseButton)
+void frmMain::valueDisplayControls_MouseDown(ElidedLabel*, Qt::MouseButton)
 {
-    // Taking the focus commits the open editor before this label's click
-    // opens the next one.
-    if (txtNameInput->isVisible() || nudDecimalInput->isVisible() || dtpTimeInput->isVisible())
-        sender->setFocus(Qt::MouseFocusReason);
+    // The open editor commits before this label's click opens the next one.
+    commitPendingEdit();
 }
 
 void frmMain::rbProductEnabled_CheckedChanged()
 {
+    commitPendingEdit();
     readUserInput(rbProductEnabled);
 }
 
 void frmMain::rbAIFEnabled_CheckedChanged()
 {
+    commitPendingEdit();
     readUserInput(rbAIFEnabled);
 }
 
@@ -320,29 +347,23 @@ void frmMain::txtEditName_KeyPress(QChar character, bool& handled)
         handled = true;
 }
 
-// An editor hidden by the one who read it (the closing steps) has nothing
-// left to commit when the focus moves on from it.
+// Leaving an editor commits it. One already hidden by the one who read it
+// (the closing steps) has nothing left to commit; one being committed is
+// showing its message, which took the focus.
 void frmMain::txtNameInput_Leave()
 {
-    if (txtNameInput->isHidden())
-        return;
-    readUserInput(txtNameInput);
-    txtNameInput->hide();
+    if (!committing_)
+        commitPendingEdit();
 }
 
 void frmMain::nudDecimalInput_Leave()
 {
-    if (nudDecimalInput->isHidden())
-        return;
-    nudDecimalInput->interpretText();
-    readUserInput(nudDecimalInput);
-    nudDecimalInput->hide();
+    if (!committing_)
+        commitPendingEdit();
 }
 
 void frmMain::dtpTimeInput_Leave()
 {
-    if (dtpTimeInput->isHidden())
-        return;
-    readUserInput(dtpTimeInput);
-    dtpTimeInput->hide();
+    if (!committing_)
+        commitPendingEdit();
 }

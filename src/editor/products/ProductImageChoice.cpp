@@ -10,11 +10,14 @@
 
 void frmMain::pbProductImage_Click()
 {
+    // The picture takes no focus: an open editor commits before the dialog covers it.
+    commitPendingEdit();
     selectProductImage();
 }
 
 void frmMain::btnImageList_Click()
 {
+    commitPendingEdit();
     editImageList();
 }
 

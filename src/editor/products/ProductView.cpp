@@ -91,6 +91,8 @@ void frmMain::dgvMenuItems_SelectionChanged()
         return;
     }
     if (row != currentProduct) {
+        // What is typed goes to the product it was typed for.
+        commitPendingEdit();
         currentProduct = row;
         loadSelectedProduct();
     }
@@ -141,6 +143,7 @@ void frmMain::cbInputLanguage_SelectedIndexChanged(int index)
 {
     if (index < 0 || index == currentInputLanguage)
         return;
+    commitPendingEdit();
     currentInputLanguage = index;
     loadProductNames();
     loadSelectedProduct();

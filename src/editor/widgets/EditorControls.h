@@ -22,9 +22,10 @@ protected:
 };
 
 // Whole numbers with up and down buttons, text centred; ends set by the caller.
-// A typed number above the upper end is kept as typed and becomes the end when
-// the text is taken (interpretText, or the focus leaving), as QSpinBox would
-// otherwise drop the keystroke: a typed 999 must not end up as 99.
+// Typed text outside the ends (a number above the upper end, a minus) is kept
+// as typed and becomes the nearer end when the text is taken (interpretText,
+// or the focus leaving), as QSpinBox would otherwise drop the keystroke: a
+// typed 999 must not end up as 99, nor a typed -50 as 50.
 class NumberEditor : public QSpinBox {
     Q_OBJECT
 
@@ -39,19 +40,28 @@ protected:
     void fixup(QString& input) const override;
 
 private:
-    // The typed text as a number above the upper end, if it is one.
-    std::optional<qlonglong> aboveTheEnd(const QString& input) const;
+    // The end that typed text outside the ends stands for, if it is such a text.
+    std::optional<int> endFor(const QString& input) const;
 };
 
 // A time with up and down buttons and no calendar, 00:00:00 to 23:59:59.
-// QDateTimeEdit moves to the next field both after two typed digits and on a
-// typed ':', so typing 12:34:56 would skip fields; here a ':' right after the
-// editor moved on by itself is taken as already done.
+// Typing is read here, not by QDateTimeEdit (which moves to the next field
+// both after two digits and on a ':', so 12:34:56 would skip fields): digits
+// fill the current field, two of them move on to the next; a ':' moves on
+// unless the field has just moved on by itself, whatever modifier keys (the
+// Shift that makes the ':') come between; typing over a selection of more
+// than one field starts the time afresh from the hours. A typed hour above 23
+// or minute or second above 59 makes no time: typedTime() is then empty.
 class TimeEditor : public QTimeEdit {
     Q_OBJECT
 
 public:
     explicit TimeEditor(QWidget* parent = nullptr);
+
+    // Shows time with the hours selected, for typing to start afresh.
+    void beginEdit(const QTime& time);
+    // The time entered, or none when what was typed makes no time.
+    std::optional<QTime> typedTime() const;
 
 signals:
     void leave();
@@ -61,5 +71,13 @@ protected:
     void focusInEvent(QFocusEvent* event) override;
 
 private:
+    void typeDigit(int digit);
+    void moveOn();
+    bool moreThanOneFieldSelected();
+    void startAfresh();
+
+    int fields_[3] = {};         // hours, minutes, seconds as typed
+    int field_ = 0;              // the field typing goes to
+    int digitsInField_ = 0;      // digits typed into it so far
     bool movedOnByItself_ = false;
 };
