@@ -290,6 +290,13 @@ void Model::commitPending()
     }
 }
 
+// A commit ends the edit of the name box: the focus that comes back to it when
+// a menu or a box closes starts no new one.
+void Model::openMenuBar()
+{
+    commitPending();
+}
+
 bool Model::commitWouldRaiseBox() const
 {
     Model trial = *this;

@@ -95,6 +95,7 @@ public:
     void typeInEditor(int value, const QString& name = QString());
     bool commitEditor();                           // the editor loses the focus
     void commitPending();                          // whatever an action outside the editors commits
+    void openMenuBar();                            // commits what is pending
     void clickProductRow(int slot);
     void clickProductRadio(bool enabled);
     void clickAifRadio(bool enabled);

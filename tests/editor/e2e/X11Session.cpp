@@ -332,7 +332,7 @@ void Driver::keys(const QStringList& names)
 
 void Driver::type(const QString& text)
 {
-    xdotool({ "type", "--delay", "12", text });
+    xdotool({ "type", "--delay", "12", "--", text });
     settle();
 }
 

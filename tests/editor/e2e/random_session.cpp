@@ -16,6 +16,7 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -124,6 +125,7 @@ public:
 
     void run()
     {
+        clock_.start();
         for (int n = 0; n < actions_; ++n)
             act();
         finish();
@@ -131,7 +133,7 @@ public:
         for (int k = 0; k < KindCount; ++k)
             if (!taken_.contains(Kind(k)))
                 missing << QLatin1String(kKindNames[k]);
-        step(QStringLiteral("%1 actions, %2 files compared").arg(log_.size()).arg(saves_));
+        step(QStringLiteral("%1 actions, %2 files compared, %3 s").arg(log_.size()).arg(saves_).arg(clock_.elapsed() / 1000.0, 0, 'f', 1));
         if (!missing.isEmpty() && actions_ >= 300)
             fail(QStringLiteral("the session never took: ") + missing.join(QStringLiteral(", ")));
     }
@@ -150,10 +152,15 @@ private:
     QSet<Kind> taken_;
     int saves_ = 0;
     QStringList typedNames_;   // product names typed so far, for duplicates
+    QElapsedTimer clock_;
 
     int pick(int count) { return int(std::uniform_int_distribution<int>(0, count - 1)(random_)); }
     bool chance(int percent) { return pick(100) < percent; }
     template <typename T> T pickOf(const QList<T>& list) { return list.at(pick(int(list.size()))); }
+
+    // Now and then an action kind not taken yet is preferred, so that a short
+    // session takes every kind.
+    bool want(Kind kind) { return !taken_.contains(kind) && chance(25); }
 
     void note(Kind kind, const QString& what)
     {
@@ -173,12 +180,13 @@ private:
             const QString pattern = u'^' + QRegularExpression::escape(box.caption) + u'$';
             quint32 window = 0;
             x.waitFor([&] { return (window = x.findWindow(pattern)) != 0; },
-                      QStringLiteral("the box \"%1\" saying \"%2\"").arg(box.caption, box.text), 10000);
+                      QStringLiteral("the box \"%1\" saying \"%2\" (windows: %3)").arg(box.caption, box.text, windowTitles()),
+                      10000);
             x.waitUntilActive(window);
             x.settle(window);
             if (box.saveDialog) {
                 const QString path = QDir(folder_).filePath(QStringLiteral("save-%1.cbr").arg(saves_ + 1));
-                xdotool({ "type", "--delay", "4", path });
+                xdotool({ "type", "--delay", "4", "--", path });
                 x.settle(window);
                 xdotool({ "key", "--clearmodifiers", "Return" });
                 documentFile_ = path;
@@ -193,6 +201,14 @@ private:
         }
         if (!editorEnds)
             noStrayBox();
+    }
+
+    QString windowTitles()
+    {
+        QStringList titles;
+        for (quint32 window : x.managedWindows())
+            titles << u'"' + x.title(window) + u'"';
+        return titles.join(QStringLiteral(", "));
     }
 
     void noStrayBox()
@@ -251,7 +267,7 @@ private:
             menuBar(false);
         } else if (r < 12) {
             saveAs();
-        } else if (r < 14 && !(m.nameBox && m.commitWouldRaiseBox())) {
+        } else if (r < 14 && !nameWouldBeRefused()) {
             closeBox(Answer::Cancel);
         } else {
             return false;
@@ -300,12 +316,12 @@ private:
             note(AifRadio, on ? QStringLiteral("click AIF Enabled") : QStringLiteral("click AIF Disabled"));
             m.clickAifRadio(on);
             click(on ? at.aifEnabled : at.aifDisabled);
-        } else if (r < 88) {
+        } else if (r < 86) {
             const int language = chance(50) ? 0 : pick(10);
             note(ProductLanguage, QStringLiteral("choose input language %1").arg(language));
             m.chooseProductLanguage(language);
             choose(at.inputLanguage, language);
-        } else if (r < 94) {
+        } else if (r < 95) {
             note(LinkGroups, QStringLiteral("click \"Menu Groups\""));
             m.openGroupsPage();
             click(at.menuGroupsLink);
@@ -342,7 +358,14 @@ private:
 
     void editValue()
     {
-        const Field field = kFields[pick(9)];
+        // A click on the label whose editor is open lands in the editor, which lies over it.
+        Field field = kFields[pick(9)];
+        if (want(EditNumberMinus) || want(EditNumberOutside))
+            field = Field::FilterCount;
+        if (want(EditNameDuplicate) && typedNames_.size() >= 2)
+            field = Field::Name;
+        while (m.editor && m.editor->field == field)
+            field = kFields[pick(9)];
         const QString label = session::fieldName(field);
         m.openEditor(field);
         if (field == Field::Name) {
@@ -355,7 +378,7 @@ private:
                         list << typed;
                 return list;
             }();
-            if (!others.isEmpty() && chance(25)) {
+            if (!others.isEmpty() && (chance(30) || want(EditNameDuplicate))) {
                 kind = EditNameDuplicate;
                 name = pickOf(others);
             } else if (chance(8)) {
@@ -380,11 +403,11 @@ private:
         if (session::isNumber(field)) {
             int value = 0;
             Kind kind = EditNumber;
-            const int r = pick(100);
-            if (r < 15) {
+            const int r = want(EditNumberMinus) ? 0 : want(EditNumberOutside) ? 25 : pick(100);
+            if (r < 20) {
                 kind = EditNumberMinus;
                 value = -pick(100);
-            } else if (r < 25) {
+            } else if (r < 35) {
                 kind = EditNumberOutside;
                 value = m.editorHigh(field) + 1 + pick(9000);
             } else {
@@ -426,19 +449,28 @@ private:
             menuBar(chance(50));
             return;
         }
-        const int r = pick(100);
-        if (r < 10) {
+        // A new group is mostly named next.
+        if (m.groupCount >= 1 && m.groupNames[m.language][m.currentGroup + 1].isEmpty() && chance(60)) {
+            groupName(false);
+            return;
+        }
+        int r = pick(100);
+        if (want(GroupRow) && m.groupCount >= 2)
+            r = 40;
+        if (want(GroupDelete) && m.groupCount >= 1)
+            r = 75;
+        if (r < 12) {
             note(GroupAdd, QStringLiteral("click Add Group"));
             m.addGroup();
             click(at.addGroup);
-        } else if (r < 30 && m.groupCount >= 1) {
-            groupName();
-        } else if (r < 40 && m.groupCount >= 2) {
+        } else if (r < 35 && m.groupCount >= 1) {
+            groupName(true);
+        } else if (r < 44 && m.groupCount >= 2) {
             const int row = pick(m.groupCount);
             note(GroupRow, QStringLiteral("click group %1").arg(row + 1));
             m.clickGroupRow(row);
             click(at.groupRows[row]);
-        } else if (r < 45 && m.groupCount >= 1) {
+        } else if (r < 50 && m.groupCount >= 1) {
             const bool on = chance(50);
             note(GroupOnOff, on ? QStringLiteral("click Group ON") : QStringLiteral("click Group OFF"));
             m.clickGroupOnOff(on);
@@ -448,12 +480,12 @@ private:
             note(MemberTick, QStringLiteral("click product %1 in the group products").arg(slot + 1));
             m.tickMember(slot);
             click(at.memberRows[slot]);
-        } else if (r < 77 && m.groupCount >= 1) {
+        } else if (r < 79 && m.groupCount >= 1) {
             const Answer answer = chance(70) ? Answer::Yes : Answer::No;
             note(GroupDelete, QStringLiteral("click Delete Group, answer %1").arg(answer == Answer::Yes ? "Yes" : "No"));
             m.deleteGroup(answer);
             click(at.deleteGroup);
-        } else if (r < 85) {
+        } else if (r < 88) {
             const int language = chance(50) ? pick(2) : pick(10);
             note(GroupLanguage, QStringLiteral("choose group language %1").arg(language));
             m.chooseGroupLanguage(language);
@@ -465,22 +497,23 @@ private:
         }
     }
 
-    void groupName()
+    void groupName(bool mayBeRefused)
     {
         QString text;
         Kind kind = GroupName;
-        const int r = pick(100);
+        const int r = !mayBeRefused ? 99 : want(GroupNameRefused) ? 0 : pick(100);
         QStringList others;
         for (int g = 1; g <= m.groupCount; ++g)
             if (g != m.currentGroup + 1 && !m.groupNames[m.language][g].isEmpty()
-                && m.groupNames[m.language][g].size() <= m.groupNameLimit())
+                && m.groupNames[m.language][g].size() <= m.groupNameLimit()
+                && QRegularExpression(u"^[A-Z0-9]+$"_qs).match(m.groupNames[m.language][g]).hasMatch())
                 others << m.groupNames[m.language][g];
-        if (r < 8) {
+        if (r < 10) {
             kind = GroupNameRefused;   // empty
-        } else if (r < 16 && m.language == 0) {
+        } else if (r < 22 && m.language == 0) {
             kind = GroupNameRefused;
             text = chance(50) ? QStringLiteral("ALL RECIPE") : QStringLiteral("all recipe");
-        } else if (r < 26 && !others.isEmpty()) {
+        } else if (r < 36 && !others.isEmpty()) {
             kind = GroupNameRefused;
             text = pickOf(others);
         } else {
@@ -528,27 +561,51 @@ private:
         }
     }
 
+    // A name refused by a commit from the menu bar or the closing steps leaves
+    // the box showing the stored name, maybe with the focus back in it: the
+    // user types a name of their own and presses Enter, so that what follows
+    // does not hang on where the focus went.
+    void settleNameBox(bool refusedName)
+    {
+        if (!refusedName || m.page != Page::Groups || m.groupCount == 0)
+            return;
+        const QString text = QStringLiteral("N%1").arg(log_.size());
+        log_.last() += QStringLiteral("; click the group name box, Ctrl+A, type \"%1\", Enter").arg(text);
+        m.nameBox = m.groupNames[m.language][m.currentGroup + 1];
+        click(at.groupName);
+        m.typeGroupName(text);
+        keys({ "ctrl+a", "BackSpace" });
+        type(text);
+        m.enterInNameBox();
+        keys({ "Return" });
+    }
+    bool nameWouldBeRefused() const { return m.nameBox && m.commitWouldRaiseBox(); }
+
     // The File menu opened and closed again, by mouse or by Alt+F.
     void menuBar(bool mouse)
     {
+        const bool refusedName = nameWouldBeRefused();
         note(mouse ? MenuMouse : MenuAlt, mouse ? QStringLiteral("click File, Escape") : QStringLiteral("Alt+F, Escape"));
-        m.commitPending();
+        m.openMenuBar();
         if (mouse)
             click(at.fileMenu);
         else
             keys({ "alt+f" });
         keys({ "Escape", "Escape" });
+        settleNameBox(refusedName);
     }
 
     void saveAs()
     {
         note(SaveAs, QStringLiteral("File > Save As"));
+        const bool refusedName = nameWouldBeRefused();
         const bool refused = m.commitWouldRaiseBox();
-        m.commitPending();
+        m.openMenuBar();
         keys({ "alt+f" });
         if (refused) {   // the menu's opening raised a box: the menu is closed again, nothing saved
             log_.last() += QStringLiteral(" (stopped by the box)");
             keys({ "Escape", "Escape" });
+            settleNameBox(refusedName);
             return;
         }
         const bool writes = m.saveAs();
@@ -581,8 +638,9 @@ private:
     {
         const QRect client = x.geometry(e.window());
         const QList<int> frame = x.frameExtents(e.window());   // left, right, top, bottom
-        const int titleHeight = frame[2] - frame[3];
-        const QPoint button(client.right() + frame[1] - titleHeight / 2 - 2, client.top() - titleHeight / 2 - 1);
+        // The close button stands at the right-hand end of the title bar, as high as the bar.
+        const int title = frame[2];
+        const QPoint button(client.right() + frame[1] - title / 2 + 2, client.top() - title / 2 - 1);
         xdotool({ "mousemove", QString::number(button.x()), QString::number(button.y()), "click", "1" });
         answerBoxes(ends);
     }
