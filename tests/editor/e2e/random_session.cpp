@@ -133,6 +133,9 @@ public:
         for (int k = 0; k < KindCount; ++k)
             if (!taken_.contains(Kind(k)))
                 missing << QLatin1String(kKindNames[k]);
+        if (qEnvironmentVariableIsSet("RANDOM_SESSION_LOG"))
+            for (const QString& line : log_)
+                std::fprintf(stderr, "  %s\n", qPrintable(line));
         step(QStringLiteral("%1 actions, %2 files compared, %3 s").arg(log_.size()).arg(saves_).arg(clock_.elapsed() / 1000.0, 0, 'f', 1));
         if (!missing.isEmpty() && actions_ >= 300)
             fail(QStringLiteral("the session never took: ") + missing.join(QStringLiteral(", ")));
@@ -449,12 +452,19 @@ private:
             menuBar(chance(50));
             return;
         }
-        // A new group is mostly named next.
-        if (m.groupCount >= 1 && m.groupNames[m.language][m.currentGroup + 1].isEmpty() && chance(60)) {
-            groupName(false);
-            return;
-        }
+        // A group without a name is mostly chosen and named next.
+        int unnamed = 0;
+        for (int g = m.groupCount; g >= 1; --g)
+            if (m.groupNames[m.language][g].isEmpty())
+                unnamed = g;
         int r = pick(100);
+        if (unnamed && chance(60)) {
+            if (unnamed == m.currentGroup + 1) {
+                groupName(false);
+                return;
+            }
+            r = 40;   // its row
+        }
         if (want(GroupRow) && m.groupCount >= 2)
             r = 40;
         if (want(GroupDelete) && m.groupCount >= 1)
@@ -465,8 +475,8 @@ private:
             click(at.addGroup);
         } else if (r < 35 && m.groupCount >= 1) {
             groupName(true);
-        } else if (r < 44 && m.groupCount >= 2) {
-            const int row = pick(m.groupCount);
+        } else if (r < 44 && m.groupCount >= 1) {
+            const int row = unnamed ? unnamed - 1 : pick(m.groupCount);
             note(GroupRow, QStringLiteral("click group %1").arg(row + 1));
             m.clickGroupRow(row);
             click(at.groupRows[row]);
@@ -598,6 +608,7 @@ private:
     void saveAs()
     {
         note(SaveAs, QStringLiteral("File > Save As"));
+        taken_.insert(SaveAs);
         const bool refusedName = nameWouldBeRefused();
         const bool refused = m.commitWouldRaiseBox();
         m.openMenuBar();
