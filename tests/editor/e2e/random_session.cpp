@@ -133,7 +133,7 @@ public:
         for (int k = 0; k < KindCount; ++k)
             if (!taken_.contains(Kind(k)))
                 missing << QLatin1String(kKindNames[k]);
-        if (qEnvironmentVariableIsSet("RANDOM_SESSION_LOG"))
+        if (qEnvironmentVariableIsSet("RANDOM_SESSION_LOG"))   // the action list of a passing run too
             for (const QString& line : log_)
                 std::fprintf(stderr, "  %s\n", qPrintable(line));
         step(QStringLiteral("%1 actions, %2 files compared, %3 s").arg(log_.size()).arg(saves_).arg(clock_.elapsed() / 1000.0, 0, 'f', 1));
@@ -169,6 +169,10 @@ private:
     {
         taken_.insert(kind);
         log_ << QStringLiteral("%1. %2").arg(log_.size() + 1).arg(what);
+        // RANDOM_SESSION_STATE=1 adds the model's window state to each line of the action list.
+        if (qEnvironmentVariableIsSet("RANDOM_SESSION_STATE"))
+            log_.last() += QStringLiteral("   [before: page %1, product %2, language %3, groups %4, group %5]")
+                               .arg(int(m.page)).arg(m.currentProduct + 1).arg(m.language).arg(m.groupCount).arg(m.currentGroup + 1);
     }
 
     // ---- message boxes ----
