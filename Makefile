@@ -18,19 +18,18 @@ build: configure
 run: build
 	@build/default/fryer-menu-editor
 
-# A test that fails is run once more before the run counts as failed: window
-# focus and timing under a loaded machine can fail a GUI test once, a fault
-# fails it every time.
-RETRY = --repeat until-pass:2 --output-on-failure
+# A test that fails is not run again: a failure is a finding about the
+# program or the test.
+TESTFLAGS = --output-on-failure
 
 test: build
-	@ctest --preset default -j $(JOBS) $(RETRY)
+	@ctest --preset default -j $(JOBS) $(TESTFLAGS)
 
 # Every GUI test on a real X server: with openbox managing the windows, then with no window manager.
 test-x11: build
-	@scripts/run-x11-tests --wm openbox -- ctest --test-dir build/default -C x11 -L x11 $(RETRY)
-	@scripts/run-x11-tests --wm none -- ctest --test-dir build/default -C x11 -L x11 $(RETRY)
-	@ctest --test-dir build/default -C x11 -L '^session$$' --output-on-failure
+	@scripts/run-x11-tests --wm openbox -- ctest --test-dir build/default -C x11 -L x11 $(TESTFLAGS)
+	@scripts/run-x11-tests --wm none -- ctest --test-dir build/default -C x11 -L x11 $(TESTFLAGS)
+	@ctest --test-dir build/default -C x11 -L '^session$$' $(TESTFLAGS)
 
 # A long random session of user actions on the built editor, checked against a
 # model of its rules (the short one is part of test-x11): make soak SEED=7 ACTIONS=1000
@@ -43,7 +42,7 @@ soak: build
 asan: deps
 	@cmake --preset asan >/dev/null
 	@cmake --build --preset asan -j $(JOBS)
-	@ctest --preset asan -j $(JOBS) $(RETRY)
+	@ctest --preset asan -j $(JOBS) $(TESTFLAGS)
 
 fuzz: deps
 	@cmake --preset fuzz >/dev/null

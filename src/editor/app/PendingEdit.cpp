@@ -3,6 +3,7 @@
 
 #include "widgets/CustomTextBox.h"
 #include "widgets/EditorControls.h"
+#include "widgets/ListControls.h"
 
 #include <QCloseEvent>
 #include <QSessionManager>
@@ -14,8 +15,15 @@ bool frmMain::commitEditor(QWidget* editor, RefusedEdit refused)
     const bool accepted = readUserInput(editor);
     // Leaving closes the editor whatever became of its value; the closing
     // steps keep a refused one open.
-    if (accepted || refused == RefusedEdit::Close)
+    if (accepted || refused == RefusedEdit::Close) {
+        // A committed editor that still holds the focus hands it to the
+        // product list, as a click there would, rather than to whatever
+        // control follows it.
+        const QWidget* focus = focusWidget();
+        if (focus != nullptr && (focus == editor || editor->isAncestorOf(focus)))
+            dgvMenuItems->setFocus(Qt::OtherFocusReason);
         editor->hide();
+    }
     return accepted;
 }
 

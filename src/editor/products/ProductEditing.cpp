@@ -254,10 +254,14 @@ void frmMain::txtHoldTime_Click() { editUserInput(txtHoldTime); }
 void frmMain::txtInstantOn_Click() { editUserInput(txtInstantOn); }
 void frmMain::txtFilterCount_Click() { editUserInput(txtFilterCount); }
 
-void frmMain::valueDisplayControls_MouseDown(ElidedLabel*, Qt::MouseButton)
+void frmMain::valueDisplayControls_MouseDown(ElidedLabel* sender, Qt::MouseButton)
 {
-    // The open editor commits before this label's click opens the next one.
-    commitPendingEdit();
+    // The focus moves to the label, and the open editor commits before this
+    // label's click opens the next one.
+    if (txtNameInput->isVisible() || nudDecimalInput->isVisible() || dtpTimeInput->isVisible()) {
+        sender->setFocus(Qt::MouseFocusReason);
+        commitPendingEdit();
+    }
 }
 
 void frmMain::rbProductEnabled_CheckedChanged()

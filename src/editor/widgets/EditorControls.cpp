@@ -42,8 +42,9 @@ std::optional<int> NumberEditor::endFor(const QString& input) const
     const qlonglong number = negative ? -typed.toLongLong() : typed.toLongLong();
     if (number > maximum())
         return maximum();
-    if (number < minimum())
-        return minimum();
+    // A minus is text outside the ends too while the lower end is not below 0 ("-0" included).
+    if (number < minimum() || (negative && minimum() >= 0))
+        return int(std::max<qlonglong>(number, minimum()));
     return std::nullopt;
 }
 

@@ -3,9 +3,14 @@
 
 #include "app/Prompts.h"
 
+#include <QApplication>
+#include <QDialog>
 #include <QList>
+#include <QPushButton>
 #include <QQueue>
 #include <QStringList>
+#include <QTest>
+#include <QTimer>
 
 struct ShownMessage {
     QString text;
@@ -15,8 +20,44 @@ struct ShownMessage {
     bool operator==(const ShownMessage&) const = default;
 };
 
+// A modal stand-in for a message box or a file dialog: a small window over the
+// active one that takes the keyboard while the answer is given, and closes,
+// as a real box does. So a test sees what a real box does to the window: the
+// focus leaves the window's controls and comes back, the window is inactive
+// meanwhile, and a box opened from a menu or a list closes before it shows.
+// False when the stand-in never got the keyboard.
+inline bool showStandInBox(const QString& title)
+{
+    QWidget* owner = QApplication::activeWindow();
+    if (owner == nullptr)
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (w->isVisible() && w->windowType() != Qt::Popup && w->windowType() != Qt::ToolTip) {
+                owner = w;
+                break;
+            }
+    QDialog box(owner);
+    box.setObjectName(QStringLiteral("scriptedPromptBox"));
+    box.setWindowTitle(title.left(40));
+    box.setModal(true);
+    box.resize(180, 60);
+    auto* ok = new QPushButton(QStringLiteral("OK"), &box);
+    ok->setDefault(true);
+    ok->move(50, 15);
+    bool gotKeyboard = false;
+    // Answered once it holds the keyboard, as a user answers a box on show.
+    QTimer::singleShot(0, &box, [&] {
+        gotKeyboard = QTest::qWaitFor([&] { return box.isActiveWindow() && ok->hasFocus(); }, 5000);
+        box.accept();
+    });
+    box.exec();
+    return gotKeyboard;
+}
+
 class ScriptedPrompts : public Prompts {
 public:
+    // Boxes whose stand-in never got the keyboard.
+    int boxesWithoutKeyboard = 0;
+
     // Answers to boxes with more than an OK button, in order.
     QQueue<PromptAnswer> answers;
     // Answers to file dialogs, open and save alike; an empty list cancels.
@@ -41,25 +82,32 @@ public:
                          MessageIcon icon) override
     {
         shown.append({ text, caption, buttons, icon });
-        if (buttons == PromptButtons::Ok)
-            return PromptAnswer::Ok;
-        if (answers.isEmpty()) {
-            unanswered << text;
-            return PromptAnswer::Cancel;
+        PromptAnswer answer = PromptAnswer::Ok;
+        if (buttons != PromptButtons::Ok) {
+            if (answers.isEmpty()) {
+                unanswered << text;
+                answer = PromptAnswer::Cancel;
+            } else {
+                answer = answers.dequeue();
+            }
         }
-        return answers.dequeue();
+        standIn(text);
+        return answer;
     }
 
     QStringList openFiles(const FileDialogOptions& options) override
     {
         dialogs.append(options);
-        return files.isEmpty() ? QStringList() : files.dequeue();
+        const QStringList chosen = files.isEmpty() ? QStringList() : files.dequeue();
+        standIn(QStringLiteral("Open"));
+        return chosen;
     }
 
     QString saveFile(const FileDialogOptions& options) override
     {
         dialogs.append(options);
         const QStringList chosen = files.isEmpty() ? QStringList() : files.dequeue();
+        standIn(QStringLiteral("Save As"));
         return chosen.isEmpty() ? QString() : chosen.first();
     }
 
@@ -69,4 +117,11 @@ public:
         ++waitCursorUses;
     }
     void endWaitCursor() override { --waitCursorDepth; }
+
+private:
+    void standIn(const QString& title)
+    {
+        if (!showStandInBox(title))
+            ++boxesWithoutKeyboard;
+    }
 };

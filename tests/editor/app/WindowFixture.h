@@ -14,6 +14,7 @@
 #include <QStyleHints>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 
 #include <memory>
 
@@ -36,6 +37,14 @@ inline bool writeMenu(const QString& path, TestMenu& menu)
 {
     MenuFileFixture::RecordingSink sink;
     return writeMenuFile(path, menu.document(), 0, sink) && sink.messages.isEmpty();
+}
+
+// Lets everything queued so far run: a call posted now runs after them all.
+inline bool queuedWorkDone()
+{
+    bool reached = false;
+    QTimer::singleShot(0, [&reached] { reached = true; });
+    return QTest::qWaitFor([&reached] { return reached; }, 5000);
 }
 
 // Shows window and makes it the active one, as a user's click would: on a
@@ -84,7 +93,9 @@ inline void clickRow(ListGrid* grid, int row, Qt::MouseButton button = Qt::LeftB
     QTest::mouseClick(grid->viewport(), button, {}, cellCentre(grid, row));
 }
 
-// Opens the list with a click and clicks the entry, as a user picks one.
+// Opens the list with a click and picks the entry with the arrow keys and
+// Enter, as a user may. (A freshly opened list ignores a click for a
+// double-click interval, so that the click that opened it does not choose.)
 inline bool chooseEntry(QComboBox* list, int index)
 {
     QTest::mouseClick(list, Qt::LeftButton);
@@ -93,14 +104,14 @@ inline bool chooseEntry(QComboBox* list, int index)
         qWarning("list did not open");
         return false;
     }
-    const QModelIndex entry = list->model()->index(index, 0);
-    view->scrollTo(entry);
-    const QPoint at = view->visualRect(entry).center();
-    // A freshly opened list ignores releases for a double-click interval, so
-    // that the click that opened it does not choose at once.
-    QTest::qWait(QGuiApplication::styleHints()->mouseDoubleClickInterval() + 50);
-    QTest::mousePress(view->viewport(), Qt::LeftButton, {}, at);
-    QTest::mouseRelease(view->viewport(), Qt::LeftButton, {}, at);
+    QTest::keyClick(view, Qt::Key_Home);
+    for (int i = 0; i < index; ++i)
+        QTest::keyClick(view, Qt::Key_Down);
+    if (view->currentIndex().row() != index) {
+        qWarning("the arrow keys did not reach the entry");
+        return false;
+    }
+    QTest::keyClick(view, Qt::Key_Return);
     return QTest::qWaitFor([view] { return !view->isVisible(); }, 1000);
 }
 

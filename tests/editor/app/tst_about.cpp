@@ -138,7 +138,7 @@ void tst_About::blocksTheMainWindow()
     Seen seen;
     openAboutByClicks(*window_, [&](frmAbout& about) {
         platformClickRow(*window_, 3);
-        QTest::qWait(20);
+        QVERIFY(queuedWorkDone());
         seen.selectedRowWhileOpen = window_->dgvMenuItems->selectedRow();
         QTest::mouseClick(about.btnAccept, Qt::LeftButton);
     }, seen);

@@ -141,7 +141,7 @@ void tst_CommandLine::withoutFileNothingChanges()
     const QByteArray before = documentBytes();
 
     CommandLine::openAfterStartup(*started.window, QString());
-    QTest::qWait(50);
+    QVERIFY(queuedWorkDone());
 
     QCOMPARE(documentBytes(), before);
     QCOMPARE(started.window->windowTitle(), QStringLiteral("RX KV7100 Orbalin - "));

@@ -22,6 +22,7 @@
 #include <QMenuBar>
 #include <QMessageBox>
 #include <QProcess>
+#include <QResizeEvent>
 #include <QPushButton>
 #include <QStandardPaths>
 #include <QTest>
@@ -47,6 +48,23 @@ QString xdotool(const QStringList& arguments)
     return QString::fromLatin1(process.readAllStandardOutput()).trimmed();
 }
 
+QString run(const QString& program, const QStringList& arguments)
+{
+    QProcess process;
+    process.start(program, arguments);
+    if (!process.waitForFinished(5000) || process.exitCode() != 0)
+        return QString();
+    return QString::fromLatin1(process.readAllStandardOutput());
+}
+
+// A window manager runs on the X server.
+bool windowManaged()
+{
+    return onX11()
+        && run(QStringLiteral("xprop"), { QStringLiteral("-root"), QStringLiteral("_NET_SUPPORTING_WM_CHECK") })
+               .contains(QStringLiteral("window id"));
+}
+
 // The X server moves the keyboard to a window a moment after the toolkit
 // has been told; keys typed before then go to the window that had it.
 bool xFocusOn(QWindow* window)
@@ -69,9 +87,8 @@ bool typeKey(const QString& xdotoolName, Qt::Key key, Qt::KeyboardModifiers modi
             qWarning("the X server kept the keyboard elsewhere");
             return false;
         }
-        const bool typed = QProcess::execute(QStringLiteral("xdotool"), { QStringLiteral("key"), xdotoolName }) == 0;
-        QTest::qWait(30); // the X server's round trip to the window
-        return typed;
+        // The caller waits for what the key does.
+        return QProcess::execute(QStringLiteral("xdotool"), { QStringLiteral("key"), xdotoolName }) == 0;
     }
     QWindow* active = QGuiApplication::focusWindow();
     if (!active) {
@@ -135,6 +152,27 @@ QString missingIn(const QFont& font, const QList<char32_t>& characters)
     return missing.join(QLatin1Char(' '));
 }
 
+// Notes a resize of window below its minimum size.
+class SmallSizeSeen : public QObject {
+public:
+    explicit SmallSizeSeen(QWidget* window) : window_(window) { window->installEventFilter(this); }
+    bool seen = false;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (watched == window_ && event->type() == QEvent::Resize) {
+            const QSize size = static_cast<QResizeEvent*>(event)->size();
+            if (size.width() < window_->minimumWidth() || size.height() < window_->minimumHeight())
+                seen = true;
+        }
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    QWidget* window_;
+};
+
 } // namespace
 
 class tst_Desktop : public QObject {
@@ -193,7 +231,7 @@ void tst_Desktop::keysAfterModalBoxes()
         // mapped then.
         QVERIFY(QTest::qWaitForWindowActive(modal));
         QVERIFY(QTest::qWaitForWindowExposed(modal));
-        QTest::qWait(200);
+        QVERIFY(QTest::qWaitFor([modal] { return modal->focusWidget() && modal->focusWidget()->hasFocus(); }, 2000));
         QVERIFY(typeKey(QStringLiteral("Return"), Qt::Key_Return));
         QVERIFY(QTest::qWaitFor([modal] { return !modal->isVisible(); }, 2000));
         ++closedByEnter;
@@ -345,9 +383,13 @@ void tst_Desktop::linksShowFocusAndHand()
     QTRY_VERIFY(label->isVisible() && label->isEnabled());
 
     const QImage unfocused = label->grab().toImage();
-    // Tab through the page's controls until the link has the focus.
-    for (int i = 0; i < 60 && !label->hasFocus(); ++i)
+    // Tab through the page's controls until the link has the focus, one key
+    // at a time: each once the focus has moved.
+    for (int i = 0; i < 60 && !label->hasFocus(); ++i) {
+        const QWidget* before = QApplication::focusWidget();
         QVERIFY(typeKey(QStringLiteral("Tab"), Qt::Key_Tab));
+        QVERIFY(QTest::qWaitFor([before] { return QApplication::focusWidget() != before; }, 2000));
+    }
     QVERIFY(label->hasFocus());
     const QImage focused = label->grab().toImage();
     QVERIFY2(focused != unfocused, "no focus mark");
@@ -377,6 +419,7 @@ void tst_Desktop::minimumSizeHoldsAgainstOutsideResizes()
     // Someone else makes the window small: on X another program's request,
     // which only a window manager would hold to the minimum; offscreen the
     // platform window itself.
+    SmallSizeSeen seen(&w);
     if (onX11()) {
         QCOMPARE(QProcess::execute(QStringLiteral("xdotool"),
                                    { QStringLiteral("windowsize"), QString::number(w.winId()),
@@ -385,7 +428,18 @@ void tst_Desktop::minimumSizeHoldsAgainstOutsideResizes()
     } else {
         w.windowHandle()->resize(300, 200);
     }
-    QTest::qWait(200);
+    if (windowManaged()) {
+        // The manager holds the window to the minimum it was told, and the
+        // request changes nothing.
+        const QString hints = run(QStringLiteral("xprop"), { QStringLiteral("-id"), QString::number(w.winId()),
+                                                             QStringLiteral("WM_NORMAL_HINTS") });
+        QVERIFY2(hints.contains(QStringLiteral("program specified minimum size: %1 by %2")
+                                    .arg(w.minimumWidth()).arg(w.minimumHeight())),
+                 qPrintable(hints));
+    } else {
+        // The window was made small, and then put back.
+        QTRY_VERIFY(seen.seen);
+    }
     QTRY_COMPARE(w.frameGeometry().size(), QSize(604, 531));
     QVERIFY(w.pnlMenuProducts->width() >= 580);
 }

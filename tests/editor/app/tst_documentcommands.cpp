@@ -30,7 +30,8 @@ const QString kLanesMissing = QStringLiteral("Select Product In All Lanes ");
 // Opens the File menu with its access key and clicks the item, as a user does.
 void runFileCommand(frmMain& w, QAction* item)
 {
-    w.activateWindow();
+    // After an earlier command's boxes the window takes the keyboard back by itself.
+    QVERIFY(QTest::qWaitForWindowActive(&w));
     QTest::keyClick(&w, Qt::Key_F, Qt::AltModifier);
     QVERIFY(QTest::qWaitFor([&] { return w.msiFile->isVisible(); }, 1000));
     QTest::mouseClick(w.msiFile, Qt::LeftButton, {}, w.msiFile->actionGeometry(item).center());
@@ -516,7 +517,7 @@ void tst_DocumentCommands::deleteKeyOnProductsPage()
     // The lanes page (the two pages above it hidden) ignores the key.
     w_->pnlMenuProducts->hide();
     w_->pnlMenuGroups->hide();
-    w_->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(w_));
     QTest::keyClick(w_, Qt::Key_Delete);
     QCOMPARE(prompts_->shown.size(), 1);
 }

@@ -131,7 +131,7 @@ void tst_OpenFromCommandLine::damagedFile()
     CommandLine::openAfterStartup(window, path);
 
     QTRY_COMPARE(started.prompts.shown.size(), 1);
-    QTest::qWait(50);
+    QVERIFY(queuedWorkDone());
     QCOMPARE(started.prompts.shown.size(), 1);
     if (message.isEmpty())
         QVERIFY(!started.prompts.shown.at(0).text.isEmpty());

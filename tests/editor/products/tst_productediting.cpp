@@ -52,12 +52,21 @@ bool hasFocusIn(const QWidget* editor)
     return focus != nullptr && (focus == editor || editor->isAncestorOf(focus));
 }
 
+// The control that has the keyboard, once the window has it back after a box.
+QWidget* keyboardFocus()
+{
+    QTest::qWaitFor([] { return QApplication::focusWidget() != nullptr; }, 5000);
+    return QApplication::focusWidget();
+}
+
 // Keys go where the keyboard focus is, as a user's keys do. A character
 // outside ASCII comes as a key that types it, as from a keyboard layout.
 void type(const QString& text)
 {
     for (const QChar c : text) {
-        QWidget* focus = QApplication::focusWidget();
+        QWidget* focus = keyboardFocus();
+        if (focus == nullptr)
+            return;
         if (c.unicode() < 0x80)
             QTest::keyClick(focus, char(c.unicode()));
         else
@@ -67,7 +76,8 @@ void type(const QString& text)
 
 void key(Qt::Key k, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
 {
-    QTest::keyClick(QApplication::focusWidget(), k, modifiers);
+    if (QWidget* focus = keyboardFocus())
+        QTest::keyClick(focus, k, modifiers);
 }
 
 // "HHMMSS" typed into the time editor: each pair of digits fills a field and

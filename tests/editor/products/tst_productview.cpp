@@ -167,6 +167,10 @@ void tst_ProductView::typingDoesNotMoveTheList()
 
     // Typed text would find a row by what its cell starts with: "36" in the
     // number column, "F" in the name column (FISH FILLET, after row 3).
+    // Each typing a search of its own, with no wait between them: a key
+    // never joins the one before it.
+    const int interval = QApplication::keyboardInputInterval();
+    QApplication::setKeyboardInputInterval(-1);
     const struct { int column; const char* typed; } typings[] = { { 0, "36" }, { 1, "F" } };
     for (const auto& typing : typings) {
         QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, cellCentre(list, 2, typing.column));
@@ -175,9 +179,8 @@ void tst_ProductView::typingDoesNotMoveTheList()
         QTest::keyClicks(list, QString::fromLatin1(typing.typed));
         QCOMPARE(list->selectedRow(), 2);
         QCOMPARE(window->currentProduct, 2);
-        // Typed keys only join into one search within the input interval.
-        QTest::qWait(QApplication::keyboardInputInterval() + 50);
     }
+    QApplication::setKeyboardInputInterval(interval);
 
     // The keys that do move it still do.
     QTest::keyClick(list, Qt::Key_Down);
