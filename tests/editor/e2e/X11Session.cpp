@@ -315,8 +315,14 @@ QPoint linkCentre(frmMain& twin, LinkLabel* link)
     return link->mapTo(&twin, link->textRect().center());
 }
 
-void Driver::click(const QPoint& at)
+void Driver::click(const QPoint& wanted)
 {
+    // Two clicks on the same pixel in quick succession are a double click to
+    // the toolkit; a user's separate clicks land a few pixels apart.
+    QPoint at = wanted;
+    if (qAbs(at.x() - lastClick_.x()) <= 6 && qAbs(at.y() - lastClick_.y()) <= 6)
+        at.rx() += at.x() >= lastClick_.x() ? 7 : -7;
+    lastClick_ = at;
     xdotool({ "mousemove", "--window", QString::number(window_), QString::number(at.x()), QString::number(at.y()),
               "click", "1" });
     settle();

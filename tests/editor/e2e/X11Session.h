@@ -112,6 +112,7 @@ private:
     Connection& x_;
     quint32 window_;
     frmMain& twin_;
+    QPoint lastClick_{ -100, -100 };
 };
 
 // The size of the editor's client area and a twin laid out offscreen at that size.

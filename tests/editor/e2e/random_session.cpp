@@ -305,7 +305,13 @@ private:
                 return;
             }
         }
-        const int r = pick(100);
+        int r = pick(100);
+        if (want(ProductRadio))
+            r = 72;
+        else if (want(AifRadio))
+            r = 78;
+        else if (want(ProductLanguage))
+            r = 82;
         if (r < 55) {
             editValue();
         } else if (r < 70) {
@@ -550,7 +556,11 @@ private:
     {
         if (actAnywhere())
             return;
-        const int r = pick(100);
+        int r = pick(100);
+        if (want(LaneGroup))
+            r = 5;
+        else if (want(LaneLanguage))
+            r = 20;
         const QList<int> offered = m.eligible(m.shownLaneRow());
         if (r < 15) {
             const int position = pick(m.groupCount + 1);
