@@ -167,14 +167,9 @@ int Model::groupNameLimit() const
     return language == 3 ? 9 : 10;
 }
 
-int Model::editorLow(Field)
+std::pair<int, int> Model::editorEnds(Field field)
 {
-    return 0;
-}
-
-int Model::editorHigh(Field field) const
-{
-    return field == Field::CookTemp ? 500 : 100;
+    return { 0, field == Field::CookTemp ? 500 : 100 };
 }
 
 // ---- value editing ----
@@ -235,7 +230,7 @@ void Model::openEditor(Field field)
 {
     commitPending();
     const ProductValues& p = products[currentProduct];
-    editor = OpenEditor{ field, currentProduct, field == Field::Name ? 0 : const_cast<ProductValues&>(p).field(field),
+    editor = OpenEditor{ field, currentProduct, field == Field::Name ? 0 : p.field(field),
                          field == Field::Name ? p.names[language] : QString() };
 }
 
@@ -262,7 +257,8 @@ bool Model::readEditor()
         return true;
     }
     // The number editor clamps what was typed to its ends before the check.
-    const int v = isNumber(e.field) ? std::clamp(e.value, editorLow(e.field), editorHigh(e.field)) : e.value;
+    const auto [low, high] = editorEnds(e.field);
+    const int v = isNumber(e.field) ? std::clamp(e.value, low, high) : e.value;
     if (const std::optional<QString> why = refusal(e.field, v)) {
         say(u"Warning"_qs, *why);
         return false;

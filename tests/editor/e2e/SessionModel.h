@@ -10,6 +10,7 @@
 
 #include <array>
 #include <optional>
+#include <utility>
 
 namespace session {
 
@@ -38,6 +39,7 @@ struct ProductValues {
     int holdTime = 0, cookTime = 0, cookTemp = 32, cookFlex = 4, shakeTime1 = 0, shakeTime2 = 0;
     int groupMask = 0, imageIndex = 0, enabled = 0, aifEnabled = 1, instantOnTime = 0, filterCount = 0;
     int& field(Field field);
+    int field(Field which) const { return const_cast<ProductValues*>(this)->field(which); }
 };
 
 enum class Answer { Yes, No, Cancel };
@@ -87,8 +89,8 @@ public:
     int shownLaneRow() const;                 // the lane-table row the lanes page shows
     int nameLineLimit() const;                // product name: characters per line
     int groupNameLimit() const;               // group name box: characters
-    static int editorLow(Field field);
-    int editorHigh(Field field) const;
+    // The ends of the number editor for a field: what can be typed at all.
+    static std::pair<int, int> editorEnds(Field field);
 
     // ---- user actions: each commits what the action commits, then acts ----
     void openEditor(Field field);                  // click on a value label

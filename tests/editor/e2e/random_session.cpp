@@ -28,6 +28,7 @@
 #include <QTemporaryDir>
 
 #include <cstdio>
+#include <iterator>
 #include <random>
 
 using namespace x11;
@@ -47,7 +48,7 @@ enum Kind {
     GroupEnter, GroupRow, GroupOnOff, MemberTick, GroupDelete, GroupLanguage, LaneGroup, LaneLanguage, LaneChoice,
     SaveAs, CloseBoxCancel, KindCount
 };
-const char* const kKindNames[KindCount] = {
+const char* const kKindNames[] = {
     "edit number", "edit number with a minus", "edit number outside the editor's ends", "edit time with colons",
     "edit time digits only", "edit time over a selection", "edit name", "edit name to a duplicate", "Tab", "Enter",
     "product row", "product enabled radio", "AIF radio", "product language", "menu bar by mouse", "menu bar by Alt",
@@ -56,6 +57,7 @@ const char* const kKindNames[KindCount] = {
     "member tick", "Delete Group", "group language", "lane group", "lane language", "lane choice", "Save As",
     "close box, Cancel",
 };
+static_assert(std::size(kKindNames) == KindCount);
 
 const Field kFields[] = { Field::Name,       Field::CookTemp,   Field::CookTime, Field::CookFlex,   Field::ShakeTime1,
                           Field::ShakeTime2, Field::HoldTime,   Field::InstantOn, Field::FilterCount };
@@ -71,11 +73,11 @@ struct Layout {
 
     explicit Layout(frmMain& twin)
     {
-        const ElidedLabel* labels[] = { twin.txtProductName, twin.txtCookTemp,    twin.txtCookTime,
+        ElidedLabel* const labels[] = { twin.txtProductName, twin.txtCookTemp,    twin.txtCookTime,
                                         twin.txtCookFlex,    twin.txtShakeTime1,  twin.txtShakeTime2,
                                         twin.txtHoldTime,    twin.txtInstantOn,   twin.txtFilterCount };
         for (int n = 0; n < 9; ++n)
-            valueLabels[kFields[n]] = centreOf(twin, const_cast<ElidedLabel*>(labels[n]));
+            valueLabels[kFields[n]] = centreOf(twin, labels[n]);
         const int nameColumn = twin.dgvMenuItems->columnCount() - 1;
         for (int row = 0; row < 40; ++row)
             productRows[row] = cellCentre(twin, twin.dgvMenuItems, row, nameColumn);
@@ -422,11 +424,11 @@ private:
                 value = -pick(100);
             } else if (r < 35) {
                 kind = EditNumberOutside;
-                value = m.editorHigh(field) + 1 + pick(9000);
+                value = Model::editorEnds(field).second + 1 + pick(9000);
             } else {
                 const QList<int> near = field == Field::CookTemp ? QList<int>{ 31, 32, 33, 374, 375, 376, 190, 191, 0, 297, 400, 500, 350 }
                                                                  : QList<int>{ 0, 1, 8, 9, 10, 29, 30, 31, 99, 100 };
-                value = chance(30) ? pick(m.editorHigh(field) + 1) : pickOf(near);
+                value = chance(30) ? pick(Model::editorEnds(field).second + 1) : pickOf(near);
             }
             const QString text = QString::number(value);
             note(kind, QStringLiteral("click %1, Ctrl+A, type %2").arg(label, text));
@@ -456,10 +458,6 @@ private:
             note(GroupEnter, QStringLiteral("Enter in the group name box"));
             m.enterInNameBox();
             keys({ "Return" });
-            return;
-        }
-        if (m.nameBox && m.commitWouldRaiseBox()) {
-            menuBar(chance(50));
             return;
         }
         // A group without a name is mostly chosen and named next.
