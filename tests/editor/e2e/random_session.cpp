@@ -745,7 +745,9 @@ private:
 
     void report(const QString& what)
     {
-        const QString shot = QDir::current().absoluteFilePath(QStringLiteral("random-session-%1.png").arg(seed_));
+        // Beside the test program, in the build folder, where it outlives the run.
+        const QString shot = QDir(QCoreApplication::applicationDirPath())
+                                 .absoluteFilePath(QStringLiteral("random-session-%1.png").arg(seed_));
         QProcess screenshot;
         screenshot.start(QStringLiteral("import"), { QStringLiteral("-display"), display(), QStringLiteral("-window"),
                                                      QStringLiteral("root"), shot });
