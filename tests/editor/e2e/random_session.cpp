@@ -672,10 +672,10 @@ private:
     // committed and the menu written.
     void finish()
     {
+        // A refused value first goes through the menu bar; a group name being
+        // typed is left to the closing steps to store.
         if (m.commitWouldRaiseBox())
             menuBar(true);
-        if (m.nameBox)
-            menuBar(false);
         Model trial = m;
         bool wrote = false;
         closeBox(trial.close(Answer::Yes, wrote) ? Answer::Yes : Answer::No);
