@@ -7,6 +7,7 @@
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>
+#include <QImage>
 #include <QRegularExpression>
 #include <QTest>
 
@@ -255,6 +256,24 @@ void Connection::waitUntilGone(quint32 window, int timeoutMs)
 {
     waitFor([&] { return !managedWindows().contains(window); },
             QStringLiteral("window 0x%1 to go").arg(window, 0, 16), timeoutMs);
+}
+
+bool Connection::screenshot(const QString& file)
+{
+    const QRect screen = geometry(d->root);
+    xcb_get_image_reply_t* reply = xcb_get_image_reply(
+        d->c,
+        xcb_get_image(d->c, XCB_IMAGE_FORMAT_Z_PIXMAP, d->root, 0, 0, uint16_t(screen.width()),
+                      uint16_t(screen.height()), ~0u),
+        nullptr);
+    if (!reply)
+        return false;
+    // A 24-bit screen gives 32 bits per pixel, blue first: Qt's RGB32 in memory.
+    const bool saved = xcb_get_image_data_length(reply) >= screen.width() * screen.height() * 4
+                       && QImage(xcb_get_image_data(reply), screen.width(), screen.height(), QImage::Format_RGB32)
+                              .save(file, "PNG");
+    std::free(reply);
+    return saved;
 }
 
 void Connection::waitUntilActive(quint32 window, int timeoutMs)

@@ -63,6 +63,8 @@ public:
     quint32 waitForWindow(const QString& pattern, int timeoutMs = 15000);
     // Waits until window is managed no more.
     void waitUntilGone(quint32 window, int timeoutMs = 15000);
+    // The whole screen as a PNG file; false when it could not be taken.
+    bool screenshot(const QString& file);
     // Waits until window is the active window and holds the input focus.
     void waitUntilActive(quint32 window, int timeoutMs = 15000);
 

@@ -748,10 +748,7 @@ private:
         // Beside the test program, in the build folder, where it outlives the run.
         const QString shot = QDir(QCoreApplication::applicationDirPath())
                                  .absoluteFilePath(QStringLiteral("random-session-%1.png").arg(seed_));
-        QProcess screenshot;
-        screenshot.start(QStringLiteral("import"), { QStringLiteral("-display"), display(), QStringLiteral("-window"),
-                                                     QStringLiteral("root"), shot });
-        const bool shotTaken = screenshot.waitForFinished(20000) && screenshot.exitCode() == 0;
+        const bool shotTaken = x.screenshot(shot);
         std::fprintf(stderr, "\nrandom session: seed %llu, %d actions asked; FAILED at action %lld:\n  %s\n",
                      static_cast<unsigned long long>(seed_), actions_, static_cast<long long>(log_.size()),
                      qPrintable(what));
@@ -760,7 +757,7 @@ private:
             std::fprintf(stderr, "  %s\n", qPrintable(line));
         std::fprintf(stderr, "rerun: make soak SEED=%llu ACTIONS=%d\n", static_cast<unsigned long long>(seed_),
                      actions_);
-        std::fprintf(stderr, "screenshot: %s\n", shotTaken ? qPrintable(shot) : "(import failed)");
+        std::fprintf(stderr, "screenshot: %s\n", shotTaken ? qPrintable(shot) : "(could not be taken)");
     }
 
     QString documentFile_;   // the file the document was last saved to
