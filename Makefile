@@ -1,5 +1,5 @@
 # Front door: every target installs what it needs, configures and builds first.
-.PHONY: all deps configure build run test test-x11 asan fuzz fuzz-smoke mutation-check bench screenshots clean install package default-images
+.PHONY: all deps configure build run test test-x11 soak asan fuzz fuzz-smoke mutation-check bench screenshots clean install package default-images
 
 JOBS ?= $(shell nproc)
 export XDG_RUNTIME_DIR ?= $(shell d=/tmp/runtime-$$(id -u); mkdir -p $$d; chmod 700 $$d; echo $$d)
@@ -43,6 +43,15 @@ test: build
 test-x11: build
 	@scripts/run-x11-tests --wm openbox -- ctest --test-dir build/default -C x11 -L x11 $(TESTFLAGS)
 	@scripts/run-x11-tests --wm none -- ctest --test-dir build/default -C x11 -L x11 $(TESTFLAGS)
+	@ctest --test-dir build/default -C x11 -L '^session$$' $(TESTFLAGS)
+
+# A long random session of user actions on the built editor, checked against a
+# model of its rules (the short one is part of test-x11): make soak SEED=7 ACTIONS=1000
+SEED ?= 1
+ACTIONS ?= 1000
+soak: build
+	@scripts/run-x11-tests --wm openbox -- build/default/tests/editor/e2e/random_session \
+	  build/default/fryer-menu-editor build/default/cbrtool $(SEED) $(ACTIONS)
 
 asan: deps
 	@$(call fresh,asan)

@@ -4,16 +4,15 @@
 // e2e_editor EDITOR CBRTOOL: DISPLAY names the X server (with a window manager,
 // see scripts/run-x11-tests); this program itself runs offscreen, where it lays out a
 // window of its own to learn where the editor's controls stand.
+#include "X11Session.h"
+
 #include "widgets/ListControls.h"
 #include "widgets/Labels.h"
 #include "app/frmMain.h"
 #include "widgets/CustomTextBox.h"
 
-#include <QAbstractItemView>
 #include <QApplication>
 #include <QDir>
-#include <QElapsedTimer>
-#include <QFile>
 #include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -21,89 +20,12 @@
 #include <QProcess>
 #include <QPushButton>
 #include <QTemporaryDir>
-#include <QTest>
-#include <QThread>
 
 #include <cstdio>
-#include <memory>
+
+using namespace x11;
 
 namespace {
-
-QString display;
-
-[[noreturn]] void fail(const QString& what)
-{
-    std::fprintf(stderr, "e2e: FAIL: %s\n", qPrintable(what));
-    std::exit(1);
-}
-
-void step(const QString& what)
-{
-    std::fprintf(stderr, "e2e: %s\n", qPrintable(what));
-}
-
-// Runs xdotool against the test's display; its standard output, trimmed.
-QString xdotool(const QStringList& arguments, int timeoutMs = 15000)
-{
-    QProcess process;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(QStringLiteral("DISPLAY"), display);
-    process.setProcessEnvironment(env);
-    process.start(QStringLiteral("xdotool"), arguments);
-    if (!process.waitForFinished(timeoutMs) || process.exitStatus() != QProcess::NormalExit)
-        fail(QStringLiteral("xdotool %1 did not finish").arg(arguments.join(' ')));
-    if (process.exitCode() != 0)
-        fail(QStringLiteral("xdotool %1: %2").arg(arguments.join(' '), QString::fromLocal8Bit(process.readAllStandardError())));
-    return QString::fromLocal8Bit(process.readAllStandardOutput()).trimmed();
-}
-
-void pause(int ms = 300)
-{
-    QThread::msleep(ms);
-}
-
-// The editor's main window on the X server, and the layout of a twin of it.
-class Editor {
-public:
-    Editor(QString windowId, frmMain& twin) : id_(std::move(windowId)), twin_(twin) {}
-
-    void click(const QPoint& at)
-    {
-        xdotool({ "mousemove", "--window", id_, QString::number(at.x()), QString::number(at.y()) });
-        pause(100);
-        xdotool({ "click", "1" });
-        pause();
-    }
-    void click(QWidget* control) { click(control->mapTo(&twin_, control->rect().center())); }
-    void clickCell(ListGrid* grid, int row, int column)
-    {
-        const QPoint inViewport = grid->visualRect(grid->model()->index(row, column)).center();
-        click(grid->viewport()->mapTo(&twin_, inViewport));
-    }
-    void clickLink(LinkLabel* link) { click(link->mapTo(&twin_, link->textRect().center())); }
-    void keys(const QStringList& names)
-    {
-        for (const QString& name : names) {
-            xdotool({ "key", "--clearmodifiers", name });
-            pause(150);
-        }
-        pause();
-    }
-    void type(const QString& text)
-    {
-        xdotool({ "type", "--delay", "60", text });
-        pause();
-    }
-
-private:
-    QString id_;
-    frmMain& twin_;
-};
-
-QString waitForWindow(const QString& namePattern)
-{
-    return xdotool({ "search", "--sync", "--onlyvisible", "--name", namePattern }).section('\n', 0, 0);
-}
 
 int checkColumn(const ListGrid* grid)
 {
@@ -117,12 +39,11 @@ int checkColumn(const ListGrid* grid)
 
 int main(int argc, char** argv)
 {
-    display = qEnvironmentVariable("DISPLAY");
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     if (argc != 3)
         fail(QStringLiteral("usage: e2e_editor EDITOR CBRTOOL"));
-    if (display.isEmpty())
+    if (display().isEmpty())
         fail(QStringLiteral("DISPLAY names no X server"));
     const QString editorPath = QFileInfo(QString::fromLocal8Bit(argv[1])).absoluteFilePath();
     const QString cbrtoolPath = QFileInfo(QString::fromLocal8Bit(argv[2])).absoluteFilePath();
@@ -131,43 +52,22 @@ int main(int argc, char** argv)
     const QString savedPath = QDir(work.path()).filePath(QStringLiteral("e2e menu.cbr"));
 
     // The editor, started as a user starts it, from a folder without a startup menu.
-    QProcess editor;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(QStringLiteral("DISPLAY"), display);
-    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
-    editor.setProcessEnvironment(env);
-    editor.setWorkingDirectory(work.path());
-    editor.setProcessChannelMode(QProcess::ForwardedChannels);
-    editor.start(editorPath, {});
-    if (!editor.waitForStarted())
-        fail(QStringLiteral("the editor did not start"));
+    Connection x;
+    EditorProcess editor(editorPath, work.path());
 
     step(QStringLiteral("waiting for the main window"));
-    const QString windowId = waitForWindow(QStringLiteral("^RX KV7100 Orbalin - $"));
-    pause(800);
-    const QString geometry = xdotool({ "getwindowgeometry", "--shell", windowId });
-    QSize size;
-    for (const QString& line : geometry.split('\n')) {
-        if (line.startsWith(QLatin1String("WIDTH=")))
-            size.setWidth(line.mid(6).toInt());
-        if (line.startsWith(QLatin1String("HEIGHT=")))
-            size.setHeight(line.mid(7).toInt());
-    }
+    const quint32 windowId = x.waitForWindow(QStringLiteral("^RX KV7100 Orbalin - $"));
+    x.waitUntilActive(windowId);
+    x.settle(windowId);
+    const QSize size = x.geometry(windowId).size();
     if (size.isEmpty())
-        fail(QStringLiteral("no window size in: ") + geometry);
+        fail(QStringLiteral("the main window has no size"));
 
     // A twin laid out at the same size tells where each control is.
     QTemporaryDir twinFolder;
-    frmMain twin(twinFolder.path());
-    twin.resize(size);
-    twin.show();
-    if (!QTest::qWaitForWindowExposed(&twin))
-        fail(QStringLiteral("the twin window was never shown"));
-    twin.resize(size);
-    QCoreApplication::processEvents();
-
-    Editor e(windowId, twin);
-    xdotool({ "windowactivate", "--sync", windowId });
+    const std::unique_ptr<frmMain> twinWindow = makeTwin(twinFolder.path(), size);
+    frmMain& twin = *twinWindow;
+    Driver e(x, windowId, twin);
 
     step(QStringLiteral("products page: name product 1 and set its cook temperature"));
     e.click(twin.txtProductName);
@@ -195,23 +95,21 @@ int main(int argc, char** argv)
 
     step(QStringLiteral("File > Save As through the file dialog"));
     e.keys({ "alt+f", "a" });
-    const QString dialog = waitForWindow(QStringLiteral("^Save As$"));
-    xdotool({ "windowactivate", "--sync", dialog });
-    pause(500);
+    const quint32 dialog = x.waitForWindow(QStringLiteral("^Save As$"));
+    x.waitUntilActive(dialog);
+    x.settle(dialog);
     e.type(savedPath);
     e.keys({ "Return" });
-    waitForWindow(QStringLiteral("^RX KV7100 Orbalin - e2e menu\\.cbr$"));
+    x.waitForWindow(QStringLiteral("^RX KV7100 Orbalin - e2e menu\\.cbr$"));
 
     step(QStringLiteral("File > Exit, the closing prompt answered No"));
-    xdotool({ "windowactivate", "--sync", windowId });
+    x.waitUntilActive(windowId);
     e.keys({ "alt+f", "e" });
-    const QString prompt = waitForWindow(QStringLiteral("^Save\\.\\.\\.$"));
-    xdotool({ "windowactivate", "--sync", prompt });
-    e.keys({ "n" });
-    if (!editor.waitForFinished(10000))
-        fail(QStringLiteral("the editor did not end after the closing prompt"));
-    if (editor.exitStatus() != QProcess::NormalExit || editor.exitCode() != 0)
-        fail(QStringLiteral("the editor ended with %1").arg(editor.exitCode()));
+    const quint32 prompt = x.waitForWindow(QStringLiteral("^Save\\.\\.\\.$"));
+    x.waitUntilActive(prompt);
+    x.settle(prompt);
+    xdotool({ "key", "--clearmodifiers", "n" });
+    editor.waitForNormalEnd(10000);
 
     step(QStringLiteral("checking the saved file with cbrtool info --json"));
     QProcess info;
