@@ -358,6 +358,13 @@ void ListGrid::mousePressEvent(QMouseEvent* event)
         event->accept(); // selecting and focusing are the click handler's business
 }
 
+// The second press of a double click is a click of its own: two quick clicks
+// on a tick toggle it twice, as two slow ones do.
+void ListGrid::mouseDoubleClickEvent(QMouseEvent* event)
+{
+    mousePressEvent(event);
+}
+
 void ListGrid::mouseReleaseEvent(QMouseEvent* event)
 {
     if (event->button() == Qt::LeftButton)

@@ -347,6 +347,14 @@ void Driver::click(const QPoint& wanted)
     settle();
 }
 
+void Driver::doubleClick(const QPoint& at)
+{
+    lastClick_ = at;
+    xdotool({ "mousemove", "--window", QString::number(window_), QString::number(at.x()), QString::number(at.y()),
+              "click", "--repeat", "2", "--delay", "60", "1" });
+    settle();
+}
+
 void Driver::keys(const QStringList& names)
 {
     QStringList arguments{ "key", "--clearmodifiers" };

@@ -103,6 +103,9 @@ public:
     void click(const QPoint& inWindow);
     void click(QWidget* control) { click(centreOf(twin_, control)); }
     void clickCell(ListGrid* grid, int row, int column) { click(cellCentre(twin_, grid, row, column)); }
+    // Two clicks on one pixel within the double-click time, as a quick user's.
+    void doubleClick(const QPoint& inWindow);
+    void doubleClickCell(ListGrid* grid, int row, int column) { doubleClick(cellCentre(twin_, grid, row, column)); }
     void clickLink(LinkLabel* link) { click(linkCentre(twin_, link)); }
     // Key names as xdotool knows them ("ctrl+a", "Return", "Tab").
     void keys(const QStringList& names);

@@ -79,7 +79,7 @@ int main(int argc, char** argv)
     e.type(QStringLiteral("333"));
     e.clickCell(twin.dgvMenuItems, 0, 1);
 
-    step(QStringLiteral("groups page: add a group, name it, tick two products"));
+    step(QStringLiteral("groups page: add a group, name it, tick two products, double-click a third twice over"));
     e.clickLink(twin.lblMenuGroups);
     twin.lblMenuGroups_LinkClicked();
     e.click(twin.btnAddGroup);
@@ -87,6 +87,7 @@ int main(int argc, char** argv)
     const int tick = checkColumn(twin.dgvMenuGroupProducts);
     e.clickCell(twin.dgvMenuGroupProducts, 0, tick);
     e.clickCell(twin.dgvMenuGroupProducts, 2, tick);
+    e.doubleClickCell(twin.dgvMenuGroupProducts, 3, tick); // two clicks: ticked and unticked
 
     step(QStringLiteral("lanes page: lane 3 of all recipes gets the next product"));
     e.clickLink(twin.linkLabel1);
@@ -143,6 +144,8 @@ int main(int argc, char** argv)
     expect(products.at(0).toObject().value("groupMask").toInt() & member, QStringLiteral("product 1 is a member of group 4"));
     expect(products.at(2).toObject().value("groupMask").toInt() & member, QStringLiteral("product 3 is a member of group 4"));
     expect(!(products.at(1).toObject().value("groupMask").toInt() & member), QStringLiteral("product 2 is no member of group 4"));
+    expect(!(products.at(3).toObject().value("groupMask").toInt() & member),
+           QStringLiteral("product 4, double-clicked, is no member of group 4"));
     expect(lanes.at(0).toArray().at(2).toInt() == 2,
            QStringLiteral("lane 3 of all recipes holds product 2, found %1").arg(lanes.at(0).toArray().at(2).toInt()));
     expect(lanes.at(0).toArray().at(3).toInt() == 1, QStringLiteral("lane 4 of all recipes still holds product 1"));

@@ -124,8 +124,15 @@ void tst_Toolkit::gridSelectionAndClicks()
     QCOMPARE(clicks.count(), 2);
     QCOMPARE(clicks.at(1).at(2).value<Qt::MouseButton>(), Qt::LeftButton);
 
-    // Double clicks edit nothing; cells hold what the program set.
+    // A double click is two clicks (a tick toggled twice), and edits nothing;
+    // cells hold what the program set.
+    // As a window system sends it: a click, then the second press as a double
+    // click, then its release.
+    QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, row4);
     QTest::mouseDClick(grid->viewport(), Qt::LeftButton, {}, row4);
+    QTest::mouseRelease(grid->viewport(), Qt::LeftButton, {}, row4);
+    QCOMPARE(clicks.count(), 4);
+    QCOMPARE(clicks.at(3).at(0).toInt(), 4);
     QVERIFY(!grid->isPersistentEditorOpen(grid->item(4, 1)));
     QCOMPARE(grid->findChildren<QLineEdit*>().size(), 0);
     grid->setCellText(4, 1, QStringLiteral("x"));
