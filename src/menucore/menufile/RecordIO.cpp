@@ -77,8 +77,10 @@ private:
 
 StreamOutcome Utility_readStream(int fd, qint64 maxBytes, int waitMs, QByteArray& bytes, int& errorCode)
 {
-    constexpr qint64 kChunk = 64 * 1024;
+    // Room for the whole bound at once: one read takes a regular file whole,
+    // and the bytes are never moved while they grow.
     bytes.clear();
+    bytes.reserve(maxBytes + 1);
     for (;;) {
         // Waiting before every read: a FIFO whose writer has not come yet reads
         // as its end, while poll waits for the writer.
@@ -90,7 +92,7 @@ StreamOutcome Utility_readStream(int fd, qint64 maxBytes, int waitMs, QByteArray
             return StreamOutcome::Failed;
         }
         const qsizetype held = bytes.size();
-        const qint64 wanted = std::min(kChunk, maxBytes + 1 - held);
+        const qint64 wanted = maxBytes + 1 - held;
         bytes.resize(held + wanted);
         const ssize_t got = ::read(fd, bytes.data() + held, size_t(wanted));
         bytes.resize(held + std::max<ssize_t>(got, 0));
