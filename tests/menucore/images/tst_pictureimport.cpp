@@ -271,6 +271,10 @@ private slots:
     // child's peak resident size stays under 400 MB.
     void largeSelectionStaysWithinMemory()
     {
+#if defined(__SANITIZE_ADDRESS__)
+        QSKIP("AddressSanitizer reserves terabytes of address space for its shadow memory, so no address-space "
+              "limit can hold; the default build runs this test");
+#endif
         Folder folder;
         QStringList files;
         {
