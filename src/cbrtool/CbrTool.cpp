@@ -69,17 +69,17 @@ Details:
   replaced, pictures and all, once the new one is complete; any other folder
   that is not empty is refused.)text";
 
-QString optionLine(const OptionSpec& spec)
+QString optionLine(const OptionSpec& entry)
 {
-    QString names = spec.shortName ? QStringLiteral("-%1, ").arg(QLatin1String(spec.shortName)) : QStringLiteral("    ");
-    names += QStringLiteral("--") + QLatin1String(spec.longName);
-    if (spec.takesValue())
-        names += QStringLiteral(" <%1>").arg(QLatin1String(spec.valueName));
+    QString names = entry.shortName ? QStringLiteral("-%1, ").arg(QLatin1String(entry.shortName)) : QStringLiteral("    ");
+    names += QStringLiteral("--") + QLatin1String(entry.longName);
+    if (entry.takesValue())
+        names += QStringLiteral(" <%1>").arg(QLatin1String(entry.valueName));
     // The description in lines of at most 80 characters, beside the names.
     QString text = QStringLiteral("  ") + names.leftJustified(22) + QStringLiteral("  ");
     const qsizetype indent = text.size();
     qsizetype column = indent;
-    for (const QString& word : QString::fromUtf8(spec.description).split(QLatin1Char(' '))) {
+    for (const QString& word : QString::fromUtf8(entry.description).split(QLatin1Char(' '))) {
         if (column > indent && column + 1 + word.size() > 80) {
             text += QLatin1Char('\n') + QString(indent, QLatin1Char(' '));
             column = indent;
@@ -111,8 +111,8 @@ QString helpText(bool withDetails = false)
         text += QLatin1Char('\n');
     }
     text += QLatin1String(kNumbering) + QStringLiteral("\n\nOptions:\n");
-    for (const OptionSpec& spec : optionTable())
-        text += optionLine(spec);
+    for (const OptionSpec& entry : optionTable())
+        text += optionLine(entry);
     text += QStringLiteral("\n\"cbrtool COMMAND --help\" shows one command with its options and examples.\n\n");
     text += QLatin1String(kClosing) + QLatin1Char('\n');
     if (withDetails)
@@ -129,26 +129,26 @@ QString commandHelp(const Command& command)
     QString text = QStringLiteral("Usage: cbrtool %1 %2\n").arg(QLatin1String(command.name), QString::fromUtf8(command.usage));
     indented(text, command.help, "");
     text += QStringLiteral("\nOptions:\n");
-    for (const OptionSpec& spec : optionTable())
-        if (spec.option == NoOption ? QLatin1String(spec.longName) != QLatin1String("version")
-                                    : (command.takes & spec.option) != 0)
-            text += optionLine(spec);
+    for (const OptionSpec& entry : optionTable())
+        if (entry.option == NoOption ? QLatin1String(entry.longName) != QLatin1String("version")
+                                    : (command.takes & entry.option) != 0)
+            text += optionLine(entry);
     text += QStringLiteral("\nExamples:\n");
     indented(text, command.examples, "  $ ");
     return text;
 }
 
-QCommandLineOption parserOption(const OptionSpec& spec)
+QCommandLineOption parserOption(const OptionSpec& entry)
 {
     QStringList names;
-    if (spec.shortName)
-        names.append(QLatin1String(spec.shortName));
-    names.append(QLatin1String(spec.longName));
-    QCommandLineOption option(names, QString::fromUtf8(spec.description));
-    if (spec.takesValue())
-        option.setValueName(QLatin1String(spec.valueName));
-    if (spec.defaultValue)
-        option.setDefaultValue(QLatin1String(spec.defaultValue));
+    if (entry.shortName)
+        names.append(QLatin1String(entry.shortName));
+    names.append(QLatin1String(entry.longName));
+    QCommandLineOption option(names, QString::fromUtf8(entry.description));
+    if (entry.takesValue())
+        option.setValueName(QLatin1String(entry.valueName));
+    if (entry.defaultValue)
+        option.setDefaultValue(QLatin1String(entry.defaultValue));
     return option;
 }
 
@@ -163,8 +163,8 @@ int runCommand(const QStringList& arguments)
                                  QStringLiteral("COMMAND"));
     parser.addPositionalArgument(QStringLiteral("files"), QStringLiteral("The files the command reads."),
                                  QStringLiteral("[FILE...]"));
-    for (const OptionSpec& spec : optionTable())
-        parser.addOption(parserOption(spec));
+    for (const OptionSpec& entry : optionTable())
+        parser.addOption(parserOption(entry));
     const auto isSet = [&parser](Option option) { return parser.isSet(QLatin1String(optionSpec(option).longName)); };
     const auto value = [&parser](Option option) { return parser.value(QLatin1String(optionSpec(option).longName)); };
 
@@ -199,9 +199,9 @@ int runCommand(const QStringList& arguments)
     if (!command)
         return usageError(QStringLiteral("unknown command \"%1\"").arg(name));
 
-    for (const OptionSpec& spec : optionTable())
-        if (spec.takesValue() && parser.values(QLatin1String(spec.longName)).size() > 1)
-            return usageError(QStringLiteral("%1: --%2 is given more than once").arg(name, QLatin1String(spec.longName)));
+    for (const OptionSpec& entry : optionTable())
+        if (entry.takesValue() && parser.values(QLatin1String(entry.longName)).size() > 1)
+            return usageError(QStringLiteral("%1: --%2 is given more than once").arg(name, QLatin1String(entry.longName)));
     if (files.size() < command->minFiles)
         return usageError(QStringLiteral("%1: a file name is missing").arg(name));
     if (files.size() > command->maxFiles)
@@ -209,11 +209,11 @@ int runCommand(const QStringList& arguments)
     if (files.contains(QString()))
         return usageError(QStringLiteral("%1: an empty file name was given").arg(name));
     for (const Option option : kFitOrder) {
-        const OptionSpec& spec = optionSpec(option);
+        const OptionSpec& entry = optionSpec(option);
         if (isSet(option) && !(command->takes & option))
-            return usageError(QStringLiteral("%1 does not take %2").arg(name, spec.shown()));
+            return usageError(QStringLiteral("%1 does not take %2").arg(name, entry.shown()));
         if (!isSet(option) && (command->needs & option))
-            return usageError(QStringLiteral("%1 needs %2 %3").arg(name, spec.shown(), QLatin1String(spec.valueName)));
+            return usageError(QStringLiteral("%1 needs %2 %3").arg(name, entry.shown(), QLatin1String(entry.valueName)));
     }
 
     Options options;
@@ -259,10 +259,10 @@ bool needsDrawing(const QStringList& arguments)
     for (qsizetype n = 1; n < arguments.size(); ++n) {
         const QString& word = arguments[n];
         bool isValued = false;
-        for (const OptionSpec& spec : optionTable())
-            if (spec.takesValue()
-                && ((spec.shortName && word == QLatin1Char('-') + QLatin1String(spec.shortName))
-                    || word == QStringLiteral("--") + QLatin1String(spec.longName)))
+        for (const OptionSpec& entry : optionTable())
+            if (entry.takesValue()
+                && ((entry.shortName && word == QLatin1Char('-') + QLatin1String(entry.shortName))
+                    || word == QStringLiteral("--") + QLatin1String(entry.longName)))
                 isValued = true;
         if (isValued) {
             ++n;

@@ -32,9 +32,9 @@ std::span<const OptionSpec> optionTable()
 
 const OptionSpec& optionSpec(Option option)
 {
-    for (const OptionSpec& spec : kOptions)
-        if (spec.option == option)
-            return spec;
+    for (const OptionSpec& entry : kOptions)
+        if (entry.option == option)
+            return entry;
     return kOptions[0]; // every Option has its row
 }
 
