@@ -181,9 +181,9 @@ QImage pictureOf(const Icon& icon)
     return picture;
 }
 
-// Images are checked and converted where they lie in the bytes held, with no
-// copy; a damaged one is dropped, the list keeps the ones before it.
-bool readImages(const QByteArray& held, const ProductLibrary& library, ProductImageList& images, MessageSink& messages)
+// Images go through a temporary record: a damaged one is dropped, the list keeps
+// the ones before it.
+bool readImages(QIODevice& in, const ProductLibrary& library, ProductImageList& images, MessageSink& messages)
 {
     const int imageCount = library.configuration.imageCount;
     // The header has room for 40 image positions only.
@@ -191,21 +191,20 @@ bool readImages(const QByteArray& held, const ProductLibrary& library, ProductIm
         showFailure(messages, "File read failed. Image list is corrupted");
         return false;
     }
+    auto icon = std::make_unique<Icon>();
     for (int j = 0; j < imageCount; ++j) {
         const uint32_t offset = library.header.imageOffsets[j];
         if (offset == 0) {
             showFailure(messages, "File read failed. Image list is corrupted");
             return false;
         }
-        // A record that the end of the file cuts short is not read, as readAt.
-        if (qint64(offset) + qint64(sizeof(Icon)) > held.size())
+        if (!readAt(in, offset, icon.get(), sizeof(Icon)))
             return false;
-        const Icon& icon = *reinterpret_cast<const Icon*>(held.constData() + offset);
-        if (!crcHolds(&icon, sizeof(Icon))) {
+        if (!crcHolds(icon.get(), sizeof(Icon))) {
             showFailure(messages, "File read failed. Image# " + QString::number(j + 1) + " CRC error!");
             return false;
         }
-        images.add(pictureOf(icon));
+        images.add(pictureOf(*icon));
     }
     return true;
 }
@@ -241,7 +240,7 @@ bool readLanes(QIODevice& in, ProductLibrary& library, MessageSink& messages)
 
 // Everything after the header, in the order both revisions share; the image
 // list is emptied in every outcome once the products were tried.
-bool readRecords(QBuffer& in, MenuDocument document, MessageSink& messages, Revision revision)
+bool readRecords(QIODevice& in, MenuDocument document, MessageSink& messages, Revision revision)
 {
     ProductLibrary& library = document.library;
     if (library.header.fileRevision != 1) {
@@ -252,7 +251,7 @@ bool readRecords(QBuffer& in, MenuDocument document, MessageSink& messages, Revi
     const bool productsRead = readConfiguration(in, library, messages) && readProducts(in, library, messages);
     document.images.clear();
     return productsRead
-        && readImages(in.data(), library, document.images, messages)
+        && readImages(in, library, document.images, messages)
         && readGroups(in, library.header.groupsOffset, document.groups, messages)
         && (revision == Revision::Earlier || readLanes(in, library, messages));
 }
@@ -261,7 +260,7 @@ bool readEarlierRevision(const QByteArray& bytes, MenuDocument document, Message
 {
     QBuffer in;
     in.setData(bytes);
-    in.open(QIODevice::ReadOnly | QIODevice::Unbuffered); // records are read whole: no second copy
+    in.open(QIODevice::ReadOnly);
     MenuFileHeader& header = document.library.header;
     if (!Utility_fileReadRecord(&header, MenuFileLayout::kEarlierHeaderSize, in)) {
         document.images.clear();
@@ -294,7 +293,7 @@ bool readMenuFile(const QString& fileName, MenuDocument document, MessageSink& m
         return false;
     QBuffer in;
     in.setData(bytes);
-    in.open(QIODevice::ReadOnly | QIODevice::Unbuffered); // records are read whole: no second copy
+    in.open(QIODevice::ReadOnly);
     MenuFileHeader& header = document.library.header;
     if (!Utility_fileReadRecord(&header, MenuFileLayout::kHeaderSize, in)) {
         document.images.clear();

@@ -77,10 +77,8 @@ private:
 
 StreamOutcome Utility_readStream(int fd, qint64 maxBytes, int waitMs, QByteArray& bytes, int& errorCode)
 {
-    // Room for the whole bound at once: one read takes a regular file whole,
-    // and the bytes are never moved while they grow.
+    constexpr qint64 kChunk = 64 * 1024;
     bytes.clear();
-    bytes.reserve(maxBytes + 1);
     for (;;) {
         // Waiting before every read: a FIFO whose writer has not come yet reads
         // as its end, while poll waits for the writer.
@@ -92,7 +90,7 @@ StreamOutcome Utility_readStream(int fd, qint64 maxBytes, int waitMs, QByteArray
             return StreamOutcome::Failed;
         }
         const qsizetype held = bytes.size();
-        const qint64 wanted = maxBytes + 1 - held;
+        const qint64 wanted = std::min(kChunk, maxBytes + 1 - held);
         bytes.resize(held + wanted);
         const ssize_t got = ::read(fd, bytes.data() + held, size_t(wanted));
         bytes.resize(held + std::max<ssize_t>(got, 0));
