@@ -7,10 +7,9 @@
 #include "images/PictureImport.h"
 #include "menucore/images/PictureFiles.h"
 
+#include "PhotoPictures.h"
+
 #include <QCoreApplication>
-#include <QLinearGradient>
-#include <QPainter>
-#include <QRadialGradient>
 
 #include <chrono>
 #include <cstdio>
@@ -26,47 +25,6 @@ using namespace PictureFiles;
 namespace {
 
 constexpr char kAddOption[] = "--add-pictures";
-
-// A photo-like picture: soft gradients, hard-edged shapes and sensor grain,
-// which is what makes camera files large and slow to decode.
-QImage photo(QSize size, int seed)
-{
-    QImage image(size, QImage::Format_RGB32);
-    QPainter painter(&image);
-    QLinearGradient sky(0, 0, 0, size.height());
-    sky.setColorAt(0, QColor::fromHsv((seed * 37) % 360, 90, 230));
-    sky.setColorAt(1, QColor::fromHsv((seed * 37 + 120) % 360, 160, 90));
-    painter.fillRect(image.rect(), sky);
-    painter.setRenderHint(QPainter::Antialiasing);
-    uint32_t state = 2463534242u + uint32_t(seed) * 7919u;
-    auto next = [&state] {
-        state ^= state << 13;
-        state ^= state >> 17;
-        state ^= state << 5;
-        return state;
-    };
-    for (int shape = 0; shape < 30; ++shape) {
-        const QPointF centre(next() % size.width(), next() % size.height());
-        const qreal radius = 100 + next() % 700;
-        QRadialGradient light(centre, radius);
-        light.setColorAt(0, QColor::fromHsv(next() % 360, 120 + next() % 120, 255));
-        light.setColorAt(1, QColor::fromHsv(next() % 360, 200, 60 + next() % 100));
-        painter.setBrush(light);
-        painter.setPen(QPen(QColor(20, 20, 20), 2 + next() % 8));
-        painter.drawEllipse(centre, radius, radius * 0.7);
-    }
-    painter.end();
-    for (int y = 0; y < size.height(); ++y) {
-        auto* row = reinterpret_cast<QRgb*>(image.scanLine(y));
-        for (int x = 0; x < size.width(); ++x) {
-            const int grain = int(next() % 17) - 8;
-            const QRgb c = row[x];
-            row[x] = qRgb(qBound(0, qRed(c) + grain, 255), qBound(0, qGreen(c) + grain, 255),
-                          qBound(0, qBlue(c) + grain, 255));
-        }
-    }
-    return image;
-}
 
 struct Measured {
     bool exited = false;
@@ -148,11 +106,11 @@ int main(int argc, char** argv)
     std::fflush(stdout);
     QByteArrayList photos;
     for (int seed = 0; seed < 4; ++seed)
-        photos << encoded(photo(QSize(4000, 3000), seed), "jpeg", 92);
+        photos << encoded(bench::photo(QSize(4000, 3000), seed), "jpeg", 92);
     const QStringList photoFiles = copies(folder, "photo", "jpg", photos, 39);
-    const QStringList pngFiles = copies(folder, "large", "png", {encoded(photo(QSize(5000, 5000), 7), "png")}, 10);
+    const QStringList pngFiles = copies(folder, "large", "png", {encoded(bench::photo(QSize(5000, 5000), 7), "png")}, 10);
     const QStringList largeJpegFiles =
-        copies(folder, "large", "jpg", {encoded(photo(QSize(8000, 6000), 9), "jpeg", 90)}, 10);
+        copies(folder, "large", "jpg", {encoded(bench::photo(QSize(8000, 6000), 9), "jpeg", 90)}, 10);
 
     std::printf("\nadding pictures (each row a fresh process; its start-up, about 20 ms, included):\n");
     report("39 photos of 4000x3000 (goal: 2 s)", addInChild(photoFiles), 0, 2.0);
