@@ -20,7 +20,7 @@ constexpr OptionSpec kOptions[] = {
     {Strict, nullptr, "strict", "lint: exit 1 when there is any warning.", nullptr, nullptr},
     {NoOption, "q", "quiet", "Print no results; the exit code tells.", nullptr, nullptr},
     {Timeout, nullptr, "timeout",
-     "How long to wait for a pipe or FIFO to give something, 1 to 3600 seconds (10 unless given).", "SECONDS", "10"},
+     "How long to wait for a pipe or FIFO to give or take something, 1 to 3600 seconds (10 unless given).", "SECONDS", "10"},
 };
 
 } // namespace

@@ -529,7 +529,7 @@ void tst_CbrTool::usageError_data()
     QTest::newRow("diff with one file") << QStringList{"diff", "a.cbr"};
     QTest::newRow("check with -o") << QStringList{"check", "a.cbr", "-o", "b.cbr"};
     QTest::newRow("verify with --raw") << QStringList{"verify", "a.cbr", "--raw"};
-    QTest::newRow("default with --timeout") << QStringList{"default", "-o", "b.cbr", "--timeout", "3"};
+    QTest::newRow("default with --raw") << QStringList{"default", "-o", "b.cbr", "--raw"};
 }
 
 void tst_CbrTool::usageError()
