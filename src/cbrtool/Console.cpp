@@ -120,7 +120,9 @@ QString verdictText(const MenuFileVerdict& verdict)
 {
     if (verdict.read)
         return QStringLiteral("OK");
-    return verdict.message.isEmpty() ? verdict.reason : readerMessageText(verdict.message);
+    if (verdict.message.isEmpty())
+        return verdict.reason;
+    return verdict.image < 0 ? verdict.message : verdict.message + QStringLiteral(" (image %1)").arg(verdict.image);
 }
 
 int problem(const QString& file, const QString& what, int code)

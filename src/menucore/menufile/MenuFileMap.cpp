@@ -139,7 +139,7 @@ Taken take(MenuBytes& file, uint32_t offset, uint32_t size, const char** bytes =
 
 MenuFileVerdict failed(const QString& message, const QString& reason = QString())
 {
-    return {false, message, reason};
+    return {false, message, reason, -1};
 }
 
 // A record past the end of what was read: the end of the file, or the bound
@@ -274,11 +274,15 @@ MenuFileVerdict verdictOfRow(const MenuBytes& file, const RecordCheck& row)
         return by(QStringLiteral("File read failed. Product# %1 CRC error!").arg(row.index + 1),
                   QStringLiteral("the record of product %1").arg(row.index + 1), {});
     case Kind::ImageCount: return failed(QStringLiteral("File read failed. Image list is corrupted"));
-    case Kind::Image:
+    case Kind::Image: {
         if (row.state == State::Missing)
             return failed(QStringLiteral("File read failed. Image list is corrupted"));
-        return by(QStringLiteral("File read failed. Image# %1 CRC error!").arg(row.index + 1),
-                  QStringLiteral("the record of image %1").arg(row.index), {});
+        MenuFileVerdict verdict = by(QStringLiteral("File read failed. Image# %1 CRC error!").arg(row.index + 1),
+                                     QStringLiteral("the record of image %1").arg(row.index), {});
+        if (!verdict.message.isEmpty())
+            verdict.image = row.index;
+        return verdict;
+    }
     case Kind::Groups:
         return by(QStringLiteral("File read failed. Groups CRC error!"), QStringLiteral("the groups record"),
                   QStringLiteral("no groups record"));
@@ -306,7 +310,7 @@ MenuFileVerdict MenuFileMap_verdictOf(const MenuBytes& file, const QList<RecordC
     }
     if (lanes)
         return verdictOfRow(file, *lanes);
-    return {true, {}, {}};
+    return {true, {}, {}, -1};
 }
 
 MenuFileVerdict MenuFileMap_verdict(MenuBytes& file)

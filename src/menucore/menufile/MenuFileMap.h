@@ -59,6 +59,7 @@ struct MenuFileVerdict {
     bool read = false;
     QString message; // what the reader shows, if anything
     QString reason;  // why, when the reader fails without a message
+    int image = -1;  // the image (counted from 0) whose record the message is about
 };
 MenuFileVerdict MenuFileMap_verdict(MenuBytes& file);
 
