@@ -5,6 +5,7 @@
 #include "images/Pixels.h"
 #include "images/ProductImageList.h"
 #include "menu/GroupRules.h"
+#include "menu/ProductFields.h"
 #include "menu/ProductRules.h"
 #include "menu/ZornMenus.h"
 #include "text/NameText.h"
@@ -257,13 +258,10 @@ private:
                 if (languages.isEmpty())
                     continue;
                 QStringList differing;
-                for (ProductField field : {ProductField::CookTemp, ProductField::CookTime, ProductField::CookFlex,
-                                           ProductField::InstantOnTime, ProductField::FilterCount,
-                                           ProductField::HoldTime, ProductField::ShakeTime1, ProductField::ShakeTime2})
-                    if (ProductRules_valueOf(field, first) != ProductRules_valueOf(field, second))
-                        differing.append(ProductRules_fieldName(field));
-                if (first.aifEnabled != second.aifEnabled)
-                    differing.append(QStringLiteral("aifEnabled"));
+                // The recipe: every value with an editor's rule but the enabled flag.
+                for (const ProductFieldRow& row : ProductFields_all())
+                    if (row.check && row.field != ProductField::Enabled && row.read(first) != row.read(second))
+                        differing.append(row.name());
                 if (differing.isEmpty())
                     continue;
                 warn("same-name-different-values",
