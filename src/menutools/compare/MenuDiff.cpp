@@ -1,5 +1,5 @@
 // The differences between two menus: every field listed with both values.
-#include "MenuDiff.h"
+#include "compare/MenuDiff.h"
 
 #include "images/ProductImageList.h"
 #include "menu/ProductFields.h"

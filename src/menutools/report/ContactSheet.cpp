@@ -1,5 +1,5 @@
 // Drawing the contact sheet of a menu.
-#include "ContactSheet.h"
+#include "report/ContactSheet.h"
 
 #include "images/ProductImageList.h"
 #include "menu/ProductFields.h"

@@ -1,7 +1,5 @@
 // What a menu document holds after a read, as JSON and as readable text.
-#include "MenuReport.h"
-
-#include "Console.h"
+#include "report/MenuReport.h"
 
 #include "images/ProductImageList.h"
 #include "menu/ProductFields.h"
@@ -10,6 +8,7 @@
 
 #include <QJsonArray>
 #include <QJsonValue>
+#include <QRegularExpression>
 #include <QTextStream>
 
 namespace {
@@ -93,6 +92,15 @@ void writeNames(QTextStream& out, NameOf nameOf, const char* indent)
 
 } // namespace
 
+QString MenuReport_readerMessageText(const QString& message)
+{
+    static const QRegularExpression image(QStringLiteral("^File read failed\\. Image# (\\d+) "));
+    const QRegularExpressionMatch match = image.match(message);
+    if (!match.hasMatch())
+        return message;
+    return message + QStringLiteral(" (image %1)").arg(match.captured(1).toInt() - 1);
+}
+
 QJsonObject MenuReport_json(const ReadOutcome& outcome, MenuDocument document)
 {
     const ProductLibrary& library = document.library;
@@ -109,7 +117,7 @@ QJsonObject MenuReport_json(const ReadOutcome& outcome, MenuDocument document)
         // Why it was not read, also where the reader itself said nothing.
         {"reason", outcome.read ? QJsonValue(QJsonValue::Null)
                                 : QJsonValue(outcome.messages.isEmpty() ? outcome.silentReason
-                                                                        : CbrTool::readerMessageText(outcome.messages.first()))},
+                                                                        : MenuReport_readerMessageText(outcome.messages.first()))},
         {"revision", revisionJson(outcome.revision)},
         {"configuration", QJsonObject{{"imageCount", configuration.imageCount},
                                       {"controllerSettings", settingsHex(configuration)},

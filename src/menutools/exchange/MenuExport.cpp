@@ -1,5 +1,5 @@
 // Export of a menu file to JSON and pictures.
-#include "MenuExport.h"
+#include "exchange/MenuExport.h"
 
 #include "menu/ProductFields.h"
 #include "menufile/MenuFile.h"

@@ -1,6 +1,6 @@
 // The warnings of lint, over the records as the editor reads them, by the
 // core's own rules and views of a menu.
-#include "MenuLint.h"
+#include "lint/MenuLint.h"
 
 #include "images/Pixels.h"
 #include "images/ProductImageList.h"
@@ -19,7 +19,6 @@
 #include <cstring>
 #include <functional>
 
-namespace CbrTool {
 namespace {
 
 const QString kAllRecipes = QStringLiteral("ALL RECIPE");
@@ -398,4 +397,3 @@ QList<LintWarning> MenuLint_warnings(MenuDocument menu)
     return Linter(menu).run();
 }
 
-} // namespace CbrTool

@@ -1,5 +1,5 @@
 // Import of a menu back from the JSON and pictures that export wrote.
-#include "MenuExport.h"
+#include "exchange/MenuExport.h"
 
 #include "menu/ProductFields.h"
 #include "menufile/MenuFile.h"
