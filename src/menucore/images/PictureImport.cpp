@@ -256,7 +256,7 @@ qint64 reductionBytes(QSize decoded)
         const int factor = std::max(1, length / kReducedSide);
         return qint64((length + factor - 1) / factor);
     };
-    return side(decoded.width()) * side(decoded.height()) * 32;
+    return side(decoded.width()) * side(decoded.height()) * 16;
 }
 
 PreparedPicture preparePng(const QString& path, QSize stored, QImageIOHandler::Transformations transformation,

@@ -5,6 +5,8 @@
 
 namespace {
 
+constexpr qint64 kMaximumBoxPixels = 0xFFFFFFFFu / (255 * 255);
+
 int factorFor(int side, int minimumSide)
 {
     return std::max(1, side / std::max(1, minimumSide));
@@ -21,6 +23,13 @@ RowReducer::RowReducer(QSize source, int minimumSide)
         source_ = QSize();
         return;
     }
+    // A box's sums must fit 32 bits: at most 66051 pixels of 255 * 255.
+    while (qint64(factorX_) * factorY_ > kMaximumBoxPixels) {
+        if (factorX_ >= factorY_)
+            factorX_ = (factorX_ + 1) / 2;
+        else
+            factorY_ = (factorY_ + 1) / 2;
+    }
     reduced_ = QSize((source.width() + factorX_ - 1) / factorX_, (source.height() + factorY_ - 1) / factorY_);
     sums_.assign(size_t(reduced_.width()) * size_t(reduced_.height()) * 4, 0);
 }
@@ -30,7 +39,7 @@ void RowReducer::addRow(int y, const uint8_t* rgba, int count, int x0, int step)
     if (y < 0 || y >= source_.height() || x0 < 0 || step <= 0)
         return;
     count = std::min(count, (source_.width() - x0 + step - 1) / step);
-    uint64_t* boxes = sums_.data() + size_t(y / factorY_) * size_t(reduced_.width()) * 4;
+    uint32_t* boxes = sums_.data() + size_t(y / factorY_) * size_t(reduced_.width()) * 4;
     // The pixels of one box are summed in registers before its sums are
     // touched: a box is factorX_ pixels wide, and rows of wide pictures are
     // long.
@@ -39,7 +48,7 @@ void RowReducer::addRow(int y, const uint8_t* rgba, int count, int x0, int step)
     while (i < count) {
         const int box = x / factorX_;
         const int boxEnd = (box + 1) * factorX_;
-        uint64_t r = 0, g = 0, b = 0, a = 0;
+        uint32_t r = 0, g = 0, b = 0, a = 0;
         for (; i < count && x < boxEnd; ++i, x += step) {
             const uint8_t* p = rgba + size_t(i) * 4;
             const uint32_t alpha = p[3];
@@ -48,7 +57,7 @@ void RowReducer::addRow(int y, const uint8_t* rgba, int count, int x0, int step)
             b += uint32_t(p[2]) * alpha;
             a += alpha;
         }
-        uint64_t* sums = boxes + size_t(box) * 4;
+        uint32_t* sums = boxes + size_t(box) * 4;
         sums[0] += r;
         sums[1] += g;
         sums[2] += b;
@@ -66,7 +75,7 @@ QImage RowReducer::image() const
     for (int by = 0; by < reduced_.height(); ++by) {
         const int rows = std::min(factorY_, source_.height() - by * factorY_);
         uint8_t* out = image.scanLine(by);
-        const uint64_t* sums = sums_.data() + size_t(by) * size_t(reduced_.width()) * 4;
+        const uint32_t* sums = sums_.data() + size_t(by) * size_t(reduced_.width()) * 4;
         for (int bx = 0; bx < reduced_.width(); ++bx, sums += 4, out += 4) {
             const int columns = std::min(factorX_, source_.width() - bx * factorX_);
             const uint64_t pixels = uint64_t(rows) * uint64_t(columns);

@@ -13,7 +13,9 @@
 // than 2 * minimumSide is not reduced at all. Colours are weighted by their
 // alpha, as the bicubic step weights them, so a transparent pixel's colour
 // never shows; the box of the last column (row) may hold fewer pixels, and
-// is the average of those it holds.
+// is the average of those it holds. (A picture so large that a box would
+// hold more than 66051 pixels, whose sums would not fit 32 bits, is held in
+// more boxes.)
 class RowReducer {
 public:
     RowReducer(QSize source, int minimumSide);
@@ -36,5 +38,5 @@ private:
     int factorX_ = 1;
     int factorY_ = 1;
     // r * a, g * a, b * a, a for every box, row after row.
-    std::vector<uint64_t> sums_;
+    std::vector<uint32_t> sums_;
 };
