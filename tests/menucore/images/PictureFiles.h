@@ -15,6 +15,7 @@
 #include <cstdio>
 // jpeglib.h needs size_t and FILE declared first.
 #include <jpeglib.h>
+#include <png.h>
 
 #include <vector>
 
@@ -124,6 +125,55 @@ inline QByteArray libjpegEncoded(const QImage& source, const JpegCoding& coding)
     const QByteArray bytes(reinterpret_cast<const char*>(out), qsizetype(outSize));
     jpeg_destroy_compress(&info);
     std::free(out);
+    return bytes;
+}
+
+// How libpng is to code a PNG: the kinds the toolkit's writer does not make.
+struct PngCoding {
+    int colourType = PNG_COLOR_TYPE_RGB_ALPHA; // PNG_COLOR_TYPE_GRAY, _GRAY_ALPHA, _RGB, _RGB_ALPHA
+    bool sixteenBits = false;                  // each 8-bit value v stored as v * 257
+    bool interlaced = false;                   // Adam7
+};
+
+// image coded by libpng itself as coding says (grey from the green channel).
+inline QByteArray libpngEncoded(const QImage& source, const PngCoding& coding)
+{
+    const QImage image = source.convertToFormat(QImage::Format_RGBA8888);
+    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+    png_infop info = png_create_info_struct(png);
+    QByteArray bytes;
+    png_set_write_fn(
+        png, &bytes,
+        [](png_structp p, png_bytep data, png_size_t length) {
+            static_cast<QByteArray*>(png_get_io_ptr(p))->append(reinterpret_cast<const char*>(data),
+                                                                 qsizetype(length));
+        },
+        nullptr);
+    const bool grey = coding.colourType == PNG_COLOR_TYPE_GRAY || coding.colourType == PNG_COLOR_TYPE_GRAY_ALPHA;
+    const bool alpha = coding.colourType & PNG_COLOR_MASK_ALPHA;
+    const int channels = (grey ? 1 : 3) + (alpha ? 1 : 0);
+    png_set_IHDR(png, info, png_uint_32(image.width()), png_uint_32(image.height()), coding.sixteenBits ? 16 : 8,
+                 coding.colourType, coding.interlaced ? PNG_INTERLACE_ADAM7 : PNG_INTERLACE_NONE,
+                 PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+    png_write_info(png, info);
+    const int bytesPerValue = coding.sixteenBits ? 2 : 1;
+    std::vector<png_byte> pixels(size_t(image.width()) * image.height() * channels * bytesPerValue);
+    std::vector<png_bytep> rows(size_t(image.height()));
+    for (int y = 0; y < image.height(); ++y) {
+        const uchar* in = image.constScanLine(y);
+        png_bytep out = pixels.data() + size_t(y) * image.width() * channels * bytesPerValue;
+        rows[size_t(y)] = out;
+        for (int x = 0; x < image.width(); ++x, in += 4) {
+            const uchar values[4] = {grey ? in[1] : in[0], grey ? in[3] : in[1], in[2], in[3]};
+            for (int c = 0; c < channels; ++c) {
+                for (int b = 0; b < bytesPerValue; ++b)
+                    *out++ = values[c];
+            }
+        }
+    }
+    png_write_image(png, rows.data());
+    png_write_end(png, nullptr);
+    png_destroy_write_struct(&png, &info);
     return bytes;
 }
 
