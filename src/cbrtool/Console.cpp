@@ -2,10 +2,10 @@
 #include "Console.h"
 
 #include "CbrTool.h"
+#include "report/MenuReport.h"
 
 #include <QHash>
 #include <QSet>
-#include <QRegularExpression>
 
 #include <cerrno>
 #include <csignal>
@@ -156,11 +156,7 @@ QString shownOutput(const QString& name)
 
 QString readerMessageText(const QString& message)
 {
-    static const QRegularExpression image(QStringLiteral("^File read failed\\. Image# (\\d+) "));
-    const QRegularExpressionMatch match = image.match(message);
-    if (!match.hasMatch())
-        return message;
-    return message + QStringLiteral(" (image %1)").arg(match.captured(1).toInt() - 1);
+    return MenuReport_readerMessageText(message);
 }
 
 QString verdictText(const MenuFileVerdict& verdict)

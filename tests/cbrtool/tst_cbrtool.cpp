@@ -947,7 +947,7 @@ void tst_CbrTool::diff_data()
 
     QTest::newRow("same") << MenuEdit([](TestMenu&) {}) << "";
     QTest::newRow("cook time") << MenuEdit([](TestMenu& m) { m.library->products[2].cookTime = 170; })
-                               << "product 3: cookTime: 165 (02:45) -> 170 (02:50)\n";
+                               << "product 3: cookTime: 165 s (02:45) -> 170 s (02:50)\n";
     QTest::newRow("enabled and cook temp") << MenuEdit([](TestMenu& m) {
         m.library->products[5].enabled = 0;
         m.library->products[5].cookTemp = 350;

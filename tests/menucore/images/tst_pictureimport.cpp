@@ -216,19 +216,18 @@ private slots:
         QTest::addColumn<QByteArray>("bytes");
         QTest::addColumn<QString>("reason");
         const QString cutShort = QStringLiteral("the file ends before the end of its picture data.");
-        const QString tooLarge = QStringLiteral("MB to be read, more than the 300 MB a picture may take.");
+        const QString tooMany = QStringLiteral("pixels it has more than the 100 megapixels a picture may have.");
         const QByteArray bmp = encoded(plain(400, 300, Qt::green), "bmp");
         const QByteArray gifFile = gif(twoHalves(60, 60, Qt::red, Qt::blue));
-        // Coefficients of all 30000 x 30000 pixels at 6 bytes, and the eighth
-        // decoded (3750 x 3750) at 8: 5,512,500,000 bytes, 5258 MB rounded up;
-        // 20000 x 20000 at 8 bytes: 3,200,000,000, 3052 MB.
+        // 900 and 400 megapixels, both refused before any pixel is read.
         QTest::newRow("progressive JPEG claiming 30000x30000") << "bomb.jpg" << progressiveClaiming(30000, 30000)
-                                                               << "at 30000 by 30000 pixels it needs about 5258 "
-                                                                  + tooLarge;
+                                                               << "at 30000 by 30000 " + tooMany;
         QTest::newRow("JPEG of 6000 scans") << "scans.jpg" << jpegWithScans(6000)
                                             << "it is coded in 6000 scans, more than the 100 a picture is read in.";
         QTest::newRow("PNG claiming 20000x20000") << "huge.png" << pngClaiming(20000, 20000)
-                                                  << "at 20000 by 20000 pixels it needs about 3052 " + tooLarge;
+                                                  << "at 20000 by 20000 " + tooMany;
+        QTest::newRow("PNG claiming 10001x10000, just over") << "over.png" << pngClaiming(10001, 10000)
+                                                             << "at 10001 by 10000 " + tooMany;
         QTest::newRow("BMP cut to a tenth") << "tenth.bmp" << bmp.left(bmp.size() / 10) << cutShort;
         QTest::newRow("BMP of 118 bytes claiming 5000x5000") << "claim.bmp" << bmpClaiming(5000, 5000, 118)
                                                              << cutShort;
