@@ -12,6 +12,17 @@ failures=0
 
 fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
 
+# The machine's commands less sudo, apt-get and the others stood in for: a
+# real sudo (an ordinary user who has it) must never be reached from here.
+mkdir -p "$work/system"
+for dir in /usr/local/bin /usr/bin /bin; do
+  for command in "$dir"/*; do
+    name=${command##*/}
+    case $name in sudo|apt-get|dpkg-query|id) continue ;; esac
+    [ -e "$work/system/$name" ] || ln -s "$command" "$work/system/$name"
+  done
+done
+
 # stub NAME BODY: a command in the stand-in folder.
 stub() { printf '#!/bin/bash\n%s\n' "$2" > "$work/bin/$1"; chmod +x "$work/bin/$1"; }
 
@@ -32,7 +43,7 @@ setup() {
 # run PURPOSE...: the script for those purposes (run alone when none is given).
 run() {
   [ $# -gt 0 ] || set -- run
-  PATH="$work/bin:/usr/bin:/bin" bash "$script" "$@" > "$work/out" 2> "$work/err" < /dev/null; echo $? > "$work/rc"
+  PATH="$work/bin:$work/system" bash "$script" "$@" > "$work/out" 2> "$work/err" < /dev/null; echo $? > "$work/rc"
 }
 
 # Everything installed: silent, nothing run, success.
@@ -77,7 +88,7 @@ run --list make; [ "$(cat "$work/out")" = make ] || fail "--list make: $(cat "$w
 run --list run run; [ "$(sort "$work/out" | uniq -d)" = "" ] || fail "--list run run: repeats $(sort "$work/out" | uniq -d)"
 run nonsense; [ "$(cat "$work/rc")" = 2 ] || fail "unknown purpose: exit $(cat "$work/rc")"
 grep -q 'no purpose "nonsense"' "$work/err" || fail "unknown purpose: said $(cat "$work/err")"
-PATH="$work/bin:/usr/bin:/bin" bash "$script" > "$work/out" 2> "$work/err" < /dev/null
+PATH="$work/bin:$work/system" bash "$script" > "$work/out" 2> "$work/err" < /dev/null
 [ $? = 2 ] || fail "no purpose: not refused"
 
 # Every purpose the Makefile asks for is one the script knows.
