@@ -11,6 +11,7 @@
 
 #include <QCommandLineParser>
 
+#include <algorithm>
 #include <array>
 
 namespace CbrTool {
@@ -69,14 +70,23 @@ Details:
   replaced, pictures and all, once the new one is complete; any other folder
   that is not empty is refused.)text";
 
-QString optionLine(const OptionSpec& entry)
+QString optionNames(const OptionSpec& entry)
 {
     QString names = entry.shortName ? QStringLiteral("-%1, ").arg(QLatin1String(entry.shortName)) : QStringLiteral("    ");
     names += QStringLiteral("--") + QLatin1String(entry.longName);
     if (entry.takesValue())
         names += QStringLiteral(" <%1>").arg(QLatin1String(entry.valueName));
+    return names;
+}
+
+QString optionLine(const OptionSpec& entry)
+{
+    // Every description starts in one column, past the longest names.
+    qsizetype width = 0;
+    for (const OptionSpec& other : optionTable())
+        width = std::max(width, optionNames(other).size());
     // The description in lines of at most 80 characters, beside the names.
-    QString text = QStringLiteral("  ") + names.leftJustified(22) + QStringLiteral("  ");
+    QString text = QStringLiteral("  ") + optionNames(entry).leftJustified(width) + QStringLiteral("  ");
     const qsizetype indent = text.size();
     qsizetype column = indent;
     for (const QString& word : QString::fromUtf8(entry.description).split(QLatin1Char(' '))) {

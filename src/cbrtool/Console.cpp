@@ -4,8 +4,11 @@
 #include "menufile/FilePath.h"
 
 #include "CbrTool.h"
+#include "report/MenuReport.h"
 
+#include <QHash>
 #include <QRegularExpression>
+#include <QSet>
 
 #include <cerrno>
 #include <csignal>
@@ -109,11 +112,7 @@ QString shownOutput(const QString& name)
 
 QString readerMessageText(const QString& message)
 {
-    static const QRegularExpression image(QStringLiteral("^File read failed\\. Image# (\\d+) "));
-    const QRegularExpressionMatch match = image.match(message);
-    if (!match.hasMatch())
-        return message;
-    return message + QStringLiteral(" (image %1)").arg(match.captured(1).toInt() - 1);
+    return MenuReport_readerMessageText(message);
 }
 
 QString verdictText(const MenuFileVerdict& verdict)

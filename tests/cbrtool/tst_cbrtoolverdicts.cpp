@@ -702,15 +702,16 @@ void tst_CbrToolVerdicts::documentsAgree()
     QVERIFY2(plain.contains(imageText), qPrintable(imageText));
     for (const QString& line : exitLines.mid(1)) // the codes stand as tags there
         QVERIFY2(plain.contains(line.section(QLatin1Char(' '), 1)), qPrintable(line));
-    for (const char* heading : {".SH OPTIONS", ".SH FILES", ".SH EXAMPLES", ".SH \"SEE ALSO\"", ".SS \"Exit status:\"",
-                                ".SS \"Details:\""})
-        QVERIFY2(page.contains(QLatin1String(heading)), heading);
+    for (const char* heading : {".SH OPTIONS", ".SH EXIT STATUS", ".SH FILES", ".SH FORMAT", ".SH EXAMPLES", ".SH SEE ALSO"})
+        QVERIFY2(page.contains(QLatin1Char('\n') + QLatin1String(heading) + QLatin1Char('\n')), heading);
     // Every example of the help on a line of its own.
     const QStringList examples = section(help, QStringLiteral("Examples:"));
     QVERIFY(examples.size() >= 9);
-    for (const QString& example : examples) {
-        QVERIFY2(page.contains(QStringLiteral("\\f(CW") + example + QStringLiteral("\\fR\n")), qPrintable(example));
-    }
+    QStringList pageLines;
+    for (const QString& line : page.split(QLatin1Char('\n')))
+        pageLines << plainRoff(line);
+    for (const QString& example : examples)
+        QVERIFY2(pageLines.contains(example.mid(2)), qPrintable(example)); // without "$ "
 #endif
 }
 

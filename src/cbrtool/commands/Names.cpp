@@ -2,9 +2,9 @@
 // back into a copy of the menu by the editor's name rules (import).
 #include "CbrTool.h"
 #include "Console.h"
-#include "CsvTable.h"
+#include "names/CsvTable.h"
 #include "MenuIO.h"
-#include "MenuNames.h"
+#include "names/MenuNames.h"
 #include "menufile/FilePath.h"
 #include "menufile/MenuFileMap.h"
 #include "menufile/MenuInput.h"

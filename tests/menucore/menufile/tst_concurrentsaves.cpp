@@ -59,7 +59,7 @@ std::unique_ptr<TestMenu> menuWithImages(int count, int shade)
     return menu;
 }
 
-// Runs body in a child process, as user (0: stays root) with its own
+// Runs body in a child process, as user (0: stays who it is) with its own
 // temporary folder; the child's exit code is body's.
 pid_t spawn(const std::function<int()>& body, uid_t user, const QByteArray& temporaryFolder)
 {
@@ -175,8 +175,6 @@ private:
 
 void tst_ConcurrentSaves::initTestCase()
 {
-    if (::geteuid() != 0)
-        QSKIP("the writers run as another user: needs root");
     coreMenu_ = menuWithImages(kMaxImageCount, 40);
     core_ = writtenBytes(*copyOf(*coreMenu_));
     tool_ = writtenBytes(*makeDefaultMenu());
@@ -249,6 +247,13 @@ void tst_ConcurrentSaves::rivalWritersLeaveOneCompleteFile()
 {
     QFETCH(bool, readOnlyFolder);
     QFETCH(int, rounds);
+    if (readOnlyFolder && ::geteuid() != 0)
+        QSKIP("skipped: needs root (the writers run as another user)");
+    // The build folder may be closed to that user (a clone in a private home):
+    // the writers run a copy of cbrtool from the test's folder.
+    const QString toolCopy = dir_->filePath("cbrtool");
+    QVERIFY(QFile::copy(QStringLiteral(CBRTOOL_PATH), toolCopy));
+    const QByteArray toolPath = QFile::encodeName(toolCopy);
     const QString folder = dir_->filePath("folder");
     const QString temporary = dir_->filePath("temporary");
     QVERIFY(QDir().mkdir(folder) && QDir().mkdir(temporary));
@@ -292,7 +297,7 @@ void tst_ConcurrentSaves::rivalWritersLeaveOneCompleteFile()
                 ::dup2(quiet, 1);
                 ::dup2(quiet, 2);
                 const QByteArray out = QFile::encodeName(otherName);
-                ::execl(CBRTOOL_PATH, "cbrtool", "default", "-o", out.constData(), static_cast<char*>(nullptr));
+                ::execl(toolPath.constData(), "cbrtool", "default", "-o", out.constData(), static_cast<char*>(nullptr));
                 return 4;
             },
             user, QFile::encodeName(temporary));
