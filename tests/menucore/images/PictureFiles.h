@@ -177,6 +177,92 @@ inline QByteArray libpngEncoded(const QImage& source, const PngCoding& coding)
     return bytes;
 }
 
+// How a BMP is to be written: the kinds the toolkit's writer does not make.
+struct BmpCoding {
+    int bits = 24;         // 1, 4, 8 (a palette of the picture's colours), 16, 24 or 32
+    bool topDown = false;  // rows from the top
+    bool bitFields = false; // 16 bits as 5-6-5, 32 bits with explicit masks
+};
+
+// image (opaque) as an uncompressed BMP with the header of 40 bytes; empty
+// when it has more colours than a palette of bits holds.
+inline QByteArray bmpFile(const QImage& source, const BmpCoding& coding)
+{
+    const QImage image = source.convertToFormat(QImage::Format_RGB32);
+    QList<QRgb> palette;
+    if (coding.bits <= 8) {
+        for (int y = 0; y < image.height(); ++y)
+            for (int x = 0; x < image.width(); ++x)
+                if (!palette.contains(image.pixel(x, y)))
+                    palette << image.pixel(x, y);
+        if (palette.size() > (1 << coding.bits))
+            return {};
+    }
+    const bool masks = coding.bitFields && (coding.bits == 16 || coding.bits == 32);
+    const qsizetype stride = (qsizetype(image.width()) * coding.bits + 31) / 32 * 4;
+    const qsizetype pixelsAt = 14 + 40 + (masks ? 12 : 0) + palette.size() * 4;
+    QByteArray out;
+    const auto u16 = [&out](quint32 v) { out.append(char(v & 0xFF)).append(char((v >> 8) & 0xFF)); };
+    const auto u32 = [&u16](quint32 v) { u16(v & 0xFFFF); u16(v >> 16); };
+    out.append("BM");
+    u32(quint32(pixelsAt + stride * image.height()));
+    u32(0);
+    u32(quint32(pixelsAt));
+    u32(40);
+    u32(quint32(image.width()));
+    u32(quint32(coding.topDown ? -image.height() : image.height()));
+    u16(1);
+    u16(quint32(coding.bits));
+    u32(masks ? 3 : 0);
+    u32(quint32(stride * image.height()));
+    u32(2835);
+    u32(2835);
+    u32(quint32(palette.size()));
+    u32(0);
+    if (masks && coding.bits == 16) {
+        u32(0xF800);
+        u32(0x07E0);
+        u32(0x001F);
+    } else if (masks) {
+        u32(0x00FF0000);
+        u32(0x0000FF00);
+        u32(0x000000FF);
+    }
+    for (QRgb c : palette)
+        u32(c & 0xFFFFFF);
+    for (int n = 0; n < image.height(); ++n) {
+        const int y = coding.topDown ? n : image.height() - 1 - n;
+        QByteArray row(stride, '\0');
+        for (int x = 0; x < image.width(); ++x) {
+            const QRgb c = image.pixel(x, y);
+            switch (coding.bits) {
+            case 1:
+            case 4:
+            case 8: {
+                const int index = int(palette.indexOf(c));
+                const int perByte = 8 / coding.bits;
+                const int shift = 8 - coding.bits * (x % perByte + 1);
+                row[x / perByte] = char(uchar(row[x / perByte]) | (index << shift));
+                break;
+            }
+            case 16: {
+                const quint32 v = masks ? (quint32(qRed(c) >> 3) << 11) | (quint32(qGreen(c) >> 2) << 5) | (qBlue(c) >> 3)
+                                        : (quint32(qRed(c) >> 3) << 10) | (quint32(qGreen(c) >> 3) << 5) | (qBlue(c) >> 3);
+                row[x * 2] = char(v & 0xFF);
+                row[x * 2 + 1] = char(v >> 8);
+                break;
+            }
+            default:
+                row[x * (coding.bits / 8)] = char(qBlue(c));
+                row[x * (coding.bits / 8) + 1] = char(qGreen(c));
+                row[x * (coding.bits / 8) + 2] = char(qRed(c));
+            }
+        }
+        out.append(row);
+    }
+    return out;
+}
+
 // A GIF of one frame: an image of at most 256 colours (opaque), coded with
 // plain 9-bit LZW codes and a clear code before the code table fills, which
 // every decoder reads.

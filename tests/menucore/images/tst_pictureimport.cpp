@@ -408,6 +408,56 @@ private slots:
                 QVERIFY(std::abs(qAlpha(prepared.image.pixel(x, y)) - qAlpha(reference.pixel(x, y))) <= tolerance);
     }
 
+    // Uncompressed BMPs of every depth, read in rows, come out as the
+    // toolkit's reading of the whole file gives them.
+    void bmpsMatchTheToolkitsReading_data()
+    {
+        QTest::addColumn<QImage>("picture");
+        QTest::addColumn<int>("bits");
+        QTest::addColumn<bool>("topDown");
+        QTest::addColumn<bool>("bitFields");
+        QTest::addColumn<int>("tolerance");
+        QImage sixteen(300, 200, QImage::Format_RGB32);
+        for (int x = 0; x < 300; ++x)
+            for (int y = 0; y < 200; ++y)
+                sixteen.setPixel(x, y, qRgb((x / 38) * 30, 255 - (x / 38) * 30, (y % 2) * 200));
+        QImage many(300, 200, QImage::Format_RGB32);
+        for (int x = 0; x < 300; ++x)
+            for (int y = 0; y < 200; ++y)
+                many.setPixel(x, y, qRgb((x % 16) * 16, (y % 16) * 16, 90));
+        const QImage opaque = busy(300, 200, false);
+        QTest::newRow("1 bit") << twoHalves(301, 150, Qt::red, Qt::blue) << 1 << false << false << 0;
+        QTest::newRow("4 bits") << sixteen << 4 << false << false << 0;
+        QTest::newRow("8 bits, top down") << many << 8 << true << false << 0;
+        QTest::newRow("16 bits, 5-5-5") << opaque << 16 << false << false << 0;
+        QTest::newRow("16 bits, 5-6-5 masks") << opaque << 16 << false << true << 0;
+        QTest::newRow("24 bits, odd width") << busy(301, 199, false) << 24 << false << false << 0;
+        QTest::newRow("32 bits") << opaque << 32 << false << false << 0;
+        QTest::newRow("32 bits with masks") << opaque << 32 << false << true << 0;
+        QTest::newRow("24 bits, top down") << opaque << 24 << true << false << 0;
+        QTest::newRow("24 bits, 2400x1800, boxed") << busy(2400, 1800, false) << 24 << false << false << 16;
+    }
+
+    void bmpsMatchTheToolkitsReading()
+    {
+        QFETCH(QImage, picture);
+        QFETCH(int, bits);
+        QFETCH(bool, topDown);
+        QFETCH(bool, bitFields);
+        QFETCH(int, tolerance);
+        Folder folder;
+        const QByteArray bytes = bmpFile(picture, {bits, topDown, bitFields});
+        QVERIFY(!bytes.isEmpty());
+        const QString path = folder.write(QStringLiteral("kind.bmp"), bytes);
+        QVERIFY(!path.isEmpty());
+        const PreparedPicture prepared = Utility_preparePictureFile(path);
+        QVERIFY2(prepared.ok(), qPrintable(prepared.error));
+        const QImage reference = toolkitPrepared(path);
+        QCOMPARE(reference.size(), QSize(70, 70));
+        QVERIFY2(largestDistance(prepared.image, reference) <= tolerance,
+                 qPrintable(QString::number(largestDistance(prepared.image, reference))));
+    }
+
     // JPEGs coded in the ways cameras and editors use (CMYK, arithmetic
     // coding, progressive), read in rows at a reduced scale, come out as the
     // toolkit's reading of the file at the same scale. A progressive file too
