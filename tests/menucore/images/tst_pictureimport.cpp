@@ -259,6 +259,15 @@ private slots:
                                                   << "at 20000 by 20000 " + tooMany;
         QTest::newRow("PNG claiming 10001x10000, just over") << "over.png" << pngClaiming(10001, 10000)
                                                              << "at 10001 by 10000 " + tooMany;
+        // 4000 x 4000 in 4:2:0: 250,000 + 2 x 62,500 blocks a scan over all
+        // three; its first scan repeated, 92 of its 100 scans go over them
+        // all: 34,500,000 block passes, more than ten scans over 100
+        // megapixels (23,437,500).
+        const QByteArray arithmetic =
+            libjpegEncoded(plain(4000, 4000, QColor(90, 120, 60)), {.progressive = true, .arithmetic = true});
+        QTest::newRow("arithmetic progressive JPEG, its DC scan 91 times")
+            << "dc.jpg" << withScans(arithmetic, 100, true)
+            << "its 100 scans over 4000 by 4000 pixels are more than a picture is read in.";
         QTest::newRow("BMP cut to a tenth") << "tenth.bmp" << bmp.left(bmp.size() / 10) << cutShort;
         QTest::newRow("BMP of 118 bytes claiming 5000x5000") << "claim.bmp" << bmpClaiming(5000, 5000, 118)
                                                              << cutShort;
@@ -288,6 +297,11 @@ private slots:
         const QStringList files{folder.write("whole.bmp", encoded(plain(400, 300, Qt::green), "bmp")),
                                 folder.write("whole.gif", gif(twoHalves(60, 60, Qt::red, Qt::blue))),
                                 folder.write("scans.jpg", jpegWithScans(100)),
+                                // Its last scan repeated: skipped with the other AC scans.
+                                folder.write("arithmetic.jpg",
+                                             withScans(libjpegEncoded(plain(4000, 4000, QColor(90, 120, 60)),
+                                                                      {.progressive = true, .arithmetic = true}),
+                                                       100)),
                                 folder.write("os2.bmp", bmpClaiming(4, 4, 200))};
         for (const QString& file : files) {
             const PreparedPicture prepared = Utility_preparePictureFile(file);
