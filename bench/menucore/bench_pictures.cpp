@@ -11,8 +11,6 @@
 #include "PhotoPictures.h"
 
 #include <QCoreApplication>
-#include <QLinearGradient>
-#include <QPainter>
 
 #include <chrono>
 #include <cstdio>
@@ -141,13 +139,7 @@ int main(int argc, char** argv)
     }
     {
         // 100 megapixels, the most a picture may have: smooth, so quick to make.
-        QImage picture(10000, 10000, QImage::Format_RGB32);
-        QPainter painter(&picture);
-        QLinearGradient shade(0, 0, 10000, 10000);
-        shade.setColorAt(0, Qt::darkBlue);
-        shade.setColorAt(1, Qt::yellow);
-        painter.fillRect(picture.rect(), shade);
-        painter.end();
+        QImage picture = smoothGradient(QSize(10000, 10000));
         const QString png = folder.write("100mp.png", encoded(picture, "png"));
         const QString jpeg = folder.write("100mp.jpg", encoded(picture, "jpeg", 90));
         picture = QImage();

@@ -8,11 +8,13 @@
 #include <QFile>
 #include <QImage>
 #include <QImageWriter>
+#include <QLinearGradient>
 #include <QPainter>
 #include <QTemporaryDir>
 #include <QtEndian>
 
 #include <cstdio>
+#include <functional>
 // jpeglib.h needs size_t and FILE declared first.
 #include <jpeglib.h>
 #include <png.h>
@@ -26,6 +28,29 @@ inline QImage plain(int width, int height, QColor colour)
 {
     QImage image(width, height, QImage::Format_ARGB32);
     image.fill(colour);
+    return image;
+}
+
+// A picture of width by height whose pixel (x, y) is colour(x, y).
+inline QImage drawn(int width, int height, const std::function<QRgb(int, int)>& colour)
+{
+    QImage image(width, height, QImage::Format_RGB32);
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x)
+            image.setPixel(x, y, colour(x, y));
+    return image;
+}
+
+// Dark blue in the top left corner to yellow in the bottom right: quick to
+// encode however large, and as long to decode as any picture of its size.
+inline QImage smoothGradient(QSize size)
+{
+    QImage image(size, QImage::Format_RGB32);
+    QPainter painter(&image);
+    QLinearGradient shade(0, 0, size.width(), size.height());
+    shade.setColorAt(0, Qt::darkBlue);
+    shade.setColorAt(1, Qt::yellow);
+    painter.fillRect(image.rect(), shade);
     return image;
 }
 

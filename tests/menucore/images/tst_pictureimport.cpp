@@ -71,6 +71,26 @@ QImage busy(int width, int height, bool withAlpha)
 
 } // namespace
 
+namespace {
+
+// The file prepared for the image list is within tolerance of the toolkit's
+// own reading (of the file at reduced, when given), alpha included.
+void verifyLikeTheToolkit(const QString& path, int tolerance, QSize reduced = QSize())
+{
+    const PreparedPicture prepared = Utility_preparePictureFile(path);
+    QVERIFY2(prepared.ok(), qPrintable(prepared.error));
+    const QImage reference = toolkitPrepared(path, reduced);
+    QCOMPARE(reference.size(), QSize(70, 70));
+    QVERIFY2(largestDistance(prepared.image, reference) <= tolerance,
+             qPrintable(QString::number(largestDistance(prepared.image, reference))));
+    // The transparent pixels turned grey in the same places.
+    for (int y = 0; y < 70; ++y)
+        for (int x = 0; x < 70; ++x)
+            QVERIFY(std::abs(qAlpha(prepared.image.pixel(x, y)) - qAlpha(reference.pixel(x, y))) <= tolerance);
+}
+
+} // namespace
+
 class tst_PictureImport : public QObject {
     Q_OBJECT
 
@@ -322,16 +342,8 @@ private slots:
         Folder folder;
         QStringList files;
         {
-            // Smooth content: quick to encode, and as large to decode as any.
-            QImage picture(5000, 5000, QImage::Format_RGB32);
-            QPainter painter(&picture);
-            QLinearGradient shade(0, 0, 5000, 5000);
-            shade.setColorAt(0, Qt::darkBlue);
-            shade.setColorAt(1, Qt::yellow);
-            painter.fillRect(picture.rect(), shade);
-            painter.end();
-            const QByteArray png = encoded(picture, "png");
-            picture = QImage(8000, 6000, QImage::Format_RGB32);
+            const QByteArray png = encoded(smoothGradient(QSize(5000, 5000)), "png");
+            QImage picture(8000, 6000, QImage::Format_RGB32);
             picture.fill(Qt::darkGreen);
             const QByteArray jpeg = encoded(picture, "jpeg", 85);
             QVERIFY(!png.isEmpty() && !jpeg.isEmpty());
@@ -410,16 +422,7 @@ private slots:
         const QString path = folder.write(QStringLiteral("kind.png"),
                                           libpngEncoded(picture, {colourType, sixteenBits, interlaced}));
         QVERIFY(!path.isEmpty());
-        const PreparedPicture prepared = Utility_preparePictureFile(path);
-        QVERIFY2(prepared.ok(), qPrintable(prepared.error));
-        const QImage reference = toolkitPrepared(path);
-        QCOMPARE(reference.size(), QSize(70, 70));
-        QVERIFY2(largestDistance(prepared.image, reference) <= tolerance,
-                 qPrintable(QString::number(largestDistance(prepared.image, reference))));
-        // Alpha too: the transparent pixels turned grey in the same places.
-        for (int y = 0; y < 70; ++y)
-            for (int x = 0; x < 70; ++x)
-                QVERIFY(std::abs(qAlpha(prepared.image.pixel(x, y)) - qAlpha(reference.pixel(x, y))) <= tolerance);
+        verifyLikeTheToolkit(path, tolerance);
     }
 
     // Uncompressed BMPs of every depth, read in rows, come out as the
@@ -431,14 +434,9 @@ private slots:
         QTest::addColumn<bool>("topDown");
         QTest::addColumn<bool>("bitFields");
         QTest::addColumn<int>("tolerance");
-        QImage sixteen(300, 200, QImage::Format_RGB32);
-        for (int x = 0; x < 300; ++x)
-            for (int y = 0; y < 200; ++y)
-                sixteen.setPixel(x, y, qRgb((x / 38) * 30, 255 - (x / 38) * 30, (y % 2) * 200));
-        QImage many(300, 200, QImage::Format_RGB32);
-        for (int x = 0; x < 300; ++x)
-            for (int y = 0; y < 200; ++y)
-                many.setPixel(x, y, qRgb((x % 16) * 16, (y % 16) * 16, 90));
+        const QImage sixteen =
+            drawn(300, 200, [](int x, int y) { return qRgb((x / 38) * 30, 255 - (x / 38) * 30, (y % 2) * 200); });
+        const QImage many = drawn(300, 200, [](int x, int y) { return qRgb((x % 16) * 16, (y % 16) * 16, 90); });
         const QImage opaque = busy(300, 200, false);
         QTest::newRow("1 bit") << twoHalves(301, 150, Qt::red, Qt::blue) << 1 << false << false << 0;
         QTest::newRow("4 bits") << sixteen << 4 << false << false << 0;
@@ -464,12 +462,7 @@ private slots:
         QVERIFY(!bytes.isEmpty());
         const QString path = folder.write(QStringLiteral("kind.bmp"), bytes);
         QVERIFY(!path.isEmpty());
-        const PreparedPicture prepared = Utility_preparePictureFile(path);
-        QVERIFY2(prepared.ok(), qPrintable(prepared.error));
-        const QImage reference = toolkitPrepared(path);
-        QCOMPARE(reference.size(), QSize(70, 70));
-        QVERIFY2(largestDistance(prepared.image, reference) <= tolerance,
-                 qPrintable(QString::number(largestDistance(prepared.image, reference))));
+        verifyLikeTheToolkit(path, tolerance);
     }
 
     // JPEGs coded in the ways cameras and editors use (CMYK, arithmetic
@@ -519,14 +512,11 @@ private slots:
         const QString path =
             folder.write(QStringLiteral("coded.jpg"), libjpegEncoded(busy(size.width(), size.height(), false), coding));
         QVERIFY(!path.isEmpty());
-        const PreparedPicture prepared = Utility_preparePictureFile(path);
-        QVERIFY2(prepared.ok(), qPrintable(prepared.error));
-        const QImage reference = toolkitPrepared(path, reduced);
-        QCOMPARE(reference.size(), QSize(70, 70));
-        QVERIFY2(largestDistance(prepared.image, reference) <= tolerance,
-                 qPrintable(QString::number(largestDistance(prepared.image, reference))));
+        verifyLikeTheToolkit(path, tolerance, reduced);
+        if (QTest::currentTestFailed())
+            return;
         // And the colours are those of the picture, not of its inverse.
-        QVERIFY(largestDistance(prepared.image, toolkitPrepared(path)) <= 24);
+        QVERIFY(largestDistance(Utility_preparePictureFile(path).image, toolkitPrepared(path)) <= 24);
     }
 
     // The progress of several files is told on the calling thread until
