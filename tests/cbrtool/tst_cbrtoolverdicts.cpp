@@ -114,9 +114,10 @@ QString exported(const QString& folder, const QByteArray& file, bool raw = false
     return out;
 }
 
-// An export of the default menu (with lanes) whose menu.json edit changed.
+// An export of the default menu (with lanes) as the editor saves it, whose
+// menu.json edit changed.
 Setup importOf(const std::function<void(QJsonObject&, const QString& exportFolder)>& edit,
-               const QStringList& extra = {}, const QByteArray& file = defaultFile())
+               const QStringList& extra = {}, const QByteArray& file = savedDefaultFile())
 {
     return [=](const QString& folder) {
         const QString exportFolder = exported(folder, file);
@@ -312,7 +313,7 @@ void tst_CbrToolVerdicts::verdicts_data()
                        if (word == QLatin1String("MENU"))
                            word = put(d, "m.cbr", defaultFile());
                        if (word == QLatin1String("EXPORT"))
-                           word = exported(d, defaultFile());
+                           word = exported(d, savedDefaultFile());
                    }
                    return arguments;
                })
@@ -355,7 +356,7 @@ void tst_CbrToolVerdicts::verdicts_data()
     {
         auto menu = defaultMenu();
         menu->library->products[0].cookTime = 190;
-        const QByteArray changed = writtenBytes(*menu);
+        const QByteArray changed = savedFile(*menu);
         QTest::newRow("8 only the text, the seconds left out") << importOf([](QJsonObject& j, const QString&) {
             QJsonObject p = j.value("products").toArray().at(0).toObject();
             p.remove("cookTime");
@@ -495,12 +496,12 @@ void tst_CbrToolVerdicts::verdicts_data()
         const QString e = exported(d, defaultFile());
         put(d, "menu/menu.json", "[1, 2]");
         return QStringList{"import", e, "-o", d + "/out.cbr"};
-    }) << 2 << "cbrtool: {dir}/menu: {dir}/menu/menu.json: not what export writes: the top level is a list, not an "
+    }) << 1 << "cbrtool: {dir}/menu: {dir}/menu/menu.json: not what export writes: the top level is a list, not an "
                "object\n*1 problem\n"
        << QString() << none;
     QTest::newRow("15 a character beyond U+FFFF") << importOf([](QJsonObject& j, const QString&) {
         setAt(j, "groups/list/1/names/0", QString::fromUtf8("LUNCH\xF0\x9F\x8D\x94"));
-    }) << 1 << "cbrtool: {dir}/menu: group 1: name (English): *: U+1F354\n*1 problem\n" << QString() << none;
+    }) << 1 << "cbrtool: {dir}/menu: group 1: name (English): *U+1F354*\n*1 problem\n" << QString() << none;
     QTest::newRow("15 the configuration left out") << importOf([](QJsonObject& j, const QString&) { j.remove("configuration"); })
                                                    << 1
                                                    << "cbrtool: {dir}/menu: configuration: missing, not an object\n"
@@ -531,7 +532,9 @@ void tst_CbrToolVerdicts::verdicts_data()
         return QStringList{"import", d + "/menu", "-o", d + "/out.cbr"};
     }) << 1 << "cbrtool: {dir}/menu: lanes: all-recipes lanes 1, *, 24: 0, every lane of the all-recipes group needs "
                "a product: give each a product number (1 to 40) in row 0 of \"lanes\" in menu.json, or import with "
-               "--raw to write the menu as it stands, unchecked\n*1 problem\n"
+               "--raw to write the menu as it stands, unchecked\n"
+               "cbrtool: {dir}/menu: lanes: group 1 lanes 1, *, 24: 0, but the editor's save gives every lane of a user "
+               "group a product\n*lanes: group 3 lanes 1, *, 24: 0, *\n*4 problems\n"
        << QString() << none;
 }
 
