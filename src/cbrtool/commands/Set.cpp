@@ -139,18 +139,27 @@ FileResult setFile(const QString& name, const QList<MenuChange>& changes, const 
 
     ZornDocument document;
     document.replace(*read.library, *read.groups, read.images);
-    result.refusals = MenuChange_applyAll(changes, document);
-    if (result.refusals.isEmpty() && holdsAsRead(document, read)) {
+    // A menu left as it was goes out as it came, and a file is not touched.
+    const auto unchanged = [&] {
         result.status = FileResult::Unchanged;
         if (standardInput && !options.dryRun)
             result.menu = given;
         return result;
+    };
+    result.refusals = MenuChange_applyAll(changes, document);
+    if (result.refusals.isEmpty() && holdsAsRead(document, read)) {
+        return unchanged();
     }
     if (result.refusals.isEmpty())
         result.refusals = MenuChange_prepareSave(document, options.language);
     if (!result.refusals.isEmpty()) {
         result.status = FileResult::Refused;
         return result;
+    }
+    // Save's corrections may undo a change (a user group's lane emptied is
+    // filled again): what is left as it was is not written either.
+    if (holdsAsRead(document, read)) {
+        return unchanged();
     }
 
     if (options.dryRun) {
