@@ -14,6 +14,7 @@
 #include <QTest>
 
 #include <cerrno>
+#include <algorithm>
 #include <chrono>
 #include <csignal>
 #include <functional>
@@ -457,10 +458,16 @@ void tst_SaveSafety::killedSavesLeaveNoTemporary()
     QVERIFY(writeBytes(file, other));
     QRandomGenerator random(29);
     const QByteArray out = bytesOf(file);
-    // Kills fall anywhere within the time one save takes.
-    const auto started = std::chrono::steady_clock::now();
-    QCOMPARE(QProcess::execute(QStringLiteral(CBRTOOL_PATH), {QStringLiteral("default"), QStringLiteral("-o"), file}), 0);
-    const auto saveTakes = std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - started);
+    // Kills fall anywhere within the time one save takes at its quickest: a
+    // save slowed by other work on the machine while it was timed would let
+    // most kills come after the end.
+    auto saveTakes = std::chrono::microseconds::max();
+    for (int run = 0; run < 5; ++run) {
+        const auto started = std::chrono::steady_clock::now();
+        QCOMPARE(QProcess::execute(QStringLiteral(CBRTOOL_PATH), {QStringLiteral("default"), QStringLiteral("-o"), file}), 0);
+        saveTakes = std::min(saveTakes, std::chrono::duration_cast<std::chrono::microseconds>(
+                                            std::chrono::steady_clock::now() - started));
+    }
     QVERIFY(writeBytes(file, other));
     int killedWhileRunning = 0;
     for (int round = 0; round < 500; ++round) {
