@@ -4,7 +4,7 @@
 
 #include "app/Prompts.h"
 #include "images/ProductImageList.h"
-#include "menufile/MenuFile.h"
+#include "menu/ZornDocument.h"
 
 #include <QMainWindow>
 #include <QString>
@@ -52,7 +52,10 @@ public:
     int SelectLaneGroup = 0;
     QString nameOldValue;
     QString menuFileName;
-    ProductImageList lstProductImages;
+    // The menu being edited; every change goes through its operations.
+    ZornDocument& document() { return document_; }
+    const ZornDocument& document() const { return document_; }
+    const ProductImageList& lstProductImages() const { return document_.images(); }
 
     // ==== Window structure, menu bar, start-up (src/app) ====
     static const QString kBaseTitle;      // the title while the menu has no file
@@ -67,8 +70,8 @@ public:
     // The prompts as the core reader and writer take them.
     MessageSink& messageSink() { return messageSink_; }
     QString startupFilePath() const;
-    // The window's records and image list, as the reader and writer take them.
-    MenuDocument menuDocument();
+    // Shows an operation's refusal as the operation asks.
+    void showRefusal(const Refused& refused);
     // Reads DefaultMenu.cbr from folder when it is there (whatever the reader
     // got stays, its failures report themselves), else the built-in menu.
     void loadStartupMenu(const QString& folder);
@@ -163,9 +166,11 @@ private:
     bool writeDocumentTo(const QString& fileName);
     // readMenuFile, and when it fails, the file and the reason where the reader
     // gave none, and the copy an unfinished save left (MenuFile_readFailureNote).
-    bool readMenuFileTelling(const QString& fileName);
+    // What the reader got before a failure stays unless keepWhatWasRead is false.
+    bool readMenuFileTelling(const QString& fileName, bool keepWhatWasRead = true);
     void showLoadedMenu();
 
+    ZornDocument document_;
     QString startupFolder_;
     bool centred_ = false;
     int frameChecksLeft_ = 0; // see applyOuterMinimumSize
@@ -404,6 +409,7 @@ public:
     void loadSelectionFeilds();
     // The steps both "Lane Products" links share after their own.
     void openLanesPage();
-    // Completes the user groups' lanes; Save and Save As run it before their lane check.
+    // Completes the user groups' lanes (Save and Save As complete them with
+    // the other corrections, as one step).
     void loadAllLanes();
 };

@@ -6,7 +6,6 @@
 #include "widgets/ListControls.h"
 #include "widgets/PageCanvas.h"
 #include "menu/ProductRules.h"
-#include "menu/ZornMenus.h"
 #include "widgets/CustomTextBox.h"
 #include "text/NameText.h"
 #include "text/TimeValues.h"
@@ -21,7 +20,6 @@
 #include <QTextDocument>
 
 #include <algorithm>
-#include <cstring>
 #include <optional>
 
 namespace {
@@ -104,7 +102,7 @@ void frmMain::editUserInput(QObject* paraObject)
     // Exactly one editor is ever open: the one open now commits first.
     commitPendingEdit();
     auto* label = static_cast<ElidedLabel*>(paraObject);
-    const Product& product = ZornMenus_getProductsMenu().products[currentProduct];
+    const Product& product = document_.product(currentProduct);
     const EditTarget target{ label, currentProduct, currentInputLanguage };
 
     QWidget* editor = nullptr;
@@ -148,18 +146,15 @@ void frmMain::editUserInput(QObject* paraObject)
 
 bool frmMain::readUserInput(QObject* paraObject)
 {
-    ProductLibrary& library = ZornMenus_getProductsMenu();
-    const uint8_t temperatureScale = library.configuration.temperatureScale;
+    const uint8_t temperatureScale = document_.temperatureScale();
 
-    if (paraObject == rbProductEnabled || paraObject == rbAIFEnabled) {
-        Product& product = library.products[currentProduct];
-        if (paraObject == rbProductEnabled) {
-            product.enabled = rbProductEnabled->isChecked() ? 1 : 0;
-            if (!rbProductEnabled->isChecked())
-                product.groupMask = 1; // a disabled product belongs to no user group
-        } else {
-            product.aifEnabled = rbAIFEnabled->isChecked() ? 1 : 0;
-        }
+    if (paraObject == rbProductEnabled) {
+        // Disabled, the product leaves every user group.
+        document_.setProductEnabled(currentProduct, rbProductEnabled->isChecked());
+        return true;
+    }
+    if (paraObject == rbAIFEnabled) {
+        document_.setAifEnabled(currentProduct, rbAIFEnabled->isChecked());
         return true;
     }
 
@@ -178,24 +173,17 @@ bool frmMain::readUserInput(QObject* paraObject)
     if (target == nullptr || target->product < 0 || target->product >= kProductCount || target->language < 0
         || target->language >= kLanguageCount)
         return true;
-    Product& product = library.products[target->product];
     const bool shown = target->product == currentProduct && target->language == currentInputLanguage;
 
     if (paraObject == txtNameInput) {
         if (target->owner != txtProductName)
             return true;
+        // Too long for its field, or, when not empty, another slot's name in that language.
         const QString stored = txtNameInput->szGetText();
-        char work[kProductNameWidth];
-        if (const Refusal refusal = ProductRules_makeNameField(stored, work)) {
-            prompts().warning(*refusal);
+        if (const OperationResult refused = document_.setProductName(target->product, target->language, stored)) {
+            showRefusal(*refused);
             return false;
         }
-        if (!txtNameInput->text().isEmpty()
-            && ProductRules_findDuplicateName(work, target->language, library.products, target->product) >= 0) {
-            prompts().notice(ProductRules_duplicateNameMessage());
-            return false;
-        }
-        std::memcpy(product.name[target->language], work, sizeof work);
         if (shown)
             txtProductName->setText(stored);
         if (target->language == currentInputLanguage) {
@@ -212,11 +200,10 @@ bool frmMain::readUserInput(QObject* paraObject)
         // Typed text not yet taken counts, clamped to the editor's ends.
         nudDecimalInput->interpretText();
         const auto value = uint32_t(nudDecimalInput->value());
-        if (const Refusal refusal = ProductRules_checkValue(*field, value, product, temperatureScale)) {
-            prompts().warning(*refusal);
+        if (const OperationResult refused = document_.setProductValue(target->product, *field, value)) {
+            showRefusal(*refused);
             return false;
         }
-        ProductRules_storeValue(*field, value, product);
         QString text = QString::number(value);
         if (*field == ProductField::CookTemp)
             text += degrees(temperatureScale);
@@ -234,11 +221,10 @@ bool frmMain::readUserInput(QObject* paraObject)
     const std::optional<QTime> picked = dtpTimeInput->typedTime();
     const uint32_t seconds = picked ? Utility_getTimeSeconds(*picked) // up to 86399, never cut to 16 bits
                                     : kSecondsPerDay;
-    if (const Refusal refusal = ProductRules_checkValue(*field, seconds, product, temperatureScale)) {
-        prompts().warning(*refusal);
+    if (const OperationResult refused = document_.setProductValue(target->product, *field, seconds)) {
+        showRefusal(*refused);
         return false;
     }
-    ProductRules_storeValue(*field, seconds, product);
     if (target->product == currentProduct)
         target->owner->setText(isShortFormTime(*field) ? Utility_getTimeString1(*picked) : Utility_getTimeString(*picked));
     return true;

@@ -74,6 +74,8 @@ Refused noGroup(int groupIndex)
     return notice(QStringLiteral("There is no group %1.").arg(groupIndex));
 }
 
+ZornDocument* g_currentDocument = nullptr;
+
 } // namespace
 
 ZornDocument::ZornDocument(QObject* parent)
@@ -85,6 +87,18 @@ ZornDocument::~ZornDocument()
 {
     // The steps refer to this document; they go first.
     undoStack_.clear();
+    if (g_currentDocument == this)
+        g_currentDocument = nullptr;
+}
+
+void ZornDocument::makeCurrent()
+{
+    g_currentDocument = this;
+}
+
+ZornDocument* ZornDocument::current()
+{
+    return g_currentDocument;
 }
 
 int ZornDocument::userGroupCount() const
@@ -192,6 +206,12 @@ OperationResult ZornDocument::applySaveCorrections()
     if (!ZornMenus_allRecipesLanesAssigned(library_->lanes))
         return notice(QStringLiteral("Select Product In All Lanes "));
     return std::nullopt;
+}
+
+void ZornDocument::completeLanes()
+{
+    change(QStringLiteral("Complete Lanes"), ChangeFocus{},
+           [](Records& r) { ZornGroups_completeLanes(r.library, r.groups); });
 }
 
 // ---- Products ----
@@ -355,6 +375,14 @@ OperationResult ZornDocument::deleteGroup(int groupIndex)
     const int shown = std::max(1, std::min(groupIndex, userGroupCount() - 1));
     change(text, groupFocus(shown), groupFocus(groupIndex), [&](Records& r) { ZornGroups_deleteGroup(r.library, r.groups, groupIndex); });
     return std::nullopt;
+}
+
+bool ZornDocument::correctGroupCount()
+{
+    if (groups_->groupCount < kGroupIndexCount)
+        return false;
+    change(QStringLiteral("Group Count"), groupFocus(1), [](Records& r) { r.groups.groupCount = 0; });
+    return true;
 }
 
 OperationResult ZornDocument::setMember(int slot, int groupIndex, bool member)
