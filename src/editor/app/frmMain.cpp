@@ -142,8 +142,10 @@ void frmMain::buildMenuBar()
     msiHelp = msMain->addMenu(QStringLiteral("&Help"));
     msiHelp->setObjectName(QStringLiteral("msiHelp"));
     msiAbout = msiHelp->addAction(QStringLiteral("&About"));
+    buildEditMenu();
     // Menus are windows of their own and take no font from the bar.
     msiFile->setFont(fontFor(FontRole::Window));
+    msiEdit->setFont(fontFor(FontRole::Window));
     msiHelp->setFont(fontFor(FontRole::Window));
 
     // The version stands at the right-hand end of the bar and does nothing.

@@ -91,6 +91,9 @@ public:
     QAction* msiSave = nullptr;
     QAction* msiSaveAs = nullptr;
     QAction* msiExit = nullptr;
+    QMenu* msiEdit = nullptr;
+    QAction* msiUndo = nullptr; // "&Undo <what>", Ctrl+Z
+    QAction* msiRedo = nullptr; // "&Redo <what>", Ctrl+Shift+Z and Ctrl+Y
     QMenu* msiHelp = nullptr;
     QAction* msiAbout = nullptr;
     QAction* version100000ToolStripMenuItem = nullptr;
@@ -114,6 +117,10 @@ public:
     void msiSaveAs_Click();
     void msiExit_Click();
     void msiAbout_Click();   // app/frmAbout.cpp
+    // Edit > Undo and Redo (app/EditHistory.cpp): commit what is being typed,
+    // then step back or forward; the page shows what changed.
+    void msiUndo_Click();
+    void msiRedo_Click();
     void lblMenuGroups_LinkClicked();
     void lblMenuProducts_LinkClicked();
 
@@ -150,6 +157,9 @@ protected:
 
 private:
     void buildMenuBar();
+    void buildEditMenu();
+    void showHistory();
+    void followChange(const DocumentChange& change);
     void buildPages();
     void connectWindow();
     void applyOuterMinimumSize();
@@ -178,6 +188,7 @@ private:
     Prompts* prompts_ = nullptr;
     PromptMessageSink messageSink_{ prompts_ };
     bool committing_ = false;       // a commit is showing its message
+    bool followingHistory_ = false; // an undo or a redo is being shown
     bool groupNameEntered_ = false; // see groupNamePending
 
 public:

@@ -57,7 +57,8 @@ void frmMain::setGroupsView()
     }
 
     // A count no list can show, read from a file, is taken as no user group.
-    document_.correctGroupCount();
+    if (!followingHistory_)
+        document_.correctGroupCount();
 
     dgvMenuGroups->clearRows();
     dgvMenuGroups->setRows(groups.groupCount);
@@ -224,7 +225,9 @@ void frmMain::setGroupOnOff(bool isEnabled)
     const int g = currentGroup + 1;
     if (g < 1 || g > document_.userGroupCount())
         return;
-    document_.setGroupEnabled(g, isEnabled);
+    // Showing an undo or a redo writes no flag back.
+    if (!followingHistory_)
+        document_.setGroupEnabled(g, isEnabled);
     drawGroupRowsBold();
 }
 

@@ -86,6 +86,8 @@ void frmMain::showLaneHolding(int row, int laneNumber)
 void frmMain::SaveData(int lanegroupIndex, int laneProductIndex, int laneIndex)
 {
     const int userGroups = document_.userGroupCount();
+    if (followingHistory_)
+        return;
     // A position outside the lane-group list names no row: nothing to store.
     if (lanegroupIndex < 0 || lanegroupIndex > userGroups || laneIndex < 1 || laneIndex > kLaneCount)
         return;

@@ -148,6 +148,9 @@ bool frmMain::readUserInput(QObject* paraObject)
 {
     const uint8_t temperatureScale = document_.temperatureScale();
 
+    // Showing an undo or a redo writes no flag back.
+    if ((paraObject == rbProductEnabled || paraObject == rbAIFEnabled) && followingHistory_)
+        return true;
     if (paraObject == rbProductEnabled) {
         // Disabled, the product leaves every user group.
         document_.setProductEnabled(currentProduct, rbProductEnabled->isChecked());

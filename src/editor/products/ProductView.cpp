@@ -51,7 +51,7 @@ void frmMain::loadSelectedProduct()
     // empty (a damaged startup file) there is no image 0 either: the picture
     // stays empty, and index 0 is left without a message, as there is nothing
     // left to correct.
-    if (document_.correctImageIndex(currentProduct))
+    if (!followingHistory_ && document_.correctImageIndex(currentProduct))
         prompts().notice(QStringLiteral("Image index is invalid"));
     const ProductImageList& images = document_.images();
     if (product.imageIndex < images.count())
