@@ -11,6 +11,7 @@
 
 #include <QCommandLineParser>
 
+#include <algorithm>
 #include <array>
 
 namespace CbrTool {
@@ -69,14 +70,23 @@ Details:
   replaced, pictures and all, once the new one is complete; any other folder
   that is not empty is refused.)text";
 
-QString optionLine(const OptionSpec& entry)
+QString optionNames(const OptionSpec& entry)
 {
     QString names = entry.shortName ? QStringLiteral("-%1, ").arg(QLatin1String(entry.shortName)) : QStringLiteral("    ");
     names += QStringLiteral("--") + QLatin1String(entry.longName);
     if (entry.takesValue())
         names += QStringLiteral(" <%1>").arg(QLatin1String(entry.valueName));
+    return names;
+}
+
+QString optionLine(const OptionSpec& entry)
+{
+    // Every description starts in one column, past the longest names.
+    qsizetype width = 0;
+    for (const OptionSpec& other : optionTable())
+        width = std::max(width, optionNames(other).size());
     // The description in lines of at most 80 characters, beside the names.
-    QString text = QStringLiteral("  ") + names.leftJustified(22) + QStringLiteral("  ");
+    QString text = QStringLiteral("  ") + optionNames(entry).leftJustified(width) + QStringLiteral("  ");
     const qsizetype indent = text.size();
     qsizetype column = indent;
     for (const QString& word : QString::fromUtf8(entry.description).split(QLatin1Char(' '))) {
@@ -232,10 +242,6 @@ int runCommand(const QStringList& arguments)
     MenuFile_setStreamWait(options.waitSeconds * 1000); // the reader's and the writer's wait alike
     if ((command->needs & Output) && options.output.isEmpty())
         return usageError(QStringLiteral("%1: -o needs a file name").arg(name));
-    if (isUnreachable(options.output))
-        return problem(options.output, QStringLiteral("not written: the name is not UTF-8 text, and only a file that "
-                                                      "exists can be reached by such a name; give a new file a UTF-8 name"),
-                       UsageError);
     return command->run(files, options);
 }
 

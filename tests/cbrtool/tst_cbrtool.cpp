@@ -11,6 +11,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QProcess>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -946,7 +947,7 @@ void tst_CbrTool::diff_data()
 
     QTest::newRow("same") << MenuEdit([](TestMenu&) {}) << "";
     QTest::newRow("cook time") << MenuEdit([](TestMenu& m) { m.library->products[2].cookTime = 170; })
-                               << "product 3: cookTime: 165 (02:45) -> 170 (02:50)\n";
+                               << "product 3: cookTime: 165 s (02:45) -> 170 s (02:50)\n";
     QTest::newRow("enabled and cook temp") << MenuEdit([](TestMenu& m) {
         m.library->products[5].enabled = 0;
         m.library->products[5].cookTemp = 350;
@@ -1374,16 +1375,23 @@ void tst_CbrTool::unreadableAndUnwritableFiles()
     QCOMPARE(run.err, QStringLiteral("cbrtool: %1: not read: cannot be opened: Permission denied\n").arg(locked));
 
     // A folder the user may not write in: the menu is not written, and says so.
-    const QString out = dir_.filePath(QStringLiteral("not-mine.cbr"));
+    // Nobody may write in it, its owner included, so that it is closed to
+    // whoever runs the tool: nobody under root, or the ordinary user himself.
+    const QString readable = put(QStringLiteral("r.cbr"), defaultFile());
+    const QString closed = dir_.filePath(QStringLiteral("closed"));
+    QVERIFY(QDir().mkdir(closed));
+    QVERIFY(::chmod(QFile::encodeName(closed).constData(), 0555) == 0);
+    const auto reopen = qScopeGuard([&closed] { ::chmod(QFile::encodeName(closed).constData(), 0755); });
+    const QString out = closed + QStringLiteral("/not-mine.cbr");
     const Run write = cbrtool({QStringLiteral("default"), QStringLiteral("-o"), out}, asUser);
     QVERIFY2(write.exitCode == 1 || write.exitCode == 2, qPrintable(write.err));
     QVERIFY2(write.err.startsWith(QStringLiteral("cbrtool: %1: not written: ").arg(out)), qPrintable(write.err));
     QVERIFY(!QFile::exists(out));
-    const Run sheet = cbrtool({QStringLiteral("render"), put(QStringLiteral("r.cbr"), defaultFile()), QStringLiteral("-o"),
-                               dir_.filePath(QStringLiteral("sheet.png"))}, asUser);
+    const QString picture = closed + QStringLiteral("/sheet.png");
+    const Run sheet = cbrtool({QStringLiteral("render"), readable, QStringLiteral("-o"), picture}, asUser);
     QCOMPARE(sheet.exitCode, 2);
-    QVERIFY2(sheet.err.startsWith(QStringLiteral("cbrtool: %1: not written: ").arg(dir_.filePath("sheet.png"))),
-             qPrintable(sheet.err));
+    QVERIFY2(sheet.err.startsWith(QStringLiteral("cbrtool: %1: not written: ").arg(picture)), qPrintable(sheet.err));
+    QVERIFY(!QFile::exists(picture));
 }
 
 QTEST_GUILESS_MAIN(tst_CbrTool)

@@ -220,7 +220,7 @@ void tst_CbrToolNames::importTakesTheTranslation_data()
     Rows sorted{rows.front()};
     for (qsizetype r = rows.size() - 1; r >= 1; --r)
         sorted.append(rows[r]);
-    for (const QString& column : {"Swedish", "Enabled", "Portuguese"}) {
+    for (const QString& column : QStringList{"Swedish", "Enabled", "Portuguese"}) {
         const qsizetype at = sorted.front().indexOf(column);
         for (QStringList& row : sorted)
             row.removeAt(at);

@@ -1,7 +1,7 @@
 // diff: the differences between two menus, field by field.
 #include "CbrTool.h"
 #include "Console.h"
-#include "MenuDiff.h"
+#include "compare/MenuDiff.h"
 #include "MenuIO.h"
 
 #include <QJsonArray>

@@ -1,7 +1,7 @@
 // export: a menu file as FOLDER/menu.json and FOLDER/images/NN.png.
 #include "CbrTool.h"
 #include "Console.h"
-#include "MenuExport.h"
+#include "exchange/MenuExport.h"
 #include "MenuIO.h"
 #include "menufile/MenuFileMap.h"
 #include "menufile/MenuInput.h"

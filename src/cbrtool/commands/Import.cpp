@@ -1,8 +1,8 @@
 // import: a menu file made from what export wrote, after a person's edits.
 #include "CbrTool.h"
 #include "Console.h"
-#include "ImportChecks.h"
-#include "MenuExport.h"
+#include "exchange/ImportChecks.h"
+#include "exchange/MenuExport.h"
 #include "MenuIO.h"
 
 #include <algorithm>

@@ -2,7 +2,7 @@
 #include "CbrTool.h"
 #include "Console.h"
 #include "MenuIO.h"
-#include "MenuReport.h"
+#include "report/MenuReport.h"
 
 #include <QJsonDocument>
 

@@ -2,7 +2,7 @@
 #include "CbrTool.h"
 #include "Console.h"
 #include "MenuIO.h"
-#include "MenuLint.h"
+#include "lint/MenuLint.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>

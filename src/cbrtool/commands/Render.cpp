@@ -1,6 +1,6 @@
 // render: a printable contact sheet of a menu, as PNG.
 #include "CbrTool.h"
-#include "ContactSheet.h"
+#include "report/ContactSheet.h"
 #include "Console.h"
 #include "MenuIO.h"
 

@@ -1,6 +1,8 @@
 // The rules of a product's values and names.
 #include "menu/ProductRules.h"
 
+#include "menu/ProductFields.h"
+
 #include "text/NameText.h"
 #include "text/TimeValues.h"
 #include "text/ZornCharSet.h"
@@ -64,18 +66,7 @@ QStringList linesOf(const QString& storedName)
 
 QString ProductRules_fieldName(ProductField field)
 {
-    switch (field) {
-    case ProductField::Name: return QStringLiteral("name");
-    case ProductField::CookTemp: return QStringLiteral("cookTemp");
-    case ProductField::CookTime: return QStringLiteral("cookTime");
-    case ProductField::CookFlex: return QStringLiteral("cookFlex");
-    case ProductField::InstantOnTime: return QStringLiteral("instantOnTime");
-    case ProductField::FilterCount: return QStringLiteral("filterCount");
-    case ProductField::HoldTime: return QStringLiteral("holdTime");
-    case ProductField::ShakeTime1: return QStringLiteral("shakeTime1");
-    case ProductField::ShakeTime2: return QStringLiteral("shakeTime2");
-    }
-    return QString();
+    return ProductFields_row(field).name();
 }
 
 Refusal ProductRules_checkCookFlex(uint32_t value)
@@ -143,50 +134,20 @@ Refusal ProductRules_checkInstantOnTime(uint32_t seconds)
 
 Refusal ProductRules_checkValue(ProductField field, uint32_t value, const Product& product, uint8_t temperatureScale)
 {
-    switch (field) {
-    case ProductField::CookTemp: return ProductRules_checkCookTemp(value, temperatureScale);
-    case ProductField::CookTime: return ProductRules_checkCookTime(value, product);
-    case ProductField::CookFlex: return ProductRules_checkCookFlex(value);
-    case ProductField::InstantOnTime: return ProductRules_checkInstantOnTime(value);
-    case ProductField::FilterCount: return ProductRules_checkFilterCount(value);
-    case ProductField::HoldTime: return ProductRules_checkHoldTime(value);
-    case ProductField::ShakeTime1: return ProductRules_checkShakeTime1(value, product);
-    case ProductField::ShakeTime2: return ProductRules_checkShakeTime2(value, product);
-    case ProductField::Name: break;
-    }
-    return std::nullopt;
+    const ProductFieldRow& row = ProductFields_row(field);
+    return row.check ? row.check(value, product, temperatureScale) : std::nullopt;
 }
 
 uint32_t ProductRules_valueOf(ProductField field, const Product& product)
 {
-    switch (field) {
-    case ProductField::CookTemp: return product.cookTemp;
-    case ProductField::CookTime: return product.cookTime;
-    case ProductField::CookFlex: return product.cookFlex;
-    case ProductField::InstantOnTime: return product.instantOnTime;
-    case ProductField::FilterCount: return product.filterCount;
-    case ProductField::HoldTime: return product.holdTime;
-    case ProductField::ShakeTime1: return product.shakeTime1;
-    case ProductField::ShakeTime2: return product.shakeTime2;
-    case ProductField::Name: break;
-    }
-    return 0;
+    const ProductFieldRow& row = ProductFields_row(field);
+    return row.read ? row.read(product) : 0;
 }
 
 void ProductRules_storeValue(ProductField field, uint32_t value, Product& product)
 {
-    // Accepted values fit their fields: the largest is a shake below a 16-bit cook time.
-    switch (field) {
-    case ProductField::CookTemp: product.cookTemp = uint16_t(value); break;
-    case ProductField::CookTime: product.cookTime = uint16_t(value); break;
-    case ProductField::CookFlex: product.cookFlex = uint8_t(value); break;
-    case ProductField::InstantOnTime: product.instantOnTime = uint16_t(value); break;
-    case ProductField::FilterCount: product.filterCount = uint8_t(value); break;
-    case ProductField::HoldTime: product.holdTime = uint16_t(value); break;
-    case ProductField::ShakeTime1: product.shakeTime1 = uint16_t(value); break;
-    case ProductField::ShakeTime2: product.shakeTime2 = uint16_t(value); break;
-    case ProductField::Name: break;
-    }
+    if (const ProductFieldRow& row = ProductFields_row(field); row.write)
+        row.write(product, value);
 }
 
 int ProductRules_nameLineLimit(int language)

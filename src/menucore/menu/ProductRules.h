@@ -11,8 +11,9 @@
 #include <optional>
 #include <span>
 
-// The values of a product that the products page edits, in the order the
-// product view shows them.
+// The fields of a product: first the names and the values the products page
+// edits, then the record members it sets by other means. Their captions,
+// kinds, editors and checks are in one table, menu/ProductFields.h.
 enum class ProductField {
     Name,
     CookTemp,
@@ -23,6 +24,13 @@ enum class ProductField {
     HoldTime,
     ShakeTime1,
     ShakeTime2,
+    Enabled,
+    AifEnabled,
+    GroupMask,
+    ImageIndex,
+    ProductIndex,
+    Reserved1,
+    Reserved2,
 };
 
 // The record's own name of a field: "name", "cookTemp", "cookTime", ...
@@ -67,13 +75,14 @@ Refusal ProductRules_checkShakeTime2(uint32_t seconds, const Product& product);
 Refusal ProductRules_checkInstantOnTime(uint32_t seconds);
 
 // The check of field for a new value, against the other values of product.
-// field must not be ProductField::Name.
+// Fields without a rule of their own (the names, groupMask, imageIndex,
+// productIndex, the reserved bytes) accept any value here.
 Refusal ProductRules_checkValue(ProductField field, uint32_t value, const Product& product,
                                 uint8_t temperatureScale);
 
-// The value product holds in field (not Name).
+// The value product holds in field (0 for Name).
 uint32_t ProductRules_valueOf(ProductField field, const Product& product);
-// Stores an accepted value into field (not Name); nothing else changes.
+// Stores an accepted value into field (nothing for Name); nothing else changes.
 void ProductRules_storeValue(ProductField field, uint32_t value, Product& product);
 
 // The "Product Enabled" and "AIF Enabled" flags: their radio buttons store 1

@@ -12,6 +12,13 @@
 #include <QTemporaryDir>
 #include <QtEndian>
 
+#include <cstdio>
+// jpeglib.h needs size_t and FILE declared first.
+#include <jpeglib.h>
+#include <png.h>
+
+#include <vector>
+
 namespace PictureFiles {
 
 // A picture of width by height in one colour.
@@ -63,6 +70,111 @@ inline QByteArray progressiveJpeg(const QImage& image)
     writer.setProgressiveScanWrite(true);
     writer.setOptimizedWrite(true);
     return writer.write(image) ? bytes : QByteArray();
+}
+
+// How libjpeg is to code a JPEG: the ways the toolkit's writer does not offer.
+struct JpegCoding {
+    bool progressive = false;
+    bool arithmetic = false;
+    // Stored as CMYK the way the common encoders write it, inverted: every
+    // channel times the black one gives the colour. Each pixel is stored as
+    // its red, green and blue with black at 255 - blackLoss.
+    bool cmyk = false;
+    int blackLoss = 0;
+    int quality = 90;
+};
+
+// image coded by libjpeg itself as coding says.
+inline QByteArray libjpegEncoded(const QImage& source, const JpegCoding& coding)
+{
+    const QImage image = source.convertToFormat(QImage::Format_RGB888);
+    jpeg_compress_struct info {};
+    jpeg_error_mgr errors {};
+    info.err = jpeg_std_error(&errors);
+    jpeg_create_compress(&info);
+    unsigned char* out = nullptr;
+    unsigned long outSize = 0;
+    jpeg_mem_dest(&info, &out, &outSize);
+    info.image_width = JDIMENSION(image.width());
+    info.image_height = JDIMENSION(image.height());
+    info.input_components = coding.cmyk ? 4 : 3;
+    info.in_color_space = coding.cmyk ? JCS_CMYK : JCS_RGB;
+    jpeg_set_defaults(&info);
+    jpeg_set_quality(&info, coding.quality, TRUE);
+    info.arith_code = coding.arithmetic ? TRUE : FALSE;
+    if (coding.progressive)
+        jpeg_simple_progression(&info);
+    jpeg_start_compress(&info, TRUE);
+    std::vector<JSAMPLE> row(size_t(image.width()) * 4);
+    while (info.next_scanline < info.image_height) {
+        const uchar* in = image.constScanLine(int(info.next_scanline));
+        if (coding.cmyk) {
+            for (int x = 0; x < image.width(); ++x) {
+                row[size_t(x) * 4 + 0] = in[x * 3 + 0];
+                row[size_t(x) * 4 + 1] = in[x * 3 + 1];
+                row[size_t(x) * 4 + 2] = in[x * 3 + 2];
+                row[size_t(x) * 4 + 3] = JSAMPLE(255 - coding.blackLoss);
+            }
+        } else {
+            std::copy(in, in + image.width() * 3, row.begin());
+        }
+        JSAMPROW rows[1] = {row.data()};
+        jpeg_write_scanlines(&info, rows, 1);
+    }
+    jpeg_finish_compress(&info);
+    const QByteArray bytes(reinterpret_cast<const char*>(out), qsizetype(outSize));
+    jpeg_destroy_compress(&info);
+    std::free(out);
+    return bytes;
+}
+
+// How libpng is to code a PNG: the kinds the toolkit's writer does not make.
+struct PngCoding {
+    int colourType = PNG_COLOR_TYPE_RGB_ALPHA; // PNG_COLOR_TYPE_GRAY, _GRAY_ALPHA, _RGB, _RGB_ALPHA
+    bool sixteenBits = false;                  // each 8-bit value v stored as v * 257
+    bool interlaced = false;                   // Adam7
+};
+
+// image coded by libpng itself as coding says (grey from the green channel).
+inline QByteArray libpngEncoded(const QImage& source, const PngCoding& coding)
+{
+    const QImage image = source.convertToFormat(QImage::Format_RGBA8888);
+    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+    png_infop info = png_create_info_struct(png);
+    QByteArray bytes;
+    png_set_write_fn(
+        png, &bytes,
+        [](png_structp p, png_bytep data, png_size_t length) {
+            static_cast<QByteArray*>(png_get_io_ptr(p))->append(reinterpret_cast<const char*>(data),
+                                                                 qsizetype(length));
+        },
+        nullptr);
+    const bool grey = coding.colourType == PNG_COLOR_TYPE_GRAY || coding.colourType == PNG_COLOR_TYPE_GRAY_ALPHA;
+    const bool alpha = coding.colourType & PNG_COLOR_MASK_ALPHA;
+    const int channels = (grey ? 1 : 3) + (alpha ? 1 : 0);
+    png_set_IHDR(png, info, png_uint_32(image.width()), png_uint_32(image.height()), coding.sixteenBits ? 16 : 8,
+                 coding.colourType, coding.interlaced ? PNG_INTERLACE_ADAM7 : PNG_INTERLACE_NONE,
+                 PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+    png_write_info(png, info);
+    const int bytesPerValue = coding.sixteenBits ? 2 : 1;
+    std::vector<png_byte> pixels(size_t(image.width()) * image.height() * channels * bytesPerValue);
+    std::vector<png_bytep> rows(size_t(image.height()));
+    for (int y = 0; y < image.height(); ++y) {
+        const uchar* in = image.constScanLine(y);
+        png_bytep out = pixels.data() + size_t(y) * image.width() * channels * bytesPerValue;
+        rows[size_t(y)] = out;
+        for (int x = 0; x < image.width(); ++x, in += 4) {
+            const uchar values[4] = {grey ? in[1] : in[0], grey ? in[3] : in[1], in[2], in[3]};
+            for (int c = 0; c < channels; ++c) {
+                for (int b = 0; b < bytesPerValue; ++b)
+                    *out++ = values[c];
+            }
+        }
+    }
+    png_write_image(png, rows.data());
+    png_write_end(png, nullptr);
+    png_destroy_write_struct(&png, &info);
+    return bytes;
 }
 
 // A GIF of one frame: an image of at most 256 colours (opaque), coded with
@@ -186,17 +298,35 @@ inline QByteArray progressiveClaiming(int width, int height)
     return bytes;
 }
 
+// The progressive JPEG bytes with one of its scans repeated until it has
+// scans scans in all: every one a pass over the whole picture. The scan
+// repeated is the last one, or with firstScan the first (of DC coefficients).
+inline QByteArray withScans(const QByteArray& bytes, int scans, bool firstScan = false)
+{
+    const qsizetype end = bytes.lastIndexOf(QByteArrayView("\xFF\xD9", 2));
+    const qsizetype present = bytes.count(QByteArrayView("\xFF\xDA", 2));
+    if (end < 0 || present > scans)
+        return {};
+    qsizetype from = bytes.lastIndexOf(QByteArrayView("\xFF\xDA", 2), end);
+    qsizetype to = end;
+    if (firstScan) {
+        from = bytes.indexOf(QByteArrayView("\xFF\xDA", 2));
+        to = bytes.indexOf(QByteArrayView("\xFF\xDA", 2), from + 2);
+        // The tables a later scan needs may lie between the two.
+        const qsizetype tables = bytes.indexOf(QByteArrayView("\xFF\xC4", 2), from + 2);
+        if (tables >= 0 && tables < to)
+            to = tables;
+    }
+    if (from < 0 || to <= from)
+        return {};
+    return bytes.left(to) + bytes.mid(from, to - from).repeated(scans - present) + bytes.mid(to);
+}
+
 // A progressive JPEG whose last scan is repeated until it has scans scans in
 // all: every one a pass over the whole picture.
 inline QByteArray jpegWithScans(int scans)
 {
-    const QByteArray bytes = progressiveJpeg(plain(640, 480, Qt::blue));
-    const qsizetype end = bytes.lastIndexOf(QByteArrayView("\xFF\xD9", 2));
-    const qsizetype last = bytes.lastIndexOf(QByteArrayView("\xFF\xDA", 2), end);
-    const qsizetype present = bytes.count(QByteArrayView("\xFF\xDA", 2));
-    if (end < 0 || last < 0 || present > scans)
-        return {};
-    return bytes.left(end) + bytes.mid(last, end - last).repeated(scans - present) + bytes.mid(end);
+    return withScans(progressiveJpeg(plain(640, 480, Qt::blue)), scans);
 }
 
 // A BMP of length bytes whose header claims width by height.

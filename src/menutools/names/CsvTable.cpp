@@ -1,9 +1,8 @@
 // A table of text cells as CSV, both ways.
-#include "CsvTable.h"
+#include "names/CsvTable.h"
 
 #include <QStringDecoder>
 
-namespace CbrTool {
 namespace {
 
 bool needsQuotes(const QString& cell)
@@ -116,4 +115,3 @@ bool CsvTable_read(QByteArrayView bytes, CsvRows& rows, QString& why)
     return true;
 }
 
-} // namespace CbrTool

@@ -1,7 +1,8 @@
 // The differences between two menus: every field listed with both values.
-#include "MenuDiff.h"
+#include "compare/MenuDiff.h"
 
 #include "images/ProductImageList.h"
+#include "menu/ProductFields.h"
 #include "text/NameText.h"
 #include "text/TimeValues.h"
 
@@ -27,11 +28,6 @@ QString quoted(const QString& text)
     return QLatin1Char('"') + shown + QLatin1Char('"');
 }
 
-QString time(uint16_t seconds)
-{
-    return QStringLiteral("%1 (%2)").arg(seconds).arg(Utility_getTimeString1(seconds));
-}
-
 // Every field of a menu, in a fixed order, as text.
 QList<Entry> entriesOf(MenuDocument menu)
 {
@@ -50,21 +46,9 @@ QList<Entry> entriesOf(MenuDocument menu)
         for (int language = 0; language < kLanguageCount; ++language)
             add(what, QStringLiteral("name (%1)").arg(QLatin1String(kMenuLanguageNames[language])),
                 quoted(Utility_convertUtf8ToUnicode(p.name[language])));
-        add(what, QStringLiteral("enabled"), QString::number(p.enabled));
-        add(what, QStringLiteral("aifEnabled"), QString::number(p.aifEnabled));
-        add(what, QStringLiteral("cookTemp"), QString::number(p.cookTemp));
-        add(what, QStringLiteral("cookTime"), time(p.cookTime));
-        add(what, QStringLiteral("holdTime"), time(p.holdTime));
-        add(what, QStringLiteral("shakeTime1"), time(p.shakeTime1));
-        add(what, QStringLiteral("shakeTime2"), time(p.shakeTime2));
-        add(what, QStringLiteral("instantOnTime"), time(p.instantOnTime));
-        add(what, QStringLiteral("cookFlex"), QString::number(p.cookFlex));
-        add(what, QStringLiteral("filterCount"), QString::number(p.filterCount));
-        add(what, QStringLiteral("groupMask"), QStringLiteral("0x%1").arg(p.groupMask, 2, 16, QLatin1Char('0')));
-        add(what, QStringLiteral("imageIndex"), QString::number(p.imageIndex));
-        add(what, QStringLiteral("productIndex"), QString::number(p.productIndex));
-        add(what, QStringLiteral("reserved1"), QString::number(p.reserved1));
-        add(what, QStringLiteral("reserved2"), QString::number(p.reserved2));
+        for (const ProductFieldRow& row : ProductFields_all())
+            if (row.isValue())
+                add(what, row.name(), ProductFields_valueText(row, row.read(p)));
         add(what, QStringLiteral("reserved3"), hexOf(p.reserved3, sizeof p.reserved3));
         // Bytes after a name's NUL carry no meaning, but they are in the file.
         add(what, QStringLiteral("name bytes"), hexOf(p.name, sizeof p.name));

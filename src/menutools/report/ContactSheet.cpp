@@ -1,7 +1,8 @@
 // Drawing the contact sheet of a menu.
-#include "ContactSheet.h"
+#include "report/ContactSheet.h"
 
 #include "images/ProductImageList.h"
+#include "menu/ProductFields.h"
 #include "text/NameText.h"
 #include "text/TimeValues.h"
 
@@ -26,7 +27,7 @@ QFont font(int pixels, bool bold = false)
 }
 
 void drawTile(QPainter& painter, const QRect& tile, const Product& product, int slot, const ProductImageList& images,
-              int language, const QString& unit)
+              int language, uint8_t temperatureScale)
 {
     const bool enabled = product.enabled != 0;
     painter.setPen(QColor(enabled ? 0x40 : 0xB0, enabled ? 0x40 : 0xB0, enabled ? 0x40 : 0xB0));
@@ -58,17 +59,23 @@ void drawTile(QPainter& painter, const QRect& tile, const Product& product, int 
                      Qt::AlignHCenter | Qt::AlignTop | Qt::TextWordWrap, name);
 
     painter.setFont(font(11));
-    const QStringList values = {
-        QStringLiteral("Cook Temp: %1 %2   Sensitivity: %3").arg(product.cookTemp).arg(unit).arg(product.cookFlex),
-        QStringLiteral("Cook Time: %1   HoldTime: %2")
-            .arg(Utility_getTimeString1(product.cookTime), Utility_getTimeString1(product.holdTime)),
-        QStringLiteral("Shake 1: %1   Shake 2: %2")
-            .arg(Utility_getTimeString1(product.shakeTime1), Utility_getTimeString1(product.shakeTime2)),
-        QStringLiteral("Instant On: %1   Filter Count: %2")
-            .arg(Utility_getTimeString1(product.instantOnTime))
-            .arg(product.filterCount),
-        QStringLiteral("AIF %1   Image: %2").arg(product.aifEnabled ? "Enabled" : "Disabled").arg(product.imageIndex),
-    };
+    // The page's values under their captions, two to a line; whether the
+    // product is enabled is the tile's title.
+    QStringList values;
+    int shown = 0;
+    for (const ProductFieldRow& row : ProductFields_all()) {
+        if (!row.isValue() || row.caption.isEmpty() || row.field == ProductField::Enabled
+            || row.kind == ProductValueKind::Bits)
+            continue;
+        const uint32_t value = row.read(product);
+        const QString text = row.kind == ProductValueKind::Flag ? (value ? QStringLiteral("yes") : QStringLiteral("no"))
+                                                                : ProductFields_shownText(row, value, temperatureScale);
+        const QString item = row.caption + QStringLiteral(": ") + text;
+        if (shown++ % 2 == 0)
+            values.append(item);
+        else
+            values.last() += QStringLiteral("   ") + item;
+    }
     int y = picture.bottom() + 40;
     for (const QString& line : values) {
         painter.drawText(QRect(tile.left() + 6, y, tile.width() - 12, 15), Qt::AlignHCenter | Qt::AlignVCenter, line);
@@ -109,7 +116,8 @@ QImage ContactSheet_render(MenuDocument menu, int language)
     for (int slot = 0; slot < kProductCount; ++slot) {
         const QRect tile(kMargin + (slot % kColumns) * kTileWidth, kMargin + kTitleHeight + (slot / kColumns) * kTileHeight,
                          kTileWidth - 8, kTileHeight - 8);
-        drawTile(painter, tile, library.products[slot], slot, menu.images, language, unit);
+        drawTile(painter, tile, library.products[slot], slot, menu.images, language,
+                 library.configuration.temperatureScale);
     }
 
     // Groups: name, flag and members.

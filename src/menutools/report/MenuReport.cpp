@@ -1,14 +1,14 @@
 // What a menu document holds after a read, as JSON and as readable text.
-#include "MenuReport.h"
-
-#include "Console.h"
+#include "report/MenuReport.h"
 
 #include "images/ProductImageList.h"
+#include "menu/ProductFields.h"
 #include "text/NameText.h"
 #include "text/TimeValues.h"
 
 #include <QJsonArray>
 #include <QJsonValue>
+#include <QRegularExpression>
 #include <QTextStream>
 
 namespace {
@@ -32,23 +32,11 @@ QJsonObject productJson(const Product& product, int slot)
     QJsonArray names;
     for (const auto& name : product.name)
         names.append(Utility_convertUtf8ToUnicode(name));
-    return {
-        {"number", slot + 1},
-        {"productIndex", product.productIndex},
-        {"holdTime", product.holdTime},
-        {"cookTime", product.cookTime},
-        {"cookTemp", product.cookTemp},
-        {"cookFlex", product.cookFlex},
-        {"shakeTime1", product.shakeTime1},
-        {"shakeTime2", product.shakeTime2},
-        {"groupMask", product.groupMask},
-        {"imageIndex", product.imageIndex},
-        {"enabled", product.enabled},
-        {"aifEnabled", product.aifEnabled},
-        {"instantOnTime", product.instantOnTime},
-        {"filterCount", product.filterCount},
-        {"names", names},
-    };
+    QJsonObject json{{"number", slot + 1}, {"names", names}};
+    for (const ProductFieldRow& row : ProductFields_all())
+        if (row.isValue())
+            json.insert(row.key, qint64(row.read(product)));
+    return json;
 }
 
 QJsonObject groupsJson(const ProductGroups_Tag& groups)
@@ -86,11 +74,6 @@ QString quoted(const QString& name)
     return QLatin1Char('"') + text + QLatin1Char('"');
 }
 
-QString seconds(uint16_t value)
-{
-    return QStringLiteral("%1 s (%2)").arg(value).arg(Utility_getTimeString(value));
-}
-
 // Only the languages that have a name, one per line; "no names" when none has.
 template <typename NameOf>
 void writeNames(QTextStream& out, NameOf nameOf, const char* indent)
@@ -109,6 +92,15 @@ void writeNames(QTextStream& out, NameOf nameOf, const char* indent)
 
 } // namespace
 
+QString MenuReport_readerMessageText(const QString& message)
+{
+    static const QRegularExpression image(QStringLiteral("^File read failed\\. Image# (\\d+) "));
+    const QRegularExpressionMatch match = image.match(message);
+    if (!match.hasMatch())
+        return message;
+    return message + QStringLiteral(" (image %1)").arg(match.captured(1).toInt() - 1);
+}
+
 QJsonObject MenuReport_json(const ReadOutcome& outcome, MenuDocument document)
 {
     const ProductLibrary& library = document.library;
@@ -125,7 +117,7 @@ QJsonObject MenuReport_json(const ReadOutcome& outcome, MenuDocument document)
         // Why it was not read, also where the reader itself said nothing.
         {"reason", outcome.read ? QJsonValue(QJsonValue::Null)
                                 : QJsonValue(outcome.messages.isEmpty() ? outcome.silentReason
-                                                                        : CbrTool::readerMessageText(outcome.messages.first()))},
+                                                                        : MenuReport_readerMessageText(outcome.messages.first()))},
         {"revision", revisionJson(outcome.revision)},
         {"configuration", QJsonObject{{"imageCount", configuration.imageCount},
                                       {"controllerSettings", settingsHex(configuration)},
@@ -161,14 +153,19 @@ QString MenuReport_text(const ReadOutcome& outcome, MenuDocument document)
 
     for (int slot = 0; slot < kProductCount; ++slot) {
         const Product& p = library.products[slot];
-        out << "product " << slot + 1 << ": " << (p.enabled ? "enabled" : "disabled") << ", AIF "
-            << (p.aifEnabled ? "enabled" : "disabled") << ", imageIndex " << p.imageIndex << ", groupMask 0x"
-            << QString::number(p.groupMask, 16).rightJustified(2, QLatin1Char('0')) << ", productIndex "
-            << p.productIndex << '\n';
-        out << "    cookTemp " << p.cookTemp << ' ' << scale << ", cookTime " << seconds(p.cookTime)
-            << ", holdTime " << seconds(p.holdTime) << ", cookFlex " << p.cookFlex << '\n';
-        out << "    shakeTime1 " << seconds(p.shakeTime1) << ", shakeTime2 " << seconds(p.shakeTime2)
-            << ", instantOnTime " << seconds(p.instantOnTime) << ", filterCount " << p.filterCount << '\n';
+        out << "product " << slot + 1 << ':';
+        // The values in the products page's order, four to a line.
+        int shown = 0;
+        for (const ProductFieldRow& row : ProductFields_all()) {
+            if (!row.isValue())
+                continue;
+            out << (shown % 4 == 0 ? "\n    " : ", ") << row.key << ' '
+                << ProductFields_valueText(row, row.read(p));
+            if (row.kind == ProductValueKind::Temperature)
+                out << ' ' << scale;
+            ++shown;
+        }
+        out << '\n';
         writeNames(out, [&](int language) { return Utility_convertUtf8ToUnicode(p.name[language]); }, "    ");
     }
 

@@ -1,8 +1,10 @@
 // Import of a menu back from the JSON and pictures that export wrote.
-#include "MenuExport.h"
+#include "exchange/MenuExport.h"
 
+#include "menu/ProductFields.h"
 #include "menufile/MenuFile.h"
 #include "text/NameText.h"
+#include "images/PictureImport.h"
 #include "images/Pixels.h"
 
 #include <QDir>
@@ -43,6 +45,22 @@ public:
         }
         const T stored = T(n);
         std::memcpy(field, &stored, sizeof stored);
+    }
+
+    // A value of the product field of row, into product.
+    void productValue(const QJsonObject& object, const ProductFieldRow& row, Product& product, const QString& where)
+    {
+        const QByteArray key = row.key.toString().toLatin1();
+        uint32_t value = 0;
+        const qsizetype before = problems_.size();
+        if (row.isTime())
+            time(object, key.constData(), &value, where);
+        else if (row.storedMax <= 0xFF)
+            number<uint8_t>(object, key.constData(), &value, where);
+        else
+            number<uint16_t>(object, key.constData(), &value, where);
+        if (problems_.size() == before)
+            row.write(product, value);
     }
 
     // A time as seconds, or as "mm:ss" text: either may be left out, and when
@@ -160,17 +178,29 @@ bool isFalse(const QJsonObject& object, const char* key)
 
 // A key that the object's kind does not have: misspelt, or meant for another
 // place. Left unread, it would be dropped without a word.
-void checkKeys(const QJsonObject& object, std::initializer_list<const char*> known, const QString& where,
-               QStringList& problems)
+void checkKeys(const QJsonObject& object, const QStringList& known, const QString& where, QStringList& problems)
 {
     for (auto it = object.begin(); it != object.end(); ++it) {
-        bool isKnown = false;
-        for (const char* key : known)
-            isKnown = isKnown || it.key() == QLatin1String(key);
-        if (!isKnown)
+        if (!known.contains(it.key()))
             problems.append(QStringLiteral("%1: \"%2\" is not a key of %3; misspelt?")
                                 .arg(where, it.key(), where.section(QLatin1Char(' '), 0, 0)));
     }
+}
+
+// The keys of a product in menu.json: its number, names and reserved bytes,
+// and every value of the table of product fields, times also as text.
+QStringList productKeys()
+{
+    QStringList keys{QStringLiteral("number"), QStringLiteral("names"), QStringLiteral("nameBytes"),
+                     QStringLiteral("inFile"), QStringLiteral("reserved3")};
+    for (const ProductFieldRow& row : ProductFields_all()) {
+        if (!row.isValue())
+            continue;
+        keys.append(row.name());
+        if (row.isTime())
+            keys.append(row.name() + QLatin1String("Text"));
+    }
+    return keys;
 }
 
 // A part of menu.json that is not there, or not of its kind, is reported once
@@ -323,28 +353,12 @@ std::unique_ptr<RawMenu> MenuImport_read(const QString& folder, bool raw, QStrin
         const QJsonObject object = products.at(slot).toObject();
         const QString where = QStringLiteral("product %1").arg(slot + 1);
         Product& p = menu->products[slot];
-        checkKeys(object, {"number", "productIndex", "enabled", "aifEnabled", "cookTemp", "cookFlex", "filterCount",
-                           "groupMask", "imageIndex", "reserved1", "reserved2", "reserved3", "names", "nameBytes",
-                           "inFile", "holdTime", "holdTimeText", "cookTime", "cookTimeText", "shakeTime1",
-                           "shakeTime1Text", "shakeTime2", "shakeTime2Text", "instantOnTime", "instantOnTimeText"},
-                  where, problems);
+        checkKeys(object, productKeys(), where, problems);
         menu->productInFile[slot] = !isFalse(object, "inFile");
-        READ_NUMBER(fields, object, "productIndex", p.productIndex, where);
-        READ_NUMBER(fields, object, "enabled", p.enabled, where);
-        READ_NUMBER(fields, object, "aifEnabled", p.aifEnabled, where);
-        READ_NUMBER(fields, object, "cookTemp", p.cookTemp, where);
-        READ_NUMBER(fields, object, "cookFlex", p.cookFlex, where);
-        READ_NUMBER(fields, object, "filterCount", p.filterCount, where);
-        READ_NUMBER(fields, object, "groupMask", p.groupMask, where);
-        READ_NUMBER(fields, object, "imageIndex", p.imageIndex, where);
-        READ_NUMBER(fields, object, "reserved1", p.reserved1, where);
-        READ_NUMBER(fields, object, "reserved2", p.reserved2, where);
+        for (const ProductFieldRow& row : ProductFields_all())
+            if (row.isValue())
+                fields.productValue(object, row, p, where);
         fields.bytes(object, "reserved3", p.reserved3, sizeof p.reserved3, where);
-        fields.time(object, "holdTime", &(p.holdTime), where);
-        fields.time(object, "cookTime", &(p.cookTime), where);
-        fields.time(object, "shakeTime1", &(p.shakeTime1), where);
-        fields.time(object, "shakeTime2", &(p.shakeTime2), where);
-        fields.time(object, "instantOnTime", &(p.instantOnTime), where);
         fields.names(object, p.name, 1, where);
     }
 
@@ -377,19 +391,21 @@ std::unique_ptr<RawMenu> MenuImport_read(const QString& folder, bool raw, QStrin
         const QString pictureName = object.value("file").toString(MenuExport_pictureName(j));
         QString why;
         const QByteArray bytes = pictureBytes(folder, pictureName, why);
-        const QImage picture = why.isEmpty() ? QImage::fromData(bytes) : QImage();
+        // The size is read from the header: a picture of another size is not decoded.
+        const SizedPicture picture =
+            why.isEmpty() ? Utility_readPictureOfSize(bytes, QSize(kIconSide, kIconSide)) : SizedPicture();
         if (!why.isEmpty()) {
             problems.append(QStringLiteral("%1: file: %2 %3").arg(where, pictureName, why));
-        } else if (picture.isNull()) {
-            problems.append(QStringLiteral("%1: file: %2 is not a picture that can be read").arg(where, pictureName));
-        } else if (picture.size() != QSize(kIconSide, kIconSide)) {
+        } else if (picture.declared.isValid() && picture.declared != QSize(kIconSide, kIconSide)) {
             problems.append(QStringLiteral("%1: file: %2 is %3x%4 pixels, not %5x%5")
                                 .arg(where, pictureName)
-                                .arg(picture.width())
-                                .arg(picture.height())
+                                .arg(picture.declared.width())
+                                .arg(picture.declared.height())
                                 .arg(kIconSide));
+        } else if (picture.image.isNull()) {
+            problems.append(QStringLiteral("%1: file: %2 is not a picture that can be read").arg(where, pictureName));
         } else {
-            const QImage rgb = picture.convertToFormat(QImage::Format_RGB32);
+            const QImage rgb = picture.image.convertToFormat(QImage::Format_RGB32);
             for (int y = 0; y < kIconSide; ++y) {
                 const auto* row = reinterpret_cast<const QRgb*>(rgb.constScanLine(y));
                 for (int x = 0; x < kIconSide; ++x)

@@ -1,6 +1,7 @@
 // Export of a menu file to JSON and pictures.
-#include "MenuExport.h"
+#include "exchange/MenuExport.h"
 
+#include "menu/ProductFields.h"
 #include "menufile/MenuFile.h"
 #include "text/NameText.h"
 #include "text/TimeValues.h"
@@ -34,8 +35,6 @@ bool isCanonical(const char (&field)[N])
     return fits && std::memcmp(canonical.data(), field, N) == 0;
 }
 
-const char* const kTimeFields[] = {"holdTime", "cookTime", "shakeTime1", "shakeTime2", "instantOnTime"};
-
 QJsonObject productJson(const Product& p, int slot, bool inFile)
 {
     QJsonArray names;
@@ -47,23 +46,17 @@ QJsonObject productJson(const Product& p, int slot, bool inFile)
     }
     QJsonObject json{
         {"number", slot + 1},
-        {"productIndex", int(p.productIndex)},
-        {"enabled", int(p.enabled)},
-        {"aifEnabled", int(p.aifEnabled)},
-        {"cookTemp", int(p.cookTemp)},
-        {"cookFlex", int(p.cookFlex)},
-        {"filterCount", int(p.filterCount)},
-        {"groupMask", int(p.groupMask)},
-        {"imageIndex", int(p.imageIndex)},
-        {"reserved1", int(p.reserved1)},
-        {"reserved2", int(p.reserved2)},
         {"reserved3", hex(p.reserved3, sizeof p.reserved3)},
         {"names", names},
     };
-    const uint16_t times[] = {p.holdTime, p.cookTime, p.shakeTime1, p.shakeTime2, p.instantOnTime};
-    for (int n = 0; n < 5; ++n) {
-        json.insert(QLatin1String(kTimeFields[n]), times[n]);
-        json.insert(QLatin1String(kTimeFields[n]) + QLatin1String("Text"), Utility_getTimeString1(times[n]));
+    for (const ProductFieldRow& row : ProductFields_all()) {
+        if (!row.isValue())
+            continue;
+        const uint32_t value = row.read(p);
+        json.insert(row.key, qint64(value));
+        // Times also as minutes and seconds, the form import reads them in.
+        if (row.isTime())
+            json.insert(row.name() + QLatin1String("Text"), Utility_getTimeString1(uint16_t(value)));
     }
     if (!nameBytes.isEmpty())
         json.insert("nameBytes", nameBytes);

@@ -2,14 +2,12 @@
 // back into the menu by the editor's own name rules.
 #pragma once
 
-#include "CsvTable.h"
+#include "names/CsvTable.h"
 #include "menu/MenuRecords.h"
 
 #include <QStringList>
 
 #include <array>
-
-namespace CbrTool {
 
 // The menu's product records and its groups record in memory form (groupCount
 // counts the user groups only), as the names are read from and taken into.
@@ -41,4 +39,3 @@ CsvRows MenuNames_table(const MenuNames& menu);
 // unless there is none. changed counts the names that changed.
 QStringList MenuNames_take(const CsvRows& rows, MenuNames& menu, int& changed);
 
-} // namespace CbrTool

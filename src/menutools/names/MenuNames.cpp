@@ -1,5 +1,5 @@
 // The names of a menu as a table, and back, by the editor's name rules.
-#include "MenuNames.h"
+#include "names/MenuNames.h"
 
 #include "menu/GroupRules.h"
 #include "menu/ProductRules.h"
@@ -12,7 +12,6 @@
 #include <memory>
 #include <optional>
 
-namespace CbrTool {
 namespace {
 
 const QString kSlotHead = QStringLiteral("Slot");
@@ -242,4 +241,3 @@ QStringList MenuNames_take(const CsvRows& rows, MenuNames& menu, int& changed)
     return {};
 }
 
-} // namespace CbrTool

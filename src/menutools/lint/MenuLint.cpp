@@ -1,10 +1,11 @@
 // The warnings of lint, over the records as the editor reads them, by the
 // core's own rules and views of a menu.
-#include "MenuLint.h"
+#include "lint/MenuLint.h"
 
 #include "images/Pixels.h"
 #include "images/ProductImageList.h"
 #include "menu/GroupRules.h"
+#include "menu/ProductFields.h"
 #include "menu/ProductRules.h"
 #include "menu/ZornMenus.h"
 #include "text/NameText.h"
@@ -18,7 +19,6 @@
 #include <cstring>
 #include <functional>
 
-namespace CbrTool {
 namespace {
 
 const QString kAllRecipes = QStringLiteral("ALL RECIPE");
@@ -257,13 +257,10 @@ private:
                 if (languages.isEmpty())
                     continue;
                 QStringList differing;
-                for (ProductField field : {ProductField::CookTemp, ProductField::CookTime, ProductField::CookFlex,
-                                           ProductField::InstantOnTime, ProductField::FilterCount,
-                                           ProductField::HoldTime, ProductField::ShakeTime1, ProductField::ShakeTime2})
-                    if (ProductRules_valueOf(field, first) != ProductRules_valueOf(field, second))
-                        differing.append(ProductRules_fieldName(field));
-                if (first.aifEnabled != second.aifEnabled)
-                    differing.append(QStringLiteral("aifEnabled"));
+                // The recipe: every value with an editor's rule but the enabled flag.
+                for (const ProductFieldRow& row : ProductFields_all())
+                    if (row.check && row.field != ProductField::Enabled && row.read(first) != row.read(second))
+                        differing.append(row.name());
                 if (differing.isEmpty())
                     continue;
                 warn("same-name-different-values",
@@ -400,4 +397,3 @@ QList<LintWarning> MenuLint_warnings(MenuDocument menu)
     return Linter(menu).run();
 }
 
-} // namespace CbrTool

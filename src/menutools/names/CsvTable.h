@@ -8,8 +8,6 @@
 #include <QString>
 #include <QStringList>
 
-namespace CbrTool {
-
 using CsvRows = QList<QStringList>;
 
 // UTF-8 behind a byte order mark, cells separated by commas, each record ended
@@ -27,4 +25,3 @@ QByteArray CsvTable_write(const CsvRows& rows);
 // not CSV text: a zip archive (.xlsx, .ods) or not UTF-8.
 bool CsvTable_read(QByteArrayView bytes, CsvRows& rows, QString& why);
 
-} // namespace CbrTool

@@ -1,6 +1,6 @@
 // The editor's refusals, applied to an imported menu through the same rule
 // functions the editor calls.
-#include "ImportChecks.h"
+#include "exchange/ImportChecks.h"
 
 #include "menu/FreshDocument.h"
 #include "menu/GroupRules.h"

@@ -19,5 +19,10 @@ struct ReadOutcome {
     QString silentReason;   // why a read that failed without a message failed
 };
 
+// The reader's message as cbrtool shows it: the reader counts images from 1
+// ("Image# 6"); the number from 0, as a product's imageIndex counts them,
+// follows it: "(image 5)".
+QString MenuReport_readerMessageText(const QString& message);
+
 QJsonObject MenuReport_json(const ReadOutcome& outcome, MenuDocument document);
 QString MenuReport_text(const ReadOutcome& outcome, MenuDocument document);

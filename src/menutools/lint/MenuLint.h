@@ -8,8 +8,6 @@
 #include <QList>
 #include <QString>
 
-namespace CbrTool {
-
 struct LintWarning {
     QString kind;        // "no-picture", "missing-name", ... as the JSON names it
     QString message;     // "product 5 (FISH FILLET): enabled without a picture (image 0)"
@@ -27,4 +25,3 @@ inline constexpr int kLintRangeProducts = 4;
 // lanes, groups, names shared, values, pictures.
 QList<LintWarning> MenuLint_warnings(MenuDocument menu);
 
-} // namespace CbrTool
