@@ -9,6 +9,8 @@
 #include <QMainWindow>
 #include <QString>
 #include <memory>
+#include <optional>
+#include <utility>
 
 // ==== Forward declarations (add what the sections below need) ====
 class QLabel;
@@ -249,6 +251,11 @@ public:
     // Opened by the product list on a right click.
     QMenu* menuDeleteProduct = nullptr;
     QAction* deleteProductToolStripMenuItem = nullptr;
+
+    // Which value label shows which product field: the page's part of the
+    // fields table (products/ProductView.cpp).
+    QList<std::pair<ElidedLabel*, ProductField>> valueLabels() const;
+    std::optional<ProductField> fieldShownBy(const QObject* label) const;
 
     // Product list and view (products/ProductView.cpp).
     void loadProductNames();

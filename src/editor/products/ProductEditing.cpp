@@ -5,6 +5,7 @@
 #include "widgets/Labels.h"
 #include "widgets/ListControls.h"
 #include "widgets/PageCanvas.h"
+#include "menu/ProductFields.h"
 #include "menu/ProductRules.h"
 #include "widgets/CustomTextBox.h"
 #include "text/NameText.h"
@@ -26,53 +27,25 @@ namespace {
 
 constexpr int kNameColumn = 1;
 
-// The editors' upper ends: they bound what can be entered, the rules are narrower.
-constexpr int kCookTempEnd = 500;
-constexpr int kCountEnd = 100;
 // One past 23:59:59: no time field takes it.
 constexpr uint32_t kSecondsPerDay = 24 * 3600;
 
-// The field a value label shows, or none for anything else.
-std::optional<ProductField> fieldShownBy(const frmMain& w, const QObject* label)
-{
-    if (label == nullptr)
-        return std::nullopt;
-    const std::pair<const QObject*, ProductField> labels[] = {
-        { w.txtProductName, ProductField::Name },
-        { w.txtCookTemp, ProductField::CookTemp },
-        { w.txtCookTime, ProductField::CookTime },
-        { w.txtCookFlex, ProductField::CookFlex },
-        { w.txtInstantOn, ProductField::InstantOnTime },
-        { w.txtFilterCount, ProductField::FilterCount },
-        { w.txtHoldTime, ProductField::HoldTime },
-        { w.txtShakeTime1, ProductField::ShakeTime1 },
-        { w.txtShakeTime2, ProductField::ShakeTime2 },
-    };
-    for (const auto& [shownBy, field] : labels)
-        if (shownBy == label)
-            return field;
-    return std::nullopt;
-}
-
+// The number editor takes counts and the temperature; the time editor the rest.
 bool isNumberField(ProductField field)
 {
-    return field == ProductField::CookTemp || field == ProductField::CookFlex || field == ProductField::FilterCount;
+    const ProductValueKind kind = ProductFields_row(field).kind;
+    return kind == ProductValueKind::Number || kind == ProductValueKind::Temperature;
 }
 
 // Hold and instant-on times show in the short form (total minutes), the others in the long form.
 bool isShortFormTime(ProductField field)
 {
-    return field == ProductField::HoldTime || field == ProductField::InstantOnTime;
+    return ProductFields_row(field).kind == ProductValueKind::ShortTime;
 }
 
 QString listText(QString name)
 {
     return name.replace(QLatin1Char('\n'), QLatin1Char(' '));
-}
-
-QString degrees(uint8_t temperatureScale)
-{
-    return temperatureScale == 0 ? QStringLiteral("\u00B0C") : QStringLiteral("\u00B0F");
 }
 
 // The breaches the name editor undoes while the user types. A name typed in
@@ -96,7 +69,7 @@ bool clipboardTextPasses(const QString& text, int language)
 
 void frmMain::editUserInput(QObject* paraObject)
 {
-    const std::optional<ProductField> field = fieldShownBy(*this, paraObject);
+    const std::optional<ProductField> field = fieldShownBy(paraObject);
     if (!field)
         return;
     // Exactly one editor is ever open: the one open now commits first.
@@ -112,7 +85,8 @@ void frmMain::editUserInput(QObject* paraObject)
     } else if (isNumberField(*field)) {
         editor = nudDecimalInput;
         nudDecimalInputTarget = target;
-        nudDecimalInput->setRange(0, *field == ProductField::CookTemp ? kCookTempEnd : kCountEnd);
+        const ProductFieldRow& row = ProductFields_row(*field);
+        nudDecimalInput->setRange(int(row.editorLow), int(row.editorHigh));
         // A stored value above the end (read from a file) opens at the end;
         // leaving then checks that value like any other.
         nudDecimalInput->setValue(int(std::min<uint32_t>(ProductRules_valueOf(*field, product),
@@ -197,7 +171,7 @@ bool frmMain::readUserInput(QObject* paraObject)
     }
 
     if (paraObject == nudDecimalInput) {
-        const std::optional<ProductField> field = fieldShownBy(*this, target->owner);
+        const std::optional<ProductField> field = fieldShownBy(target->owner);
         if (!field || !isNumberField(*field))
             return true;
         // Typed text not yet taken counts, clamped to the editor's ends.
@@ -207,15 +181,12 @@ bool frmMain::readUserInput(QObject* paraObject)
             showRefusal(*refused);
             return false;
         }
-        QString text = QString::number(value);
-        if (*field == ProductField::CookTemp)
-            text += degrees(temperatureScale);
         if (target->product == currentProduct)
-            target->owner->setText(text);
+            target->owner->setText(ProductFields_shownText(ProductFields_row(*field), value, temperatureScale));
         return true;
     }
 
-    const std::optional<ProductField> field = fieldShownBy(*this, target->owner);
+    const std::optional<ProductField> field = fieldShownBy(target->owner);
     if (!field || *field == ProductField::Name || isNumberField(*field))
         return true;
     // A typed entry that makes no time (a minute of 75) is checked as a time
@@ -229,7 +200,7 @@ bool frmMain::readUserInput(QObject* paraObject)
         return false;
     }
     if (target->product == currentProduct)
-        target->owner->setText(isShortFormTime(*field) ? Utility_getTimeString1(*picked) : Utility_getTimeString(*picked));
+        target->owner->setText(ProductFields_shownText(ProductFields_row(*field), seconds, temperatureScale));
     return true;
 }
 

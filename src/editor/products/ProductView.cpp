@@ -7,7 +7,7 @@
 #include "widgets/PageCanvas.h"
 #include "widgets/CustomTextBox.h"
 #include "text/NameText.h"
-#include "text/TimeValues.h"
+#include "menu/ProductFields.h"
 
 #include <QMenu>
 #include <QPixmap>
@@ -24,12 +24,26 @@ QString listText(QString name)
     return name.replace(QLatin1Char('\n'), QLatin1Char(' '));
 }
 
-QString temperatureText(uint16_t value, uint8_t temperatureScale)
+} // namespace
+
+QList<std::pair<ElidedLabel*, ProductField>> frmMain::valueLabels() const
 {
-    return QString::number(value) + (temperatureScale == 0 ? QStringLiteral("\u00B0C") : QStringLiteral("\u00B0F"));
+    return {
+        { txtProductName, ProductField::Name },       { txtCookTemp, ProductField::CookTemp },
+        { txtCookTime, ProductField::CookTime },      { txtCookFlex, ProductField::CookFlex },
+        { txtInstantOn, ProductField::InstantOnTime }, { txtFilterCount, ProductField::FilterCount },
+        { txtHoldTime, ProductField::HoldTime },      { txtShakeTime1, ProductField::ShakeTime1 },
+        { txtShakeTime2, ProductField::ShakeTime2 },
+    };
 }
 
-} // namespace
+std::optional<ProductField> frmMain::fieldShownBy(const QObject* label) const
+{
+    for (const auto& [shownBy, field] : valueLabels())
+        if (label != nullptr && shownBy == label)
+            return field;
+    return std::nullopt;
+}
 
 void frmMain::loadProductNames()
 {
@@ -64,14 +78,12 @@ void frmMain::loadSelectedProduct()
     dgvMenuItems->setCellText(currentProduct, kNameColumn, listText(name));
     dgvMenuItems->setCellToolTip(currentProduct, kNameColumn, name);
 
-    txtCookTemp->setText(temperatureText(product.cookTemp, library.configuration.temperatureScale));
-    txtCookTime->setText(Utility_getTimeString(product.cookTime));
-    txtCookFlex->setText(QString::number(product.cookFlex));
-    txtInstantOn->setText(Utility_getTimeString1(product.instantOnTime));
-    txtFilterCount->setText(QString::number(product.filterCount));
-    txtHoldTime->setText(Utility_getTimeString1(product.holdTime));
-    txtShakeTime1->setText(Utility_getTimeString(product.shakeTime1));
-    txtShakeTime2->setText(Utility_getTimeString(product.shakeTime2));
+    // Every value in the form its field has.
+    for (const auto& [label, field] : valueLabels()) {
+        const ProductFieldRow& row = ProductFields_row(field);
+        if (row.isValue())
+            label->setText(ProductFields_shownText(row, row.read(product), library.configuration.temperatureScale));
+    }
 
     // A change of either pair runs its handler, which writes the flag back.
     (product.enabled != 0 ? rbProductEnabled : rbProductDisabled)->setChecked(true);

@@ -3,6 +3,7 @@
 
 #include "images/PictureImport.h"
 #include "menu/DocumentStep.h"
+#include "menu/ProductFields.h"
 #include "menu/GroupRules.h"
 #include "menu/SaveCorrections.h"
 #include "menu/ZornMenus.h"
@@ -218,30 +219,31 @@ void ZornDocument::completeLanes()
 
 QString ZornDocument::fieldCaption(ProductField field)
 {
-    switch (field) {
-    case ProductField::Name: return QStringLiteral("Name");
-    case ProductField::CookTemp: return QStringLiteral("Cook Temp");
-    case ProductField::CookTime: return QStringLiteral("Cook Time");
-    case ProductField::CookFlex: return QStringLiteral("Sensitivity");
-    case ProductField::InstantOnTime: return QStringLiteral("Instant On");
-    case ProductField::FilterCount: return QStringLiteral("Filter Count");
-    case ProductField::HoldTime: return QStringLiteral("Hold Time");
-    case ProductField::ShakeTime1: return QStringLiteral("Shake 1");
-    case ProductField::ShakeTime2: return QStringLiteral("Shake 2");
-    }
-    return QString();
+    const ProductFieldRow& row = ProductFields_row(field);
+    return row.caption.isEmpty() ? row.name() : QString(row.caption);
 }
 
 OperationResult ZornDocument::setProductValue(int slot, ProductField field, uint32_t value)
 {
     if (!validSlot(slot))
         return noProduct(slot);
-    if (field == ProductField::Name)
+    const ProductFieldRow& row = ProductFields_row(field);
+    if (!row.isValue())
         return notice(QStringLiteral("A name is set with its language."));
-    if (const Refusal refusal = ProductRules_checkValue(field, value, product(slot), temperatureScale()))
-        return warning(*refusal);
+    // The flags have rules of their own beyond their values.
+    if (field == ProductField::Enabled || field == ProductField::AifEnabled) {
+        if (value > 1)
+            return warning(QStringLiteral("Value is out of valid range! Valid range is from 0 to 1"));
+        return field == ProductField::Enabled ? setProductEnabled(slot, value == 1) : setAifEnabled(slot, value == 1);
+    }
+    if (row.check) {
+        if (const Refusal refusal = row.check(value, product(slot), temperatureScale()))
+            return warning(*refusal);
+    } else if (value > row.storedMax) {
+        return warning(QStringLiteral("Value is out of valid range! Valid range is from 0 to %1").arg(row.storedMax));
+    }
     change(productText(fieldCaption(field), slot), productFocus(slot),
-           [&](Records& r) { ProductRules_storeValue(field, value, r.library.products[slot]); });
+           [&](Records& r) { row.write(r.library.products[slot], value); });
     return std::nullopt;
 }
 

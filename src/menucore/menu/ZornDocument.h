@@ -118,7 +118,10 @@ public:
 
     // ---- Products ----
 
-    // A value other than the name, checked against the product's other values.
+    // A value other than the name (any row of the fields table), checked by
+    // its rule against the product's other values; a member without a rule
+    // takes what it can hold. Enabled and AIF go as setProductEnabled and
+    // setAifEnabled.
     OperationResult setProductValue(int slot, ProductField field, uint32_t value);
     // A name in its stored form (lines separated by LF). Refused when it does
     // not fit its field (warning) or, when not empty, when another slot has it
@@ -170,7 +173,8 @@ public:
     // products pointing past it are renumbered.
     OperationResult deletePicture(int index);
 
-    // The text a step's change shows in the Edit menu, as the history has it.
+    // A field as the history's texts name it: its caption on the products
+    // page, or its record name where the page shows none.
     static QString fieldCaption(ProductField field);
 
 signals:
