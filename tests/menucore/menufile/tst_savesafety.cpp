@@ -75,19 +75,6 @@ struct ChildRun {
     QStringList messages;
 };
 
-class PipeSink : public MessageSink {
-public:
-    explicit PipeSink(int fd) : fd_(fd) {}
-    void showMessage(const QString& text, const QString&, MessageIcon) override
-    {
-        const QByteArray bytes = text.toUtf8() + '\0';
-        [[maybe_unused]] const ssize_t put = ::write(fd_, bytes.constData(), std::size_t(bytes.size()));
-    }
-
-private:
-    int fd_;
-};
-
 // Runs body in a child as user (root stays root for 0), its messages sent
 // back; a child that has not ended after a minute is killed: a hang.
 ChildRun runAs(uid_t user, const QByteArray& stateHome, rlim_t sizeLimit,
