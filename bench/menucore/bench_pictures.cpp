@@ -136,6 +136,9 @@ int main(int argc, char** argv)
         report("one progressive JPEG photo of 10000x10000 (100 MB)", addInChild({progressive}), 0, 0, 100);
         const QString bmp = folder.write("wide.bmp", encoded(bench::photo(QSize(8000, 6000), 8), "bmp"));
         report("one BMP photo of 8000x6000 (goal: 1 s, 100 MB)", addInChild({bmp}), 0, 1.0, 100);
+        const QString gifFile = folder.write(
+            "large.gif", gif(drawn(6000, 6000, [](int x, int y) { return qRgb((x / 97 % 16) * 16, (y / 89 % 16) * 16, 90); })));
+        report("one GIF of 6000x6000 (goal: 1 s, 100 MB)", addInChild({gifFile}), 0, 1.0, 100);
     }
     {
         // 100 megapixels, the most a picture may have: smooth, so quick to make.

@@ -113,7 +113,10 @@ bool bmpHoldsItsRows(const uchar* data, qint64 size)
     if (compression != 0 && compression != 3 && compression != 6)
         return pixelsAt < size;
     const qint64 rowBytes = (std::abs(width) * bitsPerPixel + 31) / 32 * 4;
-    return pixelsAt + rowBytes * std::abs(height) <= size;
+    if (pixelsAt > size)
+        return false;
+    // Divided rather than multiplied: the header's numbers are any the file says.
+    return rowBytes == 0 || std::abs(height) <= (size - pixelsAt) / rowBytes;
 }
 
 // The file mapped (or read) for a look at its structure.

@@ -509,6 +509,14 @@ inline QByteArray bmpClaiming(int width, int height, qsizetype length)
     return bytes;
 }
 
+// The BMP bytes with their bits per pixel set to bits.
+inline QByteArray bmpOfBits(QByteArray bytes, int bits)
+{
+    bytes[28] = char(bits & 0xFF);
+    bytes[29] = char(bits >> 8);
+    return bytes;
+}
+
 // A PNG whose header (its CRC made right) claims width by height.
 inline QByteArray pngClaiming(quint32 width, quint32 height)
 {

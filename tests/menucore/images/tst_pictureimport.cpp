@@ -291,6 +291,10 @@ private slots:
         QTest::newRow("BMP cut to a tenth") << "tenth.bmp" << bmp.left(bmp.size() / 10) << cutShort;
         QTest::newRow("BMP of 118 bytes claiming 5000x5000") << "claim.bmp" << bmpClaiming(5000, 5000, 118)
                                                              << cutShort;
+        // Rows of 2,147,483,647 pixels of 65,535 bits: their bytes times the
+        // rows are more than 64 bits hold.
+        QTest::newRow("BMP claiming 2147483647x2147483647 of 65535 bits")
+            << "wide.bmp" << bmpOfBits(bmpClaiming(0x7FFFFFFF, 0x7FFFFFFF, 200), 65535) << cutShort;
         QTest::newRow("GIF cut in half") << "half.gif" << gifFile.left(gifFile.size() / 2) << cutShort;
         QTest::newRow("GIF without its trailer") << "open.gif" << gifFile.left(gifFile.size() - 1) << cutShort;
         const QByteArray jpeg = encoded(plain(400, 300, Qt::green), "jpeg");
