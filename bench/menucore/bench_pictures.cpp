@@ -168,6 +168,9 @@ int main(int argc, char** argv)
         {"BMP of 118 bytes claiming 5000x5000", "claim.bmp", bmpClaiming(5000, 5000, 118), 1},
         {"arithmetic progressive JPEG 7000x7000, 100 scans", "arith.jpg", withScans(arithmetic, 100), -1},
         {"the same, its first (DC) scan repeated", "arith-dc.jpg", withScans(arithmetic, 100, true), -1},
+        // 20 scans over all its 1,149,313 blocks: just within the limit of
+        // 23,437,500 block passes, so read.
+        {"the same, DC scans 20 of 28 (the most read)", "arith-dc20.jpg", withScans(arithmetic, 28, true), 0},
         {"CMYK progressive JPEG 8000x8000", "cmyk.jpg", cmyk, -1},
     };
     QStringList hostileFiles;
