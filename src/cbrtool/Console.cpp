@@ -3,6 +3,9 @@
 
 #include "CbrTool.h"
 #include "report/MenuReport.h"
+#include "shown/ShownText.h"
+
+#include <QJsonObject>
 
 #include <QHash>
 #include <QSet>
@@ -62,10 +65,10 @@ void printError(const QString& text)
 
 namespace {
 
-// Names reached through a handle, and how they are shown.
-QHash<QString, QString>& handleNames()
+// Names reached through a handle, and the bytes they were given as.
+QHash<QString, QByteArray>& handleNames()
 {
-    static QHash<QString, QString> names;
+    static QHash<QString, QByteArray> names;
     return names;
 }
 
@@ -74,29 +77,6 @@ QSet<QString>& unreachableNames()
 {
     static QSet<QString> names;
     return names;
-}
-
-QString escaped(const QByteArray& bytes)
-{
-    QString text;
-    for (qsizetype n = 0; n < bytes.size();) {
-        // The longest piece from n that is UTF-8 text, else one byte as \xHH.
-        qsizetype end = bytes.size();
-        while (end > n) {
-            const QByteArray piece = bytes.mid(n, end - n);
-            if (QString::fromUtf8(piece).toUtf8() == piece)
-                break;
-            --end;
-        }
-        if (end > n) {
-            text += QString::fromUtf8(bytes.mid(n, end - n));
-            n = end;
-        } else {
-            text += QStringLiteral("\\x%1").arg(uint8_t(bytes[n]), 2, 16, QLatin1Char('0'));
-            ++n;
-        }
-    }
-    return text;
 }
 
 // A handle that reaches path without opening it for reading or writing.
@@ -127,10 +107,10 @@ QString argumentText(const char* word)
     }
     if (reached.isEmpty()) {
         unreachableNames().insert(text);
-        handleNames().insert(text, escaped(bytes)); // shown as given, at least
+        handleNames().insert(text, bytes); // shown as given, at least
         return text;
     }
-    handleNames().insert(reached, escaped(bytes));
+    handleNames().insert(reached, bytes);
     return reached;
 }
 
@@ -139,9 +119,30 @@ bool isUnreachable(const QString& name)
     return unreachableNames().contains(name);
 }
 
+QByteArray fileNameBytes(const QString& name)
+{
+    return handleNames().value(name, name.toLocal8Bit());
+}
+
 QString shownFile(const QString& name)
 {
-    return handleNames().value(name, name);
+    // Names already shown pass through as they are: messages are given
+    // either the name or its shown form, and a name is escaped once.
+    static QSet<QString> shown;
+    if (shown.contains(name))
+        return name;
+    const QString text = ShownText_fileName(fileNameBytes(name));
+    if (text != name)
+        shown.insert(text);
+    return text;
+}
+
+void insertFileName(QJsonObject& json, const QString& name)
+{
+    const QByteArray bytes = fileNameBytes(name);
+    json.insert("file", name == QLatin1String("-") ? QStringLiteral("-") : QString::fromUtf8(bytes));
+    if (const QString hex = ShownText_bytesUnlessText(bytes); !hex.isEmpty())
+        json.insert("fileBytes", hex);
 }
 
 QString shownName(const QString& name)

@@ -7,6 +7,7 @@
 #include "menufile/MessageSink.h"
 
 #include <QByteArray>
+#include <QJsonObject>
 #include <QString>
 #include <QStringList>
 
@@ -57,8 +58,15 @@ QString argumentText(const char* word);
 // A name given that is not text and names no file there yet: nothing can be
 // made under it.
 bool isUnreachable(const QString& name);
-// How a file name is shown: as given, even when reached through a handle.
+// The bytes a file name was given as, even when reached through a handle.
+QByteArray fileNameBytes(const QString& name);
+// How a file name is shown in text: as given, quoted and escaped when it holds
+// a byte that is not plain UTF-8 text, a control character, a backslash or a
+// double quote, so that one line is one file.
 QString shownFile(const QString& name);
+// A file name in JSON: "file" its text, and "fileBytes" its bytes in
+// hexadecimal when they are not UTF-8 text.
+void insertFileName(QJsonObject& json, const QString& name);
 
 // "cbrtool: FILE: what went wrong"; returns code.
 int problem(const QString& file, const QString& what, int code);

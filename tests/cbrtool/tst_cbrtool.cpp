@@ -282,7 +282,7 @@ void tst_CbrTool::infoOfAWrittenMenu()
     QCOMPARE(run.err, QString());
     const QJsonObject json = jsonOf(run);
     QCOMPARE(json.value("file").toString(), path);
-    QCOMPARE(json.value("read").toBool(), true);
+    QCOMPARE(json.value("ok").toBool(), true);
     QVERIFY(json.value("message").isNull());
     QCOMPARE(json.value("revision").toString(), QStringLiteral("current"));
 
@@ -317,18 +317,21 @@ void tst_CbrTool::infoOfAWrittenMenu()
     QCOMPARE(fifth.value("names").toArray()[3].toString(), QString(kProductNameWidth, QLatin1Char('x')));
 
     const QJsonObject groups = json.value("groups").toObject();
-    QCOMPARE(groups.value("groupCount").toInt(), 3);
-    QCOMPARE(groups.value("groupEnabled").toArray(), QJsonArray({0, 0, 0, 0, 0, 1, 0, 0}));
-    const QJsonArray groupNames = groups.value("names").toArray();
-    QCOMPARE(groupNames.size(), kLanguageCount);
-    for (int language = 0; language < kLanguageCount; ++language) {
-        const QJsonArray row = groupNames[language].toArray();
-        QCOMPARE(row.size(), kGroupIndexCount);
-        QCOMPARE(row[0].toString(), ZornMenus_allRecipesName(language)); // the writer sets them
-        for (int group = 1; group < kGroupIndexCount; ++group)
-            QCOMPARE(row[group].toString(), ZornMenus_defaultGroupName(group, language));
+    QCOMPARE(groups.value("groupCount").toInt(), 4); // as the file counts: the all-recipes group too
+    QCOMPARE(groups.value("userGroupCount").toInt(), 3);
+    const QJsonArray list = groups.value("list").toArray();
+    QCOMPARE(list.size(), kGroupIndexCount);
+    for (int group = 0; group < kGroupIndexCount; ++group) {
+        const QJsonObject entry = list[group].toObject();
+        QCOMPARE(entry.value("index").toInt(-1), group);
+        QCOMPARE(entry.value("enabled").toInt(-1), group == 5 ? 1 : 0);
+        const QJsonArray names = entry.value("names").toArray();
+        QCOMPARE(names.size(), kLanguageCount);
+        for (int language = 0; language < kLanguageCount; ++language)
+            QCOMPARE(names[language].toString(), group == 0 ? ZornMenus_allRecipesName(language) // the writer sets them
+                                                            : ZornMenus_defaultGroupName(group, language));
     }
-    QCOMPARE(groupNames[0].toArray()[1].toString(), QStringLiteral("BREAKFAST"));
+    QCOMPARE(list[1].toObject().value("names").toArray()[0].toString(), QStringLiteral("BREAKFAST"));
 
     const QJsonArray lanes = json.value("lanes").toArray();
     QCOMPARE(lanes.size(), kGroupIndexCount);
@@ -360,7 +363,7 @@ void tst_CbrTool::infoAfterAFailedRead()
     QCOMPARE(run.exitCode, 1);
     QCOMPARE(run.err, QStringLiteral("cbrtool: %1: File read failed. Product# 12 CRC error!\n").arg(path));
     QJsonObject json = jsonOf(run);
-    QCOMPARE(json.value("read").toBool(true), false);
+    QCOMPARE(json.value("ok").toBool(true), false);
     QCOMPARE(json.value("message").toString(), QStringLiteral("File read failed. Product# 12 CRC error!"));
     QCOMPARE(json.value("revision").toString(), QStringLiteral("current"));
     QCOMPARE(json.value("configuration").toObject().value("imageCount").toInt(), kDefaultImages);
@@ -372,7 +375,7 @@ void tst_CbrTool::infoAfterAFailedRead()
             != ZornMenus_defaultProductName(11, 0));
     QCOMPARE(products[12].toObject().value("cookTemp").toInt(-1), 0);
     QCOMPARE(products[12].toObject().value("names").toArray()[0].toString(), QString());
-    QCOMPARE(json.value("groups").toObject().value("groupCount").toInt(-1), 0);
+    QCOMPARE(json.value("groups").toObject().value("userGroupCount").toInt(-1), 0);
 
     // A failure without a message of the reader's still names its reason.
     const QString shortFile = put(QStringLiteral("short.cbr"), file.left(200));
@@ -380,7 +383,7 @@ void tst_CbrTool::infoAfterAFailedRead()
     QCOMPARE(run.exitCode, 1);
     QCOMPARE(run.err, QStringLiteral("cbrtool: %1: not read: shorter than its header\n").arg(shortFile));
     json = jsonOf(run);
-    QCOMPARE(json.value("read").toBool(true), false);
+    QCOMPARE(json.value("ok").toBool(true), false);
     QVERIFY(json.value("message").isNull());
     QVERIFY(json.value("revision").isNull());
     QCOMPARE(json.value("products").toArray().size(), kProductCount);
@@ -418,7 +421,7 @@ void tst_CbrTool::infoRevision()
     QCOMPARE(run.exitCode, read ? 0 : 1);
     const QJsonObject json = jsonOf(run);
     QCOMPARE(json.value("revision"), revision);
-    QCOMPARE(json.value("read").toBool(!read), read);
+    QCOMPARE(json.value("ok").toBool(!read), read);
 }
 
 void tst_CbrTool::defaultWritesTheDefaultMenu()
@@ -439,7 +442,9 @@ void tst_CbrTool::defaultWritesTheDefaultMenu()
     const QJsonObject json = jsonOf(run);
     QCOMPARE(json.value("images").toInt(), kDefaultImages);
     QCOMPARE(json.value("configuration").toObject().value("imageCount").toInt(), kDefaultImages);
-    QCOMPARE(json.value("groups").toObject().value("groupCount").toInt(), 3);
+    // As the file counts: the all-recipes group and the three user groups.
+    QCOMPARE(json.value("groups").toObject().value("groupCount").toInt(), 4);
+    QCOMPARE(json.value("groups").toObject().value("userGroupCount").toInt(), 3);
     for (const QJsonValue& row : json.value("lanes").toArray())
         QCOMPARE(row.toArray(), QJsonArray({0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0}));
 }
