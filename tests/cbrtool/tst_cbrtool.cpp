@@ -118,6 +118,9 @@ private slots:
     void verify();
     void verifyManyFiles();
     void infoOfAWrittenMenu();
+    void textIsSafeForATerminal_data();
+    void textIsSafeForATerminal();
+    void oneLinePerFile();
     void infoAfterAFailedRead();
     void infoRevision_data();
     void infoRevision();
@@ -939,6 +942,51 @@ void tst_CbrTool::importRefuses()
         QVERIFY2(pattern.match(lines[n]).hasMatch(), qPrintable(lines[n] + QStringLiteral("\n  expected ") + expected));
     }
     QCOMPARE(fileBytes(out), QByteArray("previous"));
+}
+
+void tst_CbrTool::textIsSafeForATerminal_data()
+{
+    QTest::addColumn<QStringList>("arguments");
+
+    QTest::newRow("info") << QStringList{"info", "ODD"};
+    QTest::newRow("lint") << QStringList{"lint", "ODD"};
+    QTest::newRow("diff") << QStringList{"diff", "PLAIN", "ODD"};
+}
+
+// A name that would recolour the terminal, ring it and move back to the
+// start of the line is shown escaped, byte for byte.
+void tst_CbrTool::textIsSafeForATerminal()
+{
+    QFETCH(QStringList, arguments);
+    auto menu = defaultMenu();
+    std::memset(menu->library->products[0].name[0], 0, kProductNameWidth);
+    std::memcpy(menu->library->products[0].name[0], "A\x1B[31mRED\x07\r", 11);
+    menu->library->products[0].imageIndex = 0; // a lint warning that names the product
+    const QString odd = put(QStringLiteral("odd.cbr"), writtenBytes(*menu));
+    const QString plain = put(QStringLiteral("plain.cbr"), defaultFile());
+    for (QString& word : arguments)
+        word = word == QLatin1String("ODD") ? odd : word == QLatin1String("PLAIN") ? plain : word;
+    const Run run = cbrtool(arguments);
+    QVERIFY2(run.out.contains(QStringLiteral("A\\e[31mRED\\a\\r")), qPrintable(run.out));
+    for (const QChar c : run.out)
+        QVERIFY2(c == QLatin1Char('\n') || c.unicode() >= 0x20, qPrintable(QStringLiteral("U+%1").arg(c.unicode(), 4, 16)));
+}
+
+// A file name holding a line break, an escape or a byte that is not UTF-8 is
+// quoted and escaped: one line per file, and names that differ look different.
+void tst_CbrTool::oneLinePerFile()
+{
+    const QString folder = dir_.filePath(QStringLiteral("odd names"));
+    QVERIFY(QDir().mkpath(folder));
+    const QString broken = folder + QStringLiteral("/a\nb\x1B.cbr");
+    const QString literal = folder + QStringLiteral("/caf\\xe9.cbr"); // a backslash, then x, e, 9
+    QVERIFY(writeBytes(broken, defaultFile()));
+    QVERIFY(writeBytes(literal, defaultFile()));
+    const Run run = cbrtool({QStringLiteral("verify"), broken, literal});
+    QCOMPARE(run.exitCode, 0);
+    QCOMPARE(run.out, QStringLiteral("\"%1/a\\nb\\e.cbr\": OK\n\"%1/caf\\\\xe9.cbr\": OK\n").arg(folder));
+    const Run json = cbrtool({QStringLiteral("check"), QStringLiteral("--json"), broken});
+    QCOMPARE(QJsonDocument::fromJson(json.out.toUtf8()).array().at(0).toObject().value("file").toString(), broken);
 }
 
 void tst_CbrTool::diff_data()

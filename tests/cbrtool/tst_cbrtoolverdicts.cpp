@@ -628,8 +628,11 @@ void tst_CbrToolVerdicts::closedPipeAndTerminal()
                                  "it to a file or a pipe (-o FILE, or | cat)\n"));
     QCOMPARE(run.exitCode, 2);
 
-    // Text is for a terminal.
+    // Text is for a terminal: CSV too.
     run = runBytes({"verify", menu}, folder, Output::Terminal);
+    QCOMPARE(run.err, QByteArray());
+    QCOMPARE(run.exitCode, 0);
+    run = runBytes({"names", "export", menu, "-o", "-"}, folder, Output::Terminal);
     QCOMPARE(run.err, QByteArray());
     QCOMPARE(run.exitCode, 0);
 
