@@ -119,6 +119,9 @@ private slots:
     void verify();
     void verifyManyFiles();
     void infoOfAWrittenMenu();
+    void textIsSafeForATerminal_data();
+    void textIsSafeForATerminal();
+    void oneLinePerFile();
     void infoAfterAFailedRead();
     void infoRevision_data();
     void infoRevision();
@@ -283,7 +286,7 @@ void tst_CbrTool::infoOfAWrittenMenu()
     QCOMPARE(run.err, QString());
     const QJsonObject json = jsonOf(run);
     QCOMPARE(json.value("file").toString(), path);
-    QCOMPARE(json.value("read").toBool(), true);
+    QCOMPARE(json.value("ok").toBool(), true);
     QVERIFY(json.value("message").isNull());
     QCOMPARE(json.value("revision").toString(), QStringLiteral("current"));
 
@@ -318,18 +321,21 @@ void tst_CbrTool::infoOfAWrittenMenu()
     QCOMPARE(fifth.value("names").toArray()[3].toString(), QString(kProductNameWidth, QLatin1Char('x')));
 
     const QJsonObject groups = json.value("groups").toObject();
-    QCOMPARE(groups.value("groupCount").toInt(), 3);
-    QCOMPARE(groups.value("groupEnabled").toArray(), QJsonArray({0, 0, 0, 0, 0, 1, 0, 0}));
-    const QJsonArray groupNames = groups.value("names").toArray();
-    QCOMPARE(groupNames.size(), kLanguageCount);
-    for (int language = 0; language < kLanguageCount; ++language) {
-        const QJsonArray row = groupNames[language].toArray();
-        QCOMPARE(row.size(), kGroupIndexCount);
-        QCOMPARE(row[0].toString(), ZornMenus_allRecipesName(language)); // the writer sets them
-        for (int group = 1; group < kGroupIndexCount; ++group)
-            QCOMPARE(row[group].toString(), ZornMenus_defaultGroupName(group, language));
+    QCOMPARE(groups.value("groupCount").toInt(), 4); // as the file counts: the all-recipes group too
+    QCOMPARE(groups.value("userGroupCount").toInt(), 3);
+    const QJsonArray list = groups.value("list").toArray();
+    QCOMPARE(list.size(), kGroupIndexCount);
+    for (int group = 0; group < kGroupIndexCount; ++group) {
+        const QJsonObject entry = list[group].toObject();
+        QCOMPARE(entry.value("index").toInt(-1), group);
+        QCOMPARE(entry.value("enabled").toInt(-1), group == 5 ? 1 : 0);
+        const QJsonArray names = entry.value("names").toArray();
+        QCOMPARE(names.size(), kLanguageCount);
+        for (int language = 0; language < kLanguageCount; ++language)
+            QCOMPARE(names[language].toString(), group == 0 ? ZornMenus_allRecipesName(language) // the writer sets them
+                                                            : ZornMenus_defaultGroupName(group, language));
     }
-    QCOMPARE(groupNames[0].toArray()[1].toString(), QStringLiteral("BREAKFAST"));
+    QCOMPARE(list[1].toObject().value("names").toArray()[0].toString(), QStringLiteral("BREAKFAST"));
 
     const QJsonArray lanes = json.value("lanes").toArray();
     QCOMPARE(lanes.size(), kGroupIndexCount);
@@ -361,7 +367,7 @@ void tst_CbrTool::infoAfterAFailedRead()
     QCOMPARE(run.exitCode, 1);
     QCOMPARE(run.err, QStringLiteral("cbrtool: %1: File read failed. Product# 12 CRC error!\n").arg(path));
     QJsonObject json = jsonOf(run);
-    QCOMPARE(json.value("read").toBool(true), false);
+    QCOMPARE(json.value("ok").toBool(true), false);
     QCOMPARE(json.value("message").toString(), QStringLiteral("File read failed. Product# 12 CRC error!"));
     QCOMPARE(json.value("revision").toString(), QStringLiteral("current"));
     QCOMPARE(json.value("configuration").toObject().value("imageCount").toInt(), kDefaultImages);
@@ -373,7 +379,7 @@ void tst_CbrTool::infoAfterAFailedRead()
             != ZornMenus_defaultProductName(11, 0));
     QCOMPARE(products[12].toObject().value("cookTemp").toInt(-1), 0);
     QCOMPARE(products[12].toObject().value("names").toArray()[0].toString(), QString());
-    QCOMPARE(json.value("groups").toObject().value("groupCount").toInt(-1), 0);
+    QCOMPARE(json.value("groups").toObject().value("userGroupCount").toInt(-1), 0);
 
     // A failure without a message of the reader's still names its reason.
     const QString shortFile = put(QStringLiteral("short.cbr"), file.left(200));
@@ -381,7 +387,7 @@ void tst_CbrTool::infoAfterAFailedRead()
     QCOMPARE(run.exitCode, 1);
     QCOMPARE(run.err, QStringLiteral("cbrtool: %1: not read: shorter than its header\n").arg(shortFile));
     json = jsonOf(run);
-    QCOMPARE(json.value("read").toBool(true), false);
+    QCOMPARE(json.value("ok").toBool(true), false);
     QVERIFY(json.value("message").isNull());
     QVERIFY(json.value("revision").isNull());
     QCOMPARE(json.value("products").toArray().size(), kProductCount);
@@ -419,7 +425,7 @@ void tst_CbrTool::infoRevision()
     QCOMPARE(run.exitCode, read ? 0 : 1);
     const QJsonObject json = jsonOf(run);
     QCOMPARE(json.value("revision"), revision);
-    QCOMPARE(json.value("read").toBool(!read), read);
+    QCOMPARE(json.value("ok").toBool(!read), read);
 }
 
 void tst_CbrTool::defaultWritesTheDefaultMenu()
@@ -440,7 +446,9 @@ void tst_CbrTool::defaultWritesTheDefaultMenu()
     const QJsonObject json = jsonOf(run);
     QCOMPARE(json.value("images").toInt(), kDefaultImages);
     QCOMPARE(json.value("configuration").toObject().value("imageCount").toInt(), kDefaultImages);
-    QCOMPARE(json.value("groups").toObject().value("groupCount").toInt(), 3);
+    // As the file counts: the all-recipes group and the three user groups.
+    QCOMPARE(json.value("groups").toObject().value("groupCount").toInt(), 4);
+    QCOMPARE(json.value("groups").toObject().value("userGroupCount").toInt(), 3);
     for (const QJsonValue& row : json.value("lanes").toArray())
         QCOMPARE(row.toArray(), QJsonArray({0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0}));
 }
@@ -935,6 +943,51 @@ void tst_CbrTool::importRefuses()
         QVERIFY2(pattern.match(lines[n]).hasMatch(), qPrintable(lines[n] + QStringLiteral("\n  expected ") + expected));
     }
     QCOMPARE(fileBytes(out), QByteArray("previous"));
+}
+
+void tst_CbrTool::textIsSafeForATerminal_data()
+{
+    QTest::addColumn<QStringList>("arguments");
+
+    QTest::newRow("info") << QStringList{"info", "ODD"};
+    QTest::newRow("lint") << QStringList{"lint", "ODD"};
+    QTest::newRow("diff") << QStringList{"diff", "PLAIN", "ODD"};
+}
+
+// A name that would recolour the terminal, ring it and move back to the
+// start of the line is shown escaped, byte for byte.
+void tst_CbrTool::textIsSafeForATerminal()
+{
+    QFETCH(QStringList, arguments);
+    auto menu = defaultMenu();
+    std::memset(menu->library->products[0].name[0], 0, kProductNameWidth);
+    std::memcpy(menu->library->products[0].name[0], "A\x1B[31mRED\x07\r", 11);
+    menu->library->products[0].imageIndex = 0; // a lint warning that names the product
+    const QString odd = put(QStringLiteral("odd.cbr"), writtenBytes(*menu));
+    const QString plain = put(QStringLiteral("plain.cbr"), defaultFile());
+    for (QString& word : arguments)
+        word = word == QLatin1String("ODD") ? odd : word == QLatin1String("PLAIN") ? plain : word;
+    const Run run = cbrtool(arguments);
+    QVERIFY2(run.out.contains(QStringLiteral("A\\e[31mRED\\a\\r")), qPrintable(run.out));
+    for (const QChar c : run.out)
+        QVERIFY2(c == QLatin1Char('\n') || c.unicode() >= 0x20, qPrintable(QStringLiteral("U+%1").arg(c.unicode(), 4, 16)));
+}
+
+// A file name holding a line break, an escape or a byte that is not UTF-8 is
+// quoted and escaped: one line per file, and names that differ look different.
+void tst_CbrTool::oneLinePerFile()
+{
+    const QString folder = dir_.filePath(QStringLiteral("odd names"));
+    QVERIFY(QDir().mkpath(folder));
+    const QString broken = folder + QStringLiteral("/a\nb\x1B.cbr");
+    const QString literal = folder + QStringLiteral("/caf\\xe9.cbr"); // a backslash, then x, e, 9
+    QVERIFY(writeBytes(broken, defaultFile()));
+    QVERIFY(writeBytes(literal, defaultFile()));
+    const Run run = cbrtool({QStringLiteral("verify"), broken, literal});
+    QCOMPARE(run.exitCode, 0);
+    QCOMPARE(run.out, QStringLiteral("\"%1/a\\nb\\e.cbr\": OK\n\"%1/caf\\\\xe9.cbr\": OK\n").arg(folder));
+    const Run json = cbrtool({QStringLiteral("check"), QStringLiteral("--json"), broken});
+    QCOMPARE(QJsonDocument::fromJson(json.out.toUtf8()).array().at(0).toObject().value("file").toString(), broken);
 }
 
 void tst_CbrTool::diff_data()

@@ -279,7 +279,7 @@ void tst_CbrToolLint::json()
     const QJsonArray files = QJsonDocument::fromJson(run.out.toUtf8()).array();
     QCOMPARE(files.size(), 2);
     QCOMPARE(files[0]["file"].toString(), warned);
-    QCOMPARE(files[0]["read"].toBool(), true);
+    QCOMPARE(files[0]["ok"].toBool(), true);
     const QJsonArray warnings = files[0]["warnings"].toArray();
     QCOMPARE(warnings.size(), 2);
     QCOMPARE(warnings[0].toObject(),
@@ -289,8 +289,8 @@ void tst_CbrToolLint::json()
     QCOMPARE(warnings[1]["products"].toArray(), (QJsonArray{1, 2}));
     QCOMPARE(warnings[1]["languages"].toArray(), (QJsonArray{"Spanish"}));
     QCOMPARE(warnings[1]["fields"].toArray(), (QJsonArray{"cookTemp", "cookTime", "cookFlex", "holdTime"}));
-    QCOMPARE(files[1]["read"].toBool(), false);
-    QVERIFY(files[1]["problem"].toString().startsWith("cannot be opened"));
+    QCOMPARE(files[1]["ok"].toBool(), false);
+    QVERIFY(files[1]["reason"].toString().startsWith("cannot be opened"));
 }
 
 QTEST_GUILESS_MAIN(tst_CbrToolLint)

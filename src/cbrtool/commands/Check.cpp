@@ -22,10 +22,16 @@ int check(const QStringList& fileNames, const Options& options)
     QJsonArray files;
     for (const QString& fileName : fileNames) {
         QByteArray text;
-        QJsonObject json{{"file", shownFile(fileName)}};
+        QJsonObject json;
+        insertFileName(json, fileName);
         const MenuInput::Outcome outcome = input.load(fileName);
         if (outcome == MenuInput::Outcome::Trouble) {
+            // Listed as well, as every command lists every file it was given.
             result = std::max<int>(result, problem(shownName(fileName), input.problem(), UsageError));
+            json.insert("ok", false);
+            json.insert("reason", input.problem());
+            json.insert("records", QJsonArray());
+            files.append(json);
             continue;
         }
         if (outcome == MenuInput::Outcome::TooLong || input.size() < sizeof(MenuFileHeader)) {
@@ -34,7 +40,8 @@ int check(const QStringList& fileNames, const Options& options)
             result = std::max<int>(result, Failure);
             text = (shownName(fileName) + QStringLiteral(": ") + why + QLatin1Char('\n')).toUtf8();
             json.insert("ok", false);
-            json.insert("verdict", why);
+            json.insert("reason", why);
+            json.insert("records", QJsonArray());
         } else {
             const QList<RecordCheck> rows = MenuFileMap_checkAll(input);
             QStringList failing;
@@ -92,8 +99,8 @@ int check(const QStringList& fileNames, const Options& options)
                     QJsonObject record{{"record", row.record}, {"offset", qint64(row.offset)},
                                        {"size", qint64(row.size)}, {"result", row.result()}, {"ok", !row.fails()}};
                     if (hasCrc) {
-                        record.insert("stored", QString::fromLatin1(stored));
-                        record.insert("computed", QString::fromLatin1(computed));
+                        record.insert("stored", row.stored);
+                        record.insert("computed", row.computed);
                     }
                     records.append(record);
                 }
@@ -111,7 +118,7 @@ int check(const QStringList& fileNames, const Options& options)
             if (!verdict.read)
                 result = std::max<int>(result, Failure);
             json.insert("ok", verdict.read);
-            json.insert("verdict", why);
+            json.insert("reason", verdict.read ? QJsonValue(QJsonValue::Null) : QJsonValue(why));
             json.insert("records", records);
         }
         if (options.json)

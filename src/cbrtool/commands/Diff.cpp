@@ -16,23 +16,29 @@ int diff(const QStringList& files, const Options& options)
     const QString& bName = files[1];
     FreshDocument a, b;
     int code = Success;
+    // A file that cannot be read, or that the editor would not open, is
+    // trouble: the menus are neither the same nor known to differ.
     if (!loadOrComplain(aName, a, options, code) || !loadOrComplain(bName, b, options, code))
-        return code; // 1 for a menu the editor refuses, 2 for a file that cannot be read
+        return Trouble;
     const QList<MenuDifference> differences = MenuDiff_compare(a.view(), b.view());
     if (!options.quiet) {
         if (options.json) {
             QJsonArray list;
             for (const MenuDifference& d : differences)
-                list.append(QJsonObject{{"what", d.what}, {"field", d.field}, {"a", d.a}, {"b", d.b}});
-            out().write(QJsonDocument(QJsonObject{{"a", shownFile(aName)}, {"b", shownFile(bName)}, {"same", differences.isEmpty()},
-                                                  {"differences", list}})
+                list.append(QJsonObject{{"what", d.what}, {"field", d.field}, {"a", d.aValue}, {"b", d.bValue},
+                                        {"aText", d.a}, {"bText", d.b}});
+            QJsonObject first, second;
+            insertFileName(first, aName);
+            insertFileName(second, bName);
+            out().write(QJsonDocument(QJsonObject{{"a", first}, {"b", second}, {"ok", true},
+                                                  {"same", differences.isEmpty()}, {"differences", list}})
                             .toJson());
         } else {
             for (const MenuDifference& d : differences)
                 out().line(QStringLiteral("%1: %2: %3 -> %4").arg(d.what, d.field, d.a, d.b));
         }
     }
-    return differences.isEmpty() ? Success : Failure;
+    return differences.isEmpty() ? Success : Differ;
 }
 
 } // namespace CbrTool

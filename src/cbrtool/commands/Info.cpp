@@ -16,7 +16,12 @@ int info(const QStringList& files, const Options& options)
     if (loaded.state == Loaded::Trouble)
         return problem(shownName(fileName), loaded.reason, UsageError);
     ReadOutcome outcome;
-    outcome.fileName = shownFile(fileName);
+    QJsonObject name;
+    insertFileName(name, fileName);
+    outcome.fileName = name.value("file").toString();
+    outcome.fileBytes = name.value("fileBytes").toString();
+    if (!options.json)
+        outcome.fileName = shownFile(fileName);
     outcome.read = loaded.state == Loaded::Read;
     outcome.messages = loaded.messages;
     outcome.revision = loaded.revision;

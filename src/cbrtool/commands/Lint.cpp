@@ -17,7 +17,8 @@ int lint(const QStringList& fileNames, const Options& options)
     int result = Success;
     QJsonArray files;
     for (const QString& fileName : fileNames) {
-        QJsonObject json{{"file", fileName}};
+        QJsonObject json;
+        insertFileName(json, fileName);
         FreshDocument document;
         const Loaded loaded = load(fileName, document, options);
         if (loaded.state != Loaded::Read) {
@@ -26,8 +27,8 @@ int lint(const QStringList& fileNames, const Options& options)
                                   ? loaded.reason
                                   : QStringLiteral("not linted: the editor would not open it: ") + loaded.why();
             result = std::max(result, problem(shownName(fileName), why, code));
-            json.insert("read", false);
-            json.insert("problem", why);
+            json.insert("ok", false);
+            json.insert("reason", why);
             files.append(json);
             continue;
         }
@@ -44,15 +45,16 @@ int lint(const QStringList& fileNames, const Options& options)
                 item.insert("message", warning.message);
                 list.append(item);
             }
-            json.insert("read", true);
+            json.insert("ok", true);
+            json.insert("reason", QJsonValue::Null);
             json.insert("warnings", list);
             files.append(json);
             continue;
         }
         QString text;
         for (const LintWarning& warning : warnings)
-            text += fileName + QStringLiteral(": ") + warning.message + QLatin1Char('\n');
-        text += fileName + QStringLiteral(": ")
+            text += shownFile(fileName) + QStringLiteral(": ") + warning.message + QLatin1Char('\n');
+        text += shownFile(fileName) + QStringLiteral(": ")
               + (warnings.isEmpty() ? QStringLiteral("no warnings")
                                     : QStringLiteral("%1 warning%2").arg(warnings.size()).arg(warnings.size() == 1 ? "" : "s"))
               + QLatin1Char('\n');

@@ -104,8 +104,15 @@ int exportNames(const QString& menuName, const Options& options)
         return code;
     ProductGroups_Tag groups = inMemoryForm(menu->groups);
     const MenuNames names{&menu->products, &groups, menu->productInFile};
-    return writeBytesTo(options.output, CsvTable_write(MenuNames_table(names))) ? Success
-                                                                                                      : UsageError;
+    const QByteArray table = CsvTable_write(MenuNames_table(names));
+    // CSV is text: standard output takes it even when it is a terminal.
+    if (options.output == QLatin1String("-")) {
+        if (out().write(table) && out().flush())
+            return Success;
+        out().markReported();
+        return problem(shownOutput(options.output), QStringLiteral("not written: ") + out().problem(), UsageError);
+    }
+    return writeBytesTo(options.output, table) ? Success : UsageError;
 }
 
 int importNames(const QString& tableName, const QString& menuName, const Options& options)

@@ -8,6 +8,7 @@
 #include "menu/ProductFields.h"
 #include "menu/ProductRules.h"
 #include "menu/ZornMenus.h"
+#include "shown/ShownText.h"
 #include "text/NameText.h"
 #include "text/TimeValues.h"
 
@@ -28,11 +29,6 @@ QString languageName(int language)
     return QString::fromLatin1(kMenuLanguageNames[language]);
 }
 
-QString nameOf(const Product& product, int language)
-{
-    return Utility_convertUtf8ToUnicode(product.name[language]);
-}
-
 bool hasAnyName(const Product& product)
 {
     for (int language = 0; language < kLanguageCount; ++language)
@@ -41,14 +37,24 @@ bool hasAnyName(const Product& product)
     return false;
 }
 
+// A name field on one line: its line break as a space, what a terminal would
+// act on escaped.
+template <qsizetype N>
+QString oneLine(const char (&field)[N])
+{
+    char copy[N];
+    std::memcpy(copy, field, N);
+    std::replace(copy, copy + N, '\n', ' ');
+    return ShownText_field(copy);
+}
+
 // "product 5 (FISH FILLET)": its English name, else its first, on one line.
 QString productLabel(const ProductLibrary& library, int slot)
 {
     const Product& product = library.products[slot];
     for (int language = 0; language < kLanguageCount; ++language) {
-        const QString name = nameOf(product, language);
-        if (!name.isEmpty())
-            return QStringLiteral("product %1 (%2)").arg(slot + 1).arg(QString(name).replace(QLatin1Char('\n'), QLatin1Char(' ')));
+        if (product.name[language][0] != '\0')
+            return QStringLiteral("product %1 (%2)").arg(slot + 1).arg(oneLine(product.name[language]));
     }
     return QStringLiteral("product %1").arg(slot + 1);
 }
@@ -57,9 +63,9 @@ QString groupLabel(const ProductGroups_Tag& groups, int group)
 {
     if (group == 0)
         return kAllRecipes;
-    const QString name = ZornGroups_groupName(groups, group, 0);
-    return name.isEmpty() ? QStringLiteral("group %1").arg(group)
-                          : QStringLiteral("group %1 (%2)").arg(group).arg(QString(name).replace(QLatin1Char('\n'), QLatin1Char(' ')));
+    return groups.groupName[0][group][0] == '\0'
+             ? QStringLiteral("group %1").arg(group)
+             : QStringLiteral("group %1 (%2)").arg(group).arg(oneLine(groups.groupName[0][group]));
 }
 
 // "1, 3, 5-24"
@@ -251,7 +257,7 @@ private:
                     if (ProductRules_findDuplicateName(first.name[language], language, one, -1) == 0) {
                         languages.append(languageName(language));
                         if (shared.isEmpty())
-                            shared = nameOf(first, language).replace(QLatin1Char('\n'), QLatin1Char(' '));
+                            shared = oneLine(first.name[language]);
                     }
                 }
                 if (languages.isEmpty())
