@@ -192,7 +192,7 @@ QStringList section(const QString& help, const QString& heading)
 }
 
 // Text without roff's escapes and requests, words one space apart.
-QString plainRoff(QString text)
+[[maybe_unused]] QString plainRoff(QString text) // only with the manual page
 {
     text.replace(QLatin1String("\\-"), QLatin1String("-"));
     text.remove(QRegularExpression(QStringLiteral("\\\\f[BIRP]|\\\\f\\(CW|\\\\&")));
