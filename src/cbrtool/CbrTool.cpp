@@ -164,7 +164,7 @@ QCommandLineOption parserOption(const OptionSpec& entry)
 
 // When a command is given options it does not take, or not those it needs,
 // the first of them in this order is the one named.
-constexpr std::array<Option, 6> kFitOrder{Json, Raw, Strict, Output, Language, Timeout};
+constexpr std::array<Option, 9> kFitOrder{Json, Raw, Strict, DryRun, Output, Expression, Jobs, Language, Timeout};
 
 int runCommand(const QStringList& arguments)
 {
@@ -210,7 +210,7 @@ int runCommand(const QStringList& arguments)
         return usageError(QStringLiteral("unknown command \"%1\"").arg(name));
 
     for (const OptionSpec& entry : optionTable())
-        if (entry.takesValue() && parser.values(QLatin1String(entry.longName)).size() > 1)
+        if (entry.takesValue() && !entry.repeatable && parser.values(QLatin1String(entry.longName)).size() > 1)
             return usageError(QStringLiteral("%1: --%2 is given more than once").arg(name, QLatin1String(entry.longName)));
     if (files.size() < command->minFiles)
         return usageError(QStringLiteral("%1: a file name is missing").arg(name));
@@ -232,6 +232,14 @@ int runCommand(const QStringList& arguments)
     options.raw = isSet(Raw);
     options.strict = isSet(Strict);
     options.output = value(Output);
+    options.expressions = parser.values(QLatin1String(optionSpec(Expression).longName));
+    options.dryRun = isSet(DryRun);
+    if (isSet(Jobs)) {
+        bool isCount = false;
+        options.jobs = value(Jobs).toInt(&isCount);
+        if (!isCount || options.jobs < 1 || options.jobs > 1024)
+            return usageError(QStringLiteral("-j takes a number of files from 1 to 1024"));
+    }
     bool isNumber = false;
     options.language = value(Language).toInt(&isNumber);
     if (!isNumber || options.language < 0 || options.language >= kLanguageCount)
@@ -242,10 +250,6 @@ int runCommand(const QStringList& arguments)
     MenuFile_setStreamWait(options.waitSeconds * 1000); // the reader's and the writer's wait alike
     if ((command->needs & Output) && options.output.isEmpty())
         return usageError(QStringLiteral("%1: -o needs a file name").arg(name));
-    if (isUnreachable(options.output))
-        return problem(options.output, QStringLiteral("not written: the name is not UTF-8 text, and only a file that "
-                                                      "exists can be reached by such a name; give a new file a UTF-8 name"),
-                       UsageError);
     return command->run(files, options);
 }
 
