@@ -197,6 +197,7 @@ QStringList section(const QString& help, const QString& heading)
 [[maybe_unused]] QString plainRoff(QString text)
 {
     text.replace(QLatin1String("\\-"), QLatin1String("-"));
+    text.replace(QLatin1String("\\e"), QLatin1String("\\"));
     text.remove(QRegularExpression(QStringLiteral("\\\\f[BIRP]|\\\\f\\(CW|\\\\&")));
     QStringList lines;
     for (const QString& line : text.split(QLatin1Char('\n')))
