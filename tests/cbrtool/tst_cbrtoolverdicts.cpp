@@ -199,6 +199,7 @@ QStringList section(const QString& help, const QString& heading)
     text.replace(QLatin1String("\\-"), QLatin1String("-"));
     text.replace(QLatin1String("\\e"), QLatin1String("\\"));
     text.remove(QRegularExpression(QStringLiteral("\\\\f[BIRP]|\\\\f\\(CW|\\\\&")));
+    text.replace(QLatin1String("\\e"), QLatin1String("\\")); // a backslash as roff writes it
     QStringList lines;
     for (const QString& line : text.split(QLatin1Char('\n')))
         if (!line.startsWith(QLatin1Char('.')))

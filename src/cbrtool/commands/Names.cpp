@@ -17,7 +17,6 @@
 #include <cstring>
 #include <memory>
 
-#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -66,7 +65,7 @@ bool readTable(const QString& fileName, QByteArray& bytes, int& code)
         opened = file.open(stdin, QIODevice::ReadOnly);
     } else {
         // The file the name's bytes name, never a FIFO waited for at its opening.
-        const int fd = ::open(FilePath_bytes(fileName).constData(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+        const int fd = FilePath_openForReading(fileName);
         struct stat info {};
         if (fd >= 0 && ::fstat(fd, &info) == 0 && S_ISDIR(info.st_mode)) {
             ::close(fd);
@@ -78,7 +77,6 @@ bool readTable(const QString& fileName, QByteArray& bytes, int& code)
                            UsageError);
             return false;
         }
-        ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
         opened = file.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle);
     }
     if (!opened) {

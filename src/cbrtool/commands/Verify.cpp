@@ -35,7 +35,7 @@ int verify(const QStringList& fileNames, const Options& options)
             result = std::max<int>(result, Failure);
             // Where an in-place save did not finish, the copy it made.
             if (const QString copy = FileSave_copyOf(fileName, copies); !copy.isEmpty())
-                verdict += QStringLiteral("; a copy from before a save that did not finish is kept in ") + copy;
+                verdict += QStringLiteral("; a copy from before a save that did not finish is kept in ") + shownFile(copy);
         }
         if (!options.quiet && !(out().line(shownName(fileName) + QStringLiteral(": ") + verdict) && out().flush()))
             break;
