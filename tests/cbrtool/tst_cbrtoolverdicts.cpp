@@ -197,7 +197,6 @@ QStringList section(const QString& help, const QString& heading)
 [[maybe_unused]] QString plainRoff(QString text)
 {
     text.replace(QLatin1String("\\-"), QLatin1String("-"));
-    text.replace(QLatin1String("\\e"), QLatin1String("\\"));
     text.remove(QRegularExpression(QStringLiteral("\\\\f[BIRP]|\\\\f\\(CW|\\\\&")));
     text.replace(QLatin1String("\\e"), QLatin1String("\\")); // a backslash as roff writes it
     QStringList lines;
