@@ -192,8 +192,9 @@ QStringList section(const QString& help, const QString& heading)
     return lines;
 }
 
-// Text without roff's escapes and requests, words one space apart.
-QString plainRoff(QString text)
+// Text without roff's escapes and requests, words one space apart (used where
+// the manual page is built).
+[[maybe_unused]] QString plainRoff(QString text)
 {
     text.replace(QLatin1String("\\-"), QLatin1String("-"));
     text.remove(QRegularExpression(QStringLiteral("\\\\f[BIRP]|\\\\f\\(CW|\\\\&")));
