@@ -250,10 +250,6 @@ int runCommand(const QStringList& arguments)
     MenuFile_setStreamWait(options.waitSeconds * 1000); // the reader's and the writer's wait alike
     if ((command->needs & Output) && options.output.isEmpty())
         return usageError(QStringLiteral("%1: -o needs a file name").arg(name));
-    if (isUnreachable(options.output))
-        return problem(options.output, QStringLiteral("not written: the name is not UTF-8 text, and only a file that "
-                                                      "exists can be reached by such a name; give a new file a UTF-8 name"),
-                       UsageError);
     return command->run(files, options);
 }
 

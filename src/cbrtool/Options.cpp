@@ -24,7 +24,7 @@ constexpr OptionSpec kOptions[] = {
     {Jobs, "j", "jobs", "set: how many files to work on at once (the number of cores unless given).", "N", nullptr},
     {NoOption, "q", "quiet", "Print no results; the exit code tells.", nullptr, nullptr},
     {Timeout, nullptr, "timeout",
-     "How long to wait for a pipe or FIFO to give something, 1 to 3600 seconds (10 unless given).", "SECONDS", "10"},
+     "How long to wait for a pipe or FIFO to give or take something, 1 to 3600 seconds (10 unless given).", "SECONDS", "10"},
 };
 
 } // namespace

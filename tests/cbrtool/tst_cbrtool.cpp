@@ -530,7 +530,7 @@ void tst_CbrTool::usageError_data()
     QTest::newRow("diff with one file") << QStringList{"diff", "a.cbr"};
     QTest::newRow("check with -o") << QStringList{"check", "a.cbr", "-o", "b.cbr"};
     QTest::newRow("verify with --raw") << QStringList{"verify", "a.cbr", "--raw"};
-    QTest::newRow("default with --timeout") << QStringList{"default", "-o", "b.cbr", "--timeout", "3"};
+    QTest::newRow("default with --raw") << QStringList{"default", "-o", "b.cbr", "--raw"};
 }
 
 void tst_CbrTool::usageError()
@@ -643,7 +643,7 @@ void tst_CbrTool::roundTrip_data()
 
     auto plain = makeDefaultMenu();
     QTest::newRow("built-in default menu, raw") << writtenBytes(*plain) << true;
-    QTest::newRow("default menu with lanes") << defaultFile() << false;
+    QTest::newRow("default menu with lanes") << savedDefaultFile() << false;
     QTest::newRow("default menu with lanes, raw") << defaultFile() << true;
 
     // Values the editor never sets but carries: reserved bytes, bytes after a
@@ -663,7 +663,7 @@ void tst_CbrTool::roundTrip_data()
         for (int language = 0; language < kLanguageCount; ++language)
             Utility_setNameField(odd->groups->groupName[language][g], QStringLiteral("G%1").arg(g));
     std::memset(odd->groups->groupsReserved, 0xA5, sizeof odd->groups->groupsReserved);
-    QTest::newRow("odd values") << writtenBytes(*odd) << false;
+    QTest::newRow("odd values") << savedFile(*odd) << false;
     odd->groups->groupEnabled[5] = 2; // no flag the editor sets: only --raw carries it
     const QByteArray oddFile = writtenBytes(*odd);
     QTest::newRow("odd values, raw") << oddFile << true;
@@ -765,7 +765,7 @@ void tst_CbrTool::exportWritesEveryField()
 void tst_CbrTool::importTakesEdits()
 {
     const QString folder = dir_.filePath(QStringLiteral("edits"));
-    QCOMPARE(cbrtool({QStringLiteral("export"), put(QStringLiteral("edits.cbr"), defaultFile()), QStringLiteral("-o"),
+    QCOMPARE(cbrtool({QStringLiteral("export"), put(QStringLiteral("edits.cbr"), savedDefaultFile()), QStringLiteral("-o"),
                       folder}).exitCode,
              0);
     QJsonObject json = readJson(folder + QStringLiteral("/menu.json"));
@@ -813,11 +813,15 @@ void tst_CbrTool::importRefuses_data()
     }) << QStringList{"lanes: all-recipes lane 5: 0, every lane of the all-recipes group needs a product: give each a product number (1 to 40) in row 0 of \"lanes\" in menu.json, or import with --raw to write the menu as it stands, unchecked"};
     QTest::newRow("41 images") << JsonEdit([](QJsonObject& json, const QString&) {
         QJsonArray images = json.value("images").toArray();
-        while (images.size() < 41)
-            images.append(images.at(0));
+        while (images.size() < 41) {
+            QJsonObject image = images.at(0).toObject();
+            image.insert("number", images.size());
+            images.append(image);
+        }
         json.insert("images", images);
     }) << QStringList{"configuration: imageCount: 17, but \"images\" lists 41 pictures; *",
-                      "images: 41 pictures, at most 40"};
+                      "images: 41 pictures, at most 40",
+                      "images: entry 41 of the list: number: 40 is not a whole number from 0 to 39"};
     QTest::newRow("picture not 70x70") << JsonEdit([](QJsonObject&, const QString& folder) {
         QImage(64, 70, QImage::Format_RGB32).save(folder + "/images/03.png");
     }) << QStringList{"image 3: file: images/03.png is 64x70 pixels, not 70x70"};
@@ -852,31 +856,24 @@ void tst_CbrTool::importRefuses_data()
     QTest::newRow("a line too long") << JsonEdit([](QJsonObject& json, const QString&) {
         setAt(json, "products/6/names/3", QStringLiteral("ABCDEFGHIJ\nK"));
     }) << QStringList{"product 7: name[3] (Spanish): \"ABCDEFGHIJ\\nK\": *"};
-    QTest::newRow("duplicate names") << JsonEdit([](QJsonObject& json, const QString&) {
-        setAt(json, "products/1/names/0", ZornMenus_defaultProductName(0, 0));
-    }) << QStringList{"product 1: name[0] (English): \"FRENCH\\nFRIES\": * (product 2 has it too)",
-                      "product 2: name[0] (English): \"FRENCH\\nFRIES\": * (product 1 has it too)"};
     QTest::newRow("unnamed group") << JsonEdit([](QJsonObject& json, const QString&) {
         setAt(json, "groups/list/3/names/0", QString());
-        setAt(json, "groups/list/2/names/4", QString()); // not the input language: no matter
-    }) << QStringList{"group 3: name (English): \"\": Group name could not be empty!"};
-    QTest::newRow("reserved group name") << JsonEdit([](QJsonObject& json, const QString&) {
-        setAt(json, "groups/list/2/names/3", QStringLiteral("todas las recetas"));
-    }) << QStringList{"group 2: name (Spanish): \"todas las recetas\": \"todas las recetas\" group name is reserved!"};
-    QTest::newRow("duplicate group names") << JsonEdit([](QJsonObject& json, const QString&) {
-        setAt(json, "groups/list/3/names/0", QStringLiteral("LUNCH"));
-    }) << QStringList{"group 2: name (English): \"LUNCH\": Group name is duplicated!",
-                      "group 3: name (English): \"LUNCH\": Group name is duplicated!"};
+        setAt(json, "groups/list/2/names/4", QString());
+    }) << QStringList{"group 2: name (Portuguese): \"\": empty, but naming a group gives it that name in every "
+                      "language without one, and the box refuses an empty name",
+                      "group 3: name (English): \"\": Group name could not be empty!"};
     QTest::newRow("group name too long") << JsonEdit([](QJsonObject& json, const QString&) {
         setAt(json, "groups/list/1/names/9", QString::fromUtf8("ランチランチランチラ")); // 30 bytes
     }) << QStringList{QString::fromUtf8("group 1: name (Katakana): \"ランチランチランチラ\" takes 30 bytes, at most 27 fit")};
-    QTest::newRow("a group beyond the count is not judged") << JsonEdit([](QJsonObject& json, const QString&) {
+    // Deleting a group clears the index that falls free: the editor keeps
+    // nothing past the count.
+    QTest::newRow("a group past the count") << JsonEdit([](QJsonObject& json, const QString&) {
         setAt(json, "groups/list/5/names/0", QStringLiteral("LUNCH"));
-        setAt(json, "groups/list/2/names/0", QStringLiteral("ALL RECIPE"));
-    }) << QStringList{"group 2: name (English): \"ALL RECIPE\": \"ALL RECIPE\" group name is reserved!"};
+    }) << QStringList{"group 5: it has names, but groupCount 4 counts the all-recipes group and user groups 1 to 3 "
+                      "only: the editor neither shows nor keeps group 5 (raise groupCount, or clear the group)"};
     QTest::newRow("group name outside the repertoire") << JsonEdit([](QJsonObject& json, const QString&) {
         setAt(json, "groups/list/2/names/0", QString::fromUtf8("LUNCH☺"));
-    }) << QStringList{QString::fromUtf8("group 2: name (English): \"LUNCH☺\" holds characters outside the repertoire: U+263A")};
+    }) << QStringList{QString::fromUtf8("group 2: name (English): \"LUNCH☺\": Character U+263A is not accepted in a name")};
     QTest::newRow("name too long") << JsonEdit([](QJsonObject& json, const QString&) {
         setAt(json, "products/0/names/0", QString(58, QLatin1Char('A')));
     }) << QStringList{"product 1: name (English): \"" + QString(58, QLatin1Char('A')) + "\" takes 58 bytes, at most 57 fit"};
@@ -913,7 +910,7 @@ void tst_CbrTool::importRefuses()
     QFETCH(JsonEdit, edit);
     QFETCH(QStringList, problems);
     const QString folder = dir_.filePath(QStringLiteral("refuse-%1").arg(QTest::currentDataTag()));
-    QCOMPARE(cbrtool({QStringLiteral("export"), put(QStringLiteral("refuse.cbr"), defaultFile()),
+    QCOMPARE(cbrtool({QStringLiteral("export"), put(QStringLiteral("refuse.cbr"), savedDefaultFile()),
                       QStringLiteral("-o"), folder}).exitCode,
              0);
     QJsonObject json = readJson(folder + QStringLiteral("/menu.json"));

@@ -114,9 +114,10 @@ QString exported(const QString& folder, const QByteArray& file, bool raw = false
     return out;
 }
 
-// An export of the default menu (with lanes) whose menu.json edit changed.
+// An export of the default menu (with lanes) as the editor saves it, whose
+// menu.json edit changed.
 Setup importOf(const std::function<void(QJsonObject&, const QString& exportFolder)>& edit,
-               const QStringList& extra = {}, const QByteArray& file = defaultFile())
+               const QStringList& extra = {}, const QByteArray& file = savedDefaultFile())
 {
     return [=](const QString& folder) {
         const QString exportFolder = exported(folder, file);
@@ -312,7 +313,7 @@ void tst_CbrToolVerdicts::verdicts_data()
                        if (word == QLatin1String("MENU"))
                            word = put(d, "m.cbr", defaultFile());
                        if (word == QLatin1String("EXPORT"))
-                           word = exported(d, defaultFile());
+                           word = exported(d, savedDefaultFile());
                    }
                    return arguments;
                })
@@ -355,7 +356,7 @@ void tst_CbrToolVerdicts::verdicts_data()
     {
         auto menu = defaultMenu();
         menu->library->products[0].cookTime = 190;
-        const QByteArray changed = writtenBytes(*menu);
+        const QByteArray changed = savedFile(*menu);
         QTest::newRow("8 only the text, the seconds left out") << importOf([](QJsonObject& j, const QString&) {
             QJsonObject p = j.value("products").toArray().at(0).toObject();
             p.remove("cookTime");
@@ -495,12 +496,12 @@ void tst_CbrToolVerdicts::verdicts_data()
         const QString e = exported(d, defaultFile());
         put(d, "menu/menu.json", "[1, 2]");
         return QStringList{"import", e, "-o", d + "/out.cbr"};
-    }) << 2 << "cbrtool: {dir}/menu: {dir}/menu/menu.json: not what export writes: the top level is a list, not an "
+    }) << 1 << "cbrtool: {dir}/menu: {dir}/menu/menu.json: not what export writes: the top level is a list, not an "
                "object\n*1 problem\n"
        << QString() << none;
     QTest::newRow("15 a character beyond U+FFFF") << importOf([](QJsonObject& j, const QString&) {
         setAt(j, "groups/list/1/names/0", QString::fromUtf8("LUNCH\xF0\x9F\x8D\x94"));
-    }) << 1 << "cbrtool: {dir}/menu: group 1: name (English): *: U+1F354\n*1 problem\n" << QString() << none;
+    }) << 1 << "cbrtool: {dir}/menu: group 1: name (English): *U+1F354*\n*1 problem\n" << QString() << none;
     QTest::newRow("15 the configuration left out") << importOf([](QJsonObject& j, const QString&) { j.remove("configuration"); })
                                                    << 1
                                                    << "cbrtool: {dir}/menu: configuration: missing, not an object\n"
@@ -531,7 +532,9 @@ void tst_CbrToolVerdicts::verdicts_data()
         return QStringList{"import", d + "/menu", "-o", d + "/out.cbr"};
     }) << 1 << "cbrtool: {dir}/menu: lanes: all-recipes lanes 1, *, 24: 0, every lane of the all-recipes group needs "
                "a product: give each a product number (1 to 40) in row 0 of \"lanes\" in menu.json, or import with "
-               "--raw to write the menu as it stands, unchecked\n*1 problem\n"
+               "--raw to write the menu as it stands, unchecked\n"
+               "cbrtool: {dir}/menu: lanes: group 1 lanes 1, *, 24: 0, but the editor's save gives every lane of a user "
+               "group a product\n*lanes: group 3 lanes 1, *, 24: 0, *\n*4 problems\n"
        << QString() << none;
 }
 
@@ -590,13 +593,40 @@ void tst_CbrToolVerdicts::unreadableNames()
     run = runBytes({"verify", made}, folder);
     QCOMPARE(run.out, (folder + QStringLiteral("/d\\xe9/new.cbr: OK\n")).toUtf8());
 
-    // A new file is never made under another name than the one given.
-    run = runBytes({"rewrite", cafe, "-o", base + "n\xE9w.cbr"}, folder);
-    QCOMPARE(run.exitCode, 2);
-    QCOMPARE(run.err, (QStringLiteral("cbrtool: ") + folder + QStringLiteral("/n\\xe9w.cbr: not written: the name is "
-                       "not UTF-8 text, and only a file that exists can be reached by such a name; give a new file a "
-                       "UTF-8 name\n")).toUtf8());
-    QCOMPARE(QDir(folder).entryList(QDir::AllEntries | QDir::NoDotAndDotDot).size(), 2);
+    // A new file is made under exactly the name given, never under its text.
+    const QByteArray fresh = base + "n\xE9w.cbr";
+    run = runBytes({"rewrite", cafe, "-o", fresh}, folder);
+    QCOMPARE(run.err, QByteArray());
+    QCOMPARE(run.exitCode, 0);
+    QVERIFY(::stat(fresh.constData(), &status) == 0 && status.st_size == defaultFile().size());
+    QCOMPARE(::unlink(fresh.constData()), 0);
+
+    // An existing name is written, even where its text names another file;
+    // a command that reads and writes the same name reads and writes that file.
+    const QByteArray twin = base + "caf\xEF\xBF\xBD.cbr"; // what the bytes read as text name
+    {
+        const int fd = ::open(twin.constData(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+        QVERIFY(fd >= 0);
+        QCOMPARE(::write(fd, "twin", 4), ssize_t(4));
+        ::close(fd);
+    }
+    QCOMPARE(::truncate(cafe.constData(), 100), 0);
+    run = runBytes({"default", "-o", cafe}, folder);
+    QCOMPARE(run.err, QByteArray());
+    QCOMPARE(run.exitCode, 0);
+    QVERIFY(::stat(cafe.constData(), &status) == 0 && status.st_size == defaultFile().size());
+    QVERIFY(::stat(twin.constData(), &status) == 0 && status.st_size == 4);
+    const QByteArray csv = base + "n.csv";
+    run = runBytes({"names", "export", cafe, "-o", csv}, folder);
+    QCOMPARE(run.exitCode, 0);
+    run = runBytes({"names", "import", csv, cafe, "-o", cafe}, folder);
+    QCOMPARE(run.err, QByteArray());
+    QCOMPARE(run.out, (shown + QStringLiteral(": 0 names changed\n")).toUtf8());
+    QCOMPARE(run.exitCode, 0);
+    QVERIFY(::stat(twin.constData(), &status) == 0 && status.st_size == 4);
+    QCOMPARE(::unlink(twin.constData()), 0);
+    QCOMPARE(::unlink(csv.constData()), 0);
+
     // Names the temporary folder cannot remove by itself.
     QCOMPARE(::unlink(made.constData()), 0);
     QCOMPARE(::rmdir((base + "d\xE9").constData()), 0);
@@ -675,15 +705,16 @@ void tst_CbrToolVerdicts::documentsAgree()
     QVERIFY2(plain.contains(imageText), qPrintable(imageText));
     for (const QString& line : exitLines.mid(1)) // the codes stand as tags there
         QVERIFY2(plain.contains(line.section(QLatin1Char(' '), 1)), qPrintable(line));
-    for (const char* heading : {".SH OPTIONS", ".SH FILES", ".SH EXAMPLES", ".SH \"SEE ALSO\"", ".SS \"Exit status:\"",
-                                ".SS \"Details:\""})
-        QVERIFY2(page.contains(QLatin1String(heading)), heading);
+    for (const char* heading : {".SH OPTIONS", ".SH EXIT STATUS", ".SH FILES", ".SH FORMAT", ".SH EXAMPLES", ".SH SEE ALSO"})
+        QVERIFY2(page.contains(QLatin1Char('\n') + QLatin1String(heading) + QLatin1Char('\n')), heading);
     // Every example of the help on a line of its own.
     const QStringList examples = section(help, QStringLiteral("Examples:"));
     QVERIFY(examples.size() >= 9);
-    for (const QString& example : examples) {
-        QVERIFY2(page.contains(QStringLiteral("\\f(CW") + example + QStringLiteral("\\fR\n")), qPrintable(example));
-    }
+    QStringList pageLines;
+    for (const QString& line : page.split(QLatin1Char('\n')))
+        pageLines << plainRoff(line);
+    for (const QString& example : examples)
+        QVERIFY2(pageLines.contains(example.mid(2)), qPrintable(example)); // without "$ "
 #endif
 }
 

@@ -82,7 +82,7 @@ const Command kCommands[] = {
              "byte. A time given both in seconds and as text must agree in both.",
      .examples = "cbrtool import menu-folder -o Menu.cbr\n"
                  "cbrtool import --raw menu-folder -o Exact.cbr",
-     .takes = Output | Language | Raw,
+     .takes = Output | Language | Raw | Timeout,
      .needs = Output,
      .run = importMenu},
     {.name = "render",
@@ -100,7 +100,7 @@ const Command kCommands[] = {
      .examples = "cbrtool default -o DefaultMenu.cbr",
      .minFiles = 0,
      .maxFiles = 0,
-     .takes = Output,
+     .takes = Output | Timeout,
      .needs = Output,
      .run = writeDefault},
     {.name = "rewrite",

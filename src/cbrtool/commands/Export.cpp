@@ -6,7 +6,6 @@
 #include "menufile/MenuFileMap.h"
 #include "menufile/MenuInput.h"
 
-#include <QBuffer>
 #include <QDir>
 #include <QFileInfo>
 #include <QRegularExpression>
@@ -120,15 +119,10 @@ int exportMenu(const QStringList& files, const Options& options)
     const QDir folder(fresh.path());
     if (!writeBytesTo(folder.filePath(QStringLiteral("menu.json")), QJsonDocument(MenuExport_json(*menu)).toJson()))
         return UsageError;
-    const QList<QImage> pictures = menu->pictures();
-    for (int j = 0; j < pictures.size(); ++j) {
-        QByteArray png;
-        QBuffer buffer(&png);
-        buffer.open(QIODevice::WriteOnly);
-        pictures[j].save(&buffer, "PNG");
-        if (!writeBytesTo(folder.filePath(MenuExport_pictureName(j)), png))
+    const QList<QByteArray> pictures = MenuExport_pictureFiles(*menu);
+    for (int j = 0; j < pictures.size(); ++j)
+        if (!writeBytesTo(folder.filePath(MenuExport_pictureName(j)), pictures[j]))
             return UsageError;
-    }
     // A folder as any other the user makes, not the private one QTemporaryDir makes.
     const mode_t mask = ::umask(0);
     ::umask(mask);

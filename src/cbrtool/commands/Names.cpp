@@ -5,17 +5,21 @@
 #include "names/CsvTable.h"
 #include "MenuIO.h"
 #include "names/MenuNames.h"
+#include "menufile/FilePath.h"
 #include "menufile/MenuFileMap.h"
 #include "menufile/MenuInput.h"
 #include "menufile/RawMenu.h"
 
 #include <QFile>
-#include <QFileInfo>
 
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <memory>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace CbrTool {
 namespace {
@@ -61,12 +65,21 @@ bool readTable(const QString& fileName, QByteArray& bytes, int& code)
     if (fileName == QLatin1String("-")) {
         opened = file.open(stdin, QIODevice::ReadOnly);
     } else {
-        file.setFileName(fileName);
-        if (QFileInfo(fileName).isDir()) {
+        // The file the name's bytes name, never a FIFO waited for at its opening.
+        const int fd = ::open(FilePath_bytes(fileName).constData(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+        struct stat info {};
+        if (fd >= 0 && ::fstat(fd, &info) == 0 && S_ISDIR(info.st_mode)) {
+            ::close(fd);
             code = problem(fileName, QStringLiteral("a folder, not a CSV file"), UsageError);
             return false;
         }
-        opened = file.open(QIODevice::ReadOnly);
+        if (fd < 0) {
+            code = problem(shownName(fileName), QStringLiteral("cannot be opened: ") + qt_error_string(errno),
+                           UsageError);
+            return false;
+        }
+        ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+        opened = file.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle);
     }
     if (!opened) {
         code = problem(shownName(fileName), QStringLiteral("cannot be opened: ") + file.errorString(), UsageError);
@@ -93,7 +106,7 @@ int exportNames(const QString& menuName, const Options& options)
         return code;
     ProductGroups_Tag groups = inMemoryForm(menu->groups);
     const MenuNames names{&menu->products, &groups, menu->productInFile};
-    return writeBytesTo(options.output, CsvTable_write(MenuNames_table(names)), options.waitSeconds) ? Success
+    return writeBytesTo(options.output, CsvTable_write(MenuNames_table(names))) ? Success
                                                                                                       : UsageError;
 }
 
@@ -124,10 +137,10 @@ int importNames(const QString& tableName, const QString& menuName, const Options
         return Failure;
     }
     std::memcpy(menu->groups.groupName, groups.groupName, sizeof groups.groupName);
-    if (!writeBytesTo(options.output, RawMenu_assemble(*menu), options.waitSeconds))
+    if (!writeBytesTo(options.output, RawMenu_assemble(*menu)))
         return UsageError;
     if (!options.quiet && options.output != QLatin1String("-"))
-        out().line(QStringLiteral("%1: %2 name%3 changed").arg(options.output).arg(changed).arg(changed == 1 ? "" : "s"));
+        out().line(QStringLiteral("%1: %2 name%3 changed").arg(shownFile(options.output)).arg(changed).arg(changed == 1 ? "" : "s"));
     return Success;
 }
 

@@ -5,6 +5,7 @@
 #include "menufile/MenuFile.h"
 #include "menufile/MenuFileMap.h"
 #include "menufile/MenuInput.h"
+#include "menufile/PreviousCopy.h"
 
 #include <algorithm>
 
@@ -14,6 +15,7 @@ int verify(const QStringList& fileNames, const Options& options)
 {
     int result = Success;
     MenuInput input(options.waitSeconds); // one buffer for every file
+    PreviousCopy::Finder copies;          // each folder listed once
     for (const QString& fileName : fileNames) {
         QString verdict;
         switch (input.load(fileName)) {
@@ -32,7 +34,7 @@ int verify(const QStringList& fileNames, const Options& options)
         if (verdict != QLatin1String("OK")) {
             result = std::max<int>(result, Failure);
             // Where an in-place save did not finish, the copy it made.
-            if (const QString copy = MenuFile_backupOf(fileName); !copy.isEmpty())
+            if (const QString copy = FileSave_copyOf(fileName, copies); !copy.isEmpty())
                 verdict += QStringLiteral("; a copy from before a save that did not finish is kept in ") + copy;
         }
         if (!options.quiet && !(out().line(shownName(fileName) + QStringLiteral(": ") + verdict) && out().flush()))

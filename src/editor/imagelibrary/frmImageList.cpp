@@ -240,7 +240,11 @@ void frmImageList::addNewImage()
         // Files past the fortieth picture are skipped without a message, so
         // they are not even read.
         const int room = ProductImageList::kCapacity - int(lstProductImages.size());
-        const QList<PreparedPicture> pictures = Utility_preparePictureFiles(files, room);
+        // The pictures are read on other threads; meanwhile the windows repaint.
+        const QList<PreparedPicture> pictures = Utility_preparePictureFiles(files, room, [](const PicturesProgress&) {
+            QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+            return true;
+        });
         for (const PreparedPicture& picture : pictures) {
             if (!picture.ok()) {
                 error = picture.error;

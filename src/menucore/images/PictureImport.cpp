@@ -270,6 +270,15 @@ PreparedPicture preparePng(const QString& path, QSize stored, QImageIOHandler::T
     return finished(path, decoded, transformation);
 }
 
+PreparedPicture prepareBmp(const QString& path, const BmpLayout& layout, const DecodeControl& control)
+{
+    const qint64 need = reductionBytes(QSize(layout.width, layout.height)) + qint64(layout.width) * 8;
+    decodeBudget().take(need);
+    const DecodedRows decoded = Utility_decodeBmpRows(path, layout, kReducedSide, control);
+    decodeBudget().giveBack(need);
+    return finished(path, decoded, QImageIOHandler::TransformationNone);
+}
+
 PreparedPicture prepareJpeg(const QString& path, QSize stored, QImageIOHandler::Transformations transformation,
                             const DecodeControl& control)
 {
@@ -312,7 +321,8 @@ PreparedPicture prepareJpeg(const QString& path, QSize stored, QImageIOHandler::
     return finished(path, rows, transformation);
 }
 
-// Other kinds (GIF, BMP) go through the toolkit's reader, whole.
+// Other kinds (GIF, and BMP of the kinds not read in rows) go through the
+// toolkit's reader, whole.
 PreparedPicture prepareWhole(const QString& path, QImageReader& reader)
 {
     const QByteArray format = reader.format();
@@ -355,9 +365,13 @@ PreparedPicture prepareOne(const QString& path, const DecodeControl& control)
     if (!reader.canRead())
         return { QImage(), failure(path, reader.errorString()) };
     const QByteArray format = reader.format();
-    const QSize stored = reader.size();
-    if (format != "png" && format != "jpeg")
+    std::optional<BmpLayout> bmp;
+    if (format == "bmp")
+        bmp = Utility_bmpLayout(path);
+    if (format != "png" && format != "jpeg" && !bmp)
         return prepareWhole(path, reader);
+    // The toolkit tells no size for a BMP stored from the top.
+    const QSize stored = bmp ? QSize(bmp->width, bmp->height) : reader.size();
     if (!stored.isValid())
         return { QImage(), failure(path, QString()) };
     // Read in rows, a picture's memory does not grow with its pixels, but
@@ -369,6 +383,8 @@ PreparedPicture prepareOne(const QString& path, const DecodeControl& control)
                                              .arg(stored.height())
                                              .arg(kMaximumPixels / 1000000)) };
     const QImageIOHandler::Transformations transformation = reader.transformation();
+    if (bmp)
+        return prepareBmp(path, *bmp, control);
     return format == "png" ? preparePng(path, stored, transformation, control)
                            : prepareJpeg(path, stored, transformation, control);
 }

@@ -1,6 +1,7 @@
 // Reads a menu file of the current or the earlier revision into the document.
 #include "images/ProductImageList.h"
 #include "menufile/MenuFile.h"
+#include "menufile/FilePath.h"
 #include "menufile/MessageSink.h"
 #include "menufile/RecordIO.h"
 #include "images/Pixels.h"
@@ -81,7 +82,7 @@ bool loadInput(const QString& fileName, QByteArray& bytes, ProductImageList& ima
         return QStringLiteral("Can not open file. Reading %1 failed: %2").arg(shown, qt_error_string(error));
     };
 
-    const QByteArray path = QFile::encodeName(fileName);
+    const QByteArray path = FilePath_bytes(fileName);
     struct stat info {};
     if (::stat(path.constData(), &info) == 0 && !isReadableKind(info.st_mode))
         return refuse(notRegular);

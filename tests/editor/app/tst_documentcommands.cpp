@@ -453,11 +453,11 @@ void tst_DocumentCommands::openTellsWhereTheReaderSaysNothing()
     QVERIFY(MenuFileFixture::writeBytes(file, bytes));
     QString copy;
     if (withCopy) {
-        // Named as an in-place save names it: the file's name, device and inode.
-        struct stat status {};
-        QCOMPARE(::stat(QFile::encodeName(file).constData(), &status), 0);
-        copy = file + QStringLiteral(".previous-%1-%2").arg(quint64(status.st_dev)).arg(quint64(status.st_ino));
-        QVERIFY(writeMenu(copy, *markedMenu(QStringLiteral("COPY"))));
+        // Made as an in-place save makes it.
+        const QString scratch = file + QStringLiteral(".scratch");
+        QVERIFY(writeMenu(scratch, *markedMenu(QStringLiteral("COPY"))));
+        copy = MenuFileFixture::leaveCopy(file, MenuFileFixture::fileBytes(scratch));
+        QVERIFY(QFile::remove(scratch) && !copy.isEmpty());
     }
 
     prompts_->answers << PromptAnswer::No;

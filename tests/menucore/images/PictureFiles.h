@@ -8,13 +8,16 @@
 #include <QFile>
 #include <QImage>
 #include <QImageWriter>
+#include <QLinearGradient>
 #include <QPainter>
 #include <QTemporaryDir>
 #include <QtEndian>
 
 #include <cstdio>
+#include <functional>
 // jpeglib.h needs size_t and FILE declared first.
 #include <jpeglib.h>
+#include <png.h>
 
 #include <vector>
 
@@ -25,6 +28,29 @@ inline QImage plain(int width, int height, QColor colour)
 {
     QImage image(width, height, QImage::Format_ARGB32);
     image.fill(colour);
+    return image;
+}
+
+// A picture of width by height whose pixel (x, y) is colour(x, y).
+inline QImage drawn(int width, int height, const std::function<QRgb(int, int)>& colour)
+{
+    QImage image(width, height, QImage::Format_RGB32);
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x)
+            image.setPixel(x, y, colour(x, y));
+    return image;
+}
+
+// Dark blue in the top left corner to yellow in the bottom right: quick to
+// encode however large, and as long to decode as any picture of its size.
+inline QImage smoothGradient(QSize size)
+{
+    QImage image(size, QImage::Format_RGB32);
+    QPainter painter(&image);
+    QLinearGradient shade(0, 0, size.width(), size.height());
+    shade.setColorAt(0, Qt::darkBlue);
+    shade.setColorAt(1, Qt::yellow);
+    painter.fillRect(image.rect(), shade);
     return image;
 }
 
@@ -125,6 +151,141 @@ inline QByteArray libjpegEncoded(const QImage& source, const JpegCoding& coding)
     jpeg_destroy_compress(&info);
     std::free(out);
     return bytes;
+}
+
+// How libpng is to code a PNG: the kinds the toolkit's writer does not make.
+struct PngCoding {
+    int colourType = PNG_COLOR_TYPE_RGB_ALPHA; // PNG_COLOR_TYPE_GRAY, _GRAY_ALPHA, _RGB, _RGB_ALPHA
+    bool sixteenBits = false;                  // each 8-bit value v stored as v * 257
+    bool interlaced = false;                   // Adam7
+};
+
+// image coded by libpng itself as coding says (grey from the green channel).
+inline QByteArray libpngEncoded(const QImage& source, const PngCoding& coding)
+{
+    const QImage image = source.convertToFormat(QImage::Format_RGBA8888);
+    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+    png_infop info = png_create_info_struct(png);
+    QByteArray bytes;
+    png_set_write_fn(
+        png, &bytes,
+        [](png_structp p, png_bytep data, png_size_t length) {
+            static_cast<QByteArray*>(png_get_io_ptr(p))->append(reinterpret_cast<const char*>(data),
+                                                                 qsizetype(length));
+        },
+        nullptr);
+    const bool grey = coding.colourType == PNG_COLOR_TYPE_GRAY || coding.colourType == PNG_COLOR_TYPE_GRAY_ALPHA;
+    const bool alpha = coding.colourType & PNG_COLOR_MASK_ALPHA;
+    const int channels = (grey ? 1 : 3) + (alpha ? 1 : 0);
+    png_set_IHDR(png, info, png_uint_32(image.width()), png_uint_32(image.height()), coding.sixteenBits ? 16 : 8,
+                 coding.colourType, coding.interlaced ? PNG_INTERLACE_ADAM7 : PNG_INTERLACE_NONE,
+                 PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+    png_write_info(png, info);
+    const int bytesPerValue = coding.sixteenBits ? 2 : 1;
+    std::vector<png_byte> pixels(size_t(image.width()) * image.height() * channels * bytesPerValue);
+    std::vector<png_bytep> rows(size_t(image.height()));
+    for (int y = 0; y < image.height(); ++y) {
+        const uchar* in = image.constScanLine(y);
+        png_bytep out = pixels.data() + size_t(y) * image.width() * channels * bytesPerValue;
+        rows[size_t(y)] = out;
+        for (int x = 0; x < image.width(); ++x, in += 4) {
+            const uchar values[4] = {grey ? in[1] : in[0], grey ? in[3] : in[1], in[2], in[3]};
+            for (int c = 0; c < channels; ++c) {
+                for (int b = 0; b < bytesPerValue; ++b)
+                    *out++ = values[c];
+            }
+        }
+    }
+    png_write_image(png, rows.data());
+    png_write_end(png, nullptr);
+    png_destroy_write_struct(&png, &info);
+    return bytes;
+}
+
+// How a BMP is to be written: the kinds the toolkit's writer does not make.
+struct BmpCoding {
+    int bits = 24;         // 1, 4, 8 (a palette of the picture's colours), 16, 24 or 32
+    bool topDown = false;  // rows from the top
+    bool bitFields = false; // 16 bits as 5-6-5, 32 bits with explicit masks
+};
+
+// image (opaque) as an uncompressed BMP with the header of 40 bytes; empty
+// when it has more colours than a palette of bits holds.
+inline QByteArray bmpFile(const QImage& source, const BmpCoding& coding)
+{
+    const QImage image = source.convertToFormat(QImage::Format_RGB32);
+    QList<QRgb> palette;
+    if (coding.bits <= 8) {
+        for (int y = 0; y < image.height(); ++y)
+            for (int x = 0; x < image.width(); ++x)
+                if (!palette.contains(image.pixel(x, y)))
+                    palette << image.pixel(x, y);
+        if (palette.size() > (1 << coding.bits))
+            return {};
+    }
+    const bool masks = coding.bitFields && (coding.bits == 16 || coding.bits == 32);
+    const qsizetype stride = (qsizetype(image.width()) * coding.bits + 31) / 32 * 4;
+    const qsizetype pixelsAt = 14 + 40 + (masks ? 12 : 0) + palette.size() * 4;
+    QByteArray out;
+    const auto u16 = [&out](quint32 v) { out.append(char(v & 0xFF)).append(char((v >> 8) & 0xFF)); };
+    const auto u32 = [&u16](quint32 v) { u16(v & 0xFFFF); u16(v >> 16); };
+    out.append("BM");
+    u32(quint32(pixelsAt + stride * image.height()));
+    u32(0);
+    u32(quint32(pixelsAt));
+    u32(40);
+    u32(quint32(image.width()));
+    u32(quint32(coding.topDown ? -image.height() : image.height()));
+    u16(1);
+    u16(quint32(coding.bits));
+    u32(masks ? 3 : 0);
+    u32(quint32(stride * image.height()));
+    u32(2835);
+    u32(2835);
+    u32(quint32(palette.size()));
+    u32(0);
+    if (masks && coding.bits == 16) {
+        u32(0xF800);
+        u32(0x07E0);
+        u32(0x001F);
+    } else if (masks) {
+        u32(0x00FF0000);
+        u32(0x0000FF00);
+        u32(0x000000FF);
+    }
+    for (QRgb c : palette)
+        u32(c & 0xFFFFFF);
+    for (int n = 0; n < image.height(); ++n) {
+        const int y = coding.topDown ? n : image.height() - 1 - n;
+        QByteArray row(stride, '\0');
+        for (int x = 0; x < image.width(); ++x) {
+            const QRgb c = image.pixel(x, y);
+            switch (coding.bits) {
+            case 1:
+            case 4:
+            case 8: {
+                const int index = int(palette.indexOf(c));
+                const int perByte = 8 / coding.bits;
+                const int shift = 8 - coding.bits * (x % perByte + 1);
+                row[x / perByte] = char(uchar(row[x / perByte]) | (index << shift));
+                break;
+            }
+            case 16: {
+                const quint32 v = masks ? (quint32(qRed(c) >> 3) << 11) | (quint32(qGreen(c) >> 2) << 5) | (qBlue(c) >> 3)
+                                        : (quint32(qRed(c) >> 3) << 10) | (quint32(qGreen(c) >> 3) << 5) | (qBlue(c) >> 3);
+                row[x * 2] = char(v & 0xFF);
+                row[x * 2 + 1] = char(v >> 8);
+                break;
+            }
+            default:
+                row[x * (coding.bits / 8)] = char(qBlue(c));
+                row[x * (coding.bits / 8) + 1] = char(qGreen(c));
+                row[x * (coding.bits / 8) + 2] = char(qRed(c));
+            }
+        }
+        out.append(row);
+    }
+    return out;
 }
 
 // A GIF of one frame: an image of at most 256 colours (opaque), coded with
