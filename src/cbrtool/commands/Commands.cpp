@@ -215,7 +215,7 @@ const Command kCommands[] = {
      .examples = "cbrtool set --dry-run -e 'product 3 cookTime=03:30' Store*.cbr\n"
                  "cbrtool set -e 'product 3 cookTime=03:30' -e 'product 3 name.English=FRIES' Store*.cbr\n"
                  "cbrtool set -e 'group 2 member.5=1' -e 'lane 2 4=5' Store*.cbr\n"
-                 "cbrtool set -e 'product 7 name.English=LARGE\\nFRIES' - < In.cbr > Out.cbr",
+                 "cbrtool set -e 'product 7 cookTime=02:30' - < In.cbr > Out.cbr",
      .maxFiles = kManyFiles,
      .takes = Expression | DryRun | Jobs | Json | Language | Timeout,
      .needs = Expression,

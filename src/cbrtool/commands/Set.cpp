@@ -147,9 +147,8 @@ FileResult setFile(const QString& name, const QList<MenuChange>& changes, const 
         return result;
     };
     result.refusals = MenuChange_applyAll(changes, document);
-    if (result.refusals.isEmpty() && holdsAsRead(document, read)) {
+    if (result.refusals.isEmpty() && holdsAsRead(document, read))
         return unchanged();
-    }
     if (result.refusals.isEmpty())
         result.refusals = MenuChange_prepareSave(document, options.language);
     if (!result.refusals.isEmpty()) {
@@ -158,9 +157,8 @@ FileResult setFile(const QString& name, const QList<MenuChange>& changes, const 
     }
     // Save's corrections may undo a change (a user group's lane emptied is
     // filled again): what is left as it was is not written either.
-    if (holdsAsRead(document, read)) {
+    if (holdsAsRead(document, read))
         return unchanged();
-    }
 
     if (options.dryRun) {
         FreshDocument written;
