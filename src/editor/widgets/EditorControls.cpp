@@ -1,11 +1,37 @@
 // Number and time editors and the leave notice.
 #include "widgets/EditorControls.h"
 
+#include <QAbstractSpinBox>
+#include <QApplication>
+#include <QComboBox>
 #include <QFocusEvent>
 #include <QKeyEvent>
 #include <QLineEdit>
 
 #include <algorithm>
+
+void WheelGuard::install()
+{
+    static WheelGuard* guard = nullptr;
+    if (guard || !qApp)
+        return;
+    guard = new WheelGuard(qApp); // lives as long as the application
+    qApp->installEventFilter(guard);
+}
+
+bool WheelGuard::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() == QEvent::Wheel) {
+        auto* control = qobject_cast<QWidget*>(watched);
+        if (control && !control->hasFocus()
+            && (qobject_cast<QComboBox*>(control) || qobject_cast<QAbstractSpinBox*>(control))) {
+            // Not handled here: the application hands the wheel on to the parent.
+            event->ignore();
+            return true;
+        }
+    }
+    return QObject::eventFilter(watched, event);
+}
 
 LeaveNotifier::LeaveNotifier(QWidget* watched) : QObject(watched)
 {
@@ -27,6 +53,7 @@ NumberEditor::NumberEditor(QWidget* parent) : QSpinBox(parent)
     setAlignment(Qt::AlignCenter);
     setSingleStep(1);
     setContextMenuPolicy(Qt::NoContextMenu);
+    WheelGuard::install();
     connect(new LeaveNotifier(this), &LeaveNotifier::leave, this, &NumberEditor::leave);
 }
 
@@ -71,6 +98,7 @@ TimeEditor::TimeEditor(QWidget* parent) : QTimeEdit(parent)
     setTimeRange(QTime(0, 0, 0), QTime(23, 59, 59));
     setCalendarPopup(false);
     setContextMenuPolicy(Qt::NoContextMenu);
+    WheelGuard::install();
     connect(new LeaveNotifier(this), &LeaveNotifier::leave, this, &TimeEditor::leave);
     // Any change not typed here (the arrow keys, the buttons, the wheel)
     // makes the shown time the entered one.

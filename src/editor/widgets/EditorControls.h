@@ -6,6 +6,25 @@
 
 #include <optional>
 
+// The mouse wheel changes a drop-down list, a number or a time editor only
+// while that control has the focus. Over one without the focus the wheel goes
+// on to the control's parents, so a page that scrolls scrolls, and otherwise
+// does nothing. One filter on the application serves every such control of
+// every window and dialog, a plain QComboBox or QAbstractSpinBox included;
+// the first list or editor of this layer to be made installs it.
+class WheelGuard : public QObject {
+    Q_OBJECT
+
+public:
+    static void install();
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    using QObject::QObject;
+};
+
 // Raises leave() when the focus moves to another control. A popup menu or the
 // window losing activation leaves the focus where it was, so neither counts.
 class LeaveNotifier : public QObject {

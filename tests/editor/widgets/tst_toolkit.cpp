@@ -7,7 +7,13 @@
 #include "editor/app/WindowFixture.h"
 
 #include <QAbstractItemView>
+#include <QScrollArea>
 #include <QScrollBar>
+#include <QSpinBox>
+#include <QComboBox>
+#include <functional>
+#include <QVBoxLayout>
+#include <QWheelEvent>
 #include <QLineEdit>
 #include <QAbstractButton>
 #include <QApplication>
@@ -26,6 +32,8 @@ private slots:
     void dropDownOpensNineEntriesHigh();
     void gridSelectionAndClicks();
     void gridTabLeavesTheGrid();
+    void wheelChangesOnlyTheFocusedControl_data();
+    void wheelChangesOnlyTheFocusedControl();
     void timeEditorTyping_data();
     void timeEditorTyping();
     void leaveOnlyWhenFocusMovesOn();
@@ -157,6 +165,79 @@ void tst_Toolkit::gridTabLeavesTheGrid()
     QTest::keyClick(grid, Qt::Key_Tab);
     QVERIFY(after->hasFocus());
     QCOMPARE(grid->selectedRow(), 0);
+}
+
+// One notch of the wheel down over control, delivered as the application
+// delivers it; true when the control kept it (a wheel it hands on goes on to
+// its parents: here the scrolled page).
+static bool rollWheelDown(QWidget* control)
+{
+    const QPointF at(control->width() / 2.0, control->height() / 2.0);
+    QWheelEvent wheel(at, control->mapToGlobal(at), QPoint(), QPoint(0, -120), Qt::NoButton, Qt::NoModifier,
+                      Qt::NoScrollPhase, false);
+    QApplication::sendEvent(control, &wheel);
+    return wheel.isAccepted();
+}
+
+void tst_Toolkit::wheelChangesOnlyTheFocusedControl_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::newRow("drop-down list") << "list";
+    QTest::newRow("number editor") << "number";
+    QTest::newRow("time editor") << "time";
+    // A control of a dialog made without this layer's classes.
+    QTest::newRow("plain combo box") << "combo";
+    QTest::newRow("plain spin box") << "spin";
+}
+
+void tst_Toolkit::wheelChangesOnlyTheFocusedControl()
+{
+    QFETCH(QString, kind);
+    QScrollArea window;
+    auto* page = new QWidget;
+    auto* layout = new QVBoxLayout(page);
+    auto* other = new QLineEdit;
+    layout->addWidget(other);
+    QWidget* control = nullptr;
+    std::function<QString()> value;
+    if (kind == QLatin1String("list") || kind == QLatin1String("combo")) {
+        auto* list = kind == QLatin1String("list") ? new DropDownList : new QComboBox;
+        if (auto* ours = qobject_cast<DropDownList*>(list))
+            ours->fill(entries(5));
+        else
+            list->addItems(entries(5));
+        list->setCurrentIndex(1);
+        control = list;
+        value = [list] { return QString::number(list->currentIndex()); };
+    } else if (kind == QLatin1String("number") || kind == QLatin1String("spin")) {
+        auto* number = kind == QLatin1String("number") ? new NumberEditor : new QSpinBox;
+        number->setRange(1, 9);
+        number->setValue(5);
+        control = number;
+        value = [number] { return QString::number(number->value()); };
+    } else {
+        auto* time = new TimeEditor;
+        time->beginEdit(QTime(1, 5, 0));
+        control = time;
+        value = [time] { return time->time().toString(); };
+    }
+    layout->addWidget(control);
+    layout->addSpacing(2000); // a page taller than its window: the wheel may scroll it
+    window.setWidget(page);
+    window.resize(300, 200);
+    QVERIFY(WindowFixture::showActive(&window));
+    other->setFocus();
+    QTRY_VERIFY(other->hasFocus());
+    const QString before = value();
+
+    QVERIFY(!rollWheelDown(control));
+    QVERIFY(!rollWheelDown(control));
+    QCOMPARE(value(), before);
+
+    control->setFocus();
+    QTRY_VERIFY(control->hasFocus());
+    QVERIFY(rollWheelDown(control));
+    QVERIFY(value() != before);
 }
 
 void tst_Toolkit::timeEditorTyping_data()
