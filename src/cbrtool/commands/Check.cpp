@@ -1,5 +1,6 @@
 // check: the position and the CRC of every record of each file, as a table or
 // JSON, not stopping at the first bad one.
+#include "commands/Commands.h"
 #include "CbrTool.h"
 #include "Console.h"
 #include "Options.h"
@@ -130,5 +131,19 @@ int check(const QStringList& fileNames, const Options& options)
         out().write(QJsonDocument(files).toJson());
     return result;
 }
+
+extern const Command kCheckCommand = {
+    .name = "check",
+    .usage = "FILE... [--json]",
+    .help = "Checks the position and the CRC of every record, not stopping at the\n"
+            "first bad one, and prints them as a table with the stored and the\n"
+            "computed CRC, then whether the editor would open the file and why\n"
+            "not, as verify says it. Exit 0 when every file reads, 1 otherwise.",
+    .examples = "cbrtool check Damaged.cbr\n"
+                "cbrtool check --json Store*.cbr",
+    .exits = {"the editor opens every FILE", "the editor would not open a FILE", "a FILE cannot be read"},
+    .maxFiles = kManyFiles,
+    .takes = Json | Timeout,
+    .run = check};
 
 } // namespace CbrTool

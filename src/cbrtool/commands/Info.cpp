@@ -1,4 +1,5 @@
 // info: what a menu holds after the editor reads it, as text or JSON.
+#include "commands/Commands.h"
 #include "CbrTool.h"
 #include "Console.h"
 #include "MenuIO.h"
@@ -40,5 +41,17 @@ int info(const QStringList& files, const Options& options)
     }
     return outcome.read ? Success : Failure;
 }
+
+extern const Command kInfoCommand = {
+    .name = "info",
+    .usage = "FILE [--json]",
+    .help = "Reads FILE into an empty menu and prints what the menu then holds: the\n"
+            "configuration, the 40 products, the image count, the groups and the\n"
+            "lanes; --json prints one JSON object instead.",
+    .examples = "cbrtool info Menu.cbr\n"
+                "cbrtool info Menu.cbr --json > menu.json",
+    .exits = {"the editor opens FILE", "the editor would not open FILE", "FILE cannot be read"},
+    .takes = Json | Timeout,
+    .run = info};
 
 } // namespace CbrTool
