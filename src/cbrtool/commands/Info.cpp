@@ -6,6 +6,7 @@
 #include "report/MenuReport.h"
 
 #include <QJsonDocument>
+#include <QJsonObject>
 
 namespace CbrTool {
 
@@ -14,8 +15,15 @@ int info(const QStringList& files, const Options& options)
     const QString& fileName = files.first();
     FreshDocument document;
     const Loaded loaded = load(fileName, document, options);
-    if (loaded.state == Loaded::Trouble)
+    if (loaded.state == Loaded::Trouble) {
+        // JSON says so too, as every command's JSON lists every file given.
+        if (options.json && !options.quiet) {
+            QJsonObject json{{"ok", false}, {"reason", loaded.reason}};
+            insertFileName(json, fileName);
+            out().write(QJsonDocument(json).toJson());
+        }
         return problem(shownName(fileName), loaded.reason, UsageError);
+    }
     ReadOutcome outcome;
     QJsonObject name;
     insertFileName(name, fileName);
