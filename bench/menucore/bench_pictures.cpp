@@ -1,9 +1,10 @@
 // Adding pictures to the image list: time and peak resident size of whole
 // selections (39 camera photos of 4000x3000, ten 5000x5000 PNGs, ten
-// 8000x6000 JPEGs) and of hostile pictures one by one, each added in a fresh
-// process of its own, against the goals: under 400 MB always, 2 s for the
-// photos, 1 s for any one picture. Every picture is made here, in a scratch
-// folder, and removed afterwards.
+// 8000x6000 JPEGs), of single large photos (PNGs of 6000x6000 and 8000x6000:
+// each under 1 s and 100 MB) and of hostile pictures one by one, each added
+// in a fresh process of its own, against the goals: under 400 MB always, 2 s
+// for the photos, 1 s for any one picture. Every picture is made here, in a
+// scratch folder, and removed afterwards.
 #include "images/PictureImport.h"
 #include "menucore/images/PictureFiles.h"
 
@@ -16,6 +17,7 @@
 #include <cstring>
 #include <vector>
 
+#include <malloc.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -44,6 +46,9 @@ Measured addInChild(const QStringList& files)
     for (QByteArray& argument : arguments)
         argv.push_back(argument.data());
     argv.push_back(nullptr);
+    // A child's peak resident size starts from what this process holds when
+    // it forks: the memory freed after making the pictures goes back first.
+    ::malloc_trim(0);
     const auto start = std::chrono::steady_clock::now();
     const pid_t child = ::fork();
     if (child == 0) {
@@ -74,15 +79,18 @@ QStringList copies(const Folder& folder, const QString& stem, const char* suffix
     return files;
 }
 
-void report(const char* what, const Measured& measured, int expectedRefused, double goalSeconds)
+// expectedRefused < 0: either way (a hostile picture may be refused or read).
+void report(const char* what, const Measured& measured, int expectedRefused, double goalSeconds,
+            long goalMegabytes = 400)
 {
-    const bool memoryMet = measured.peakMegabytes < 400;
+    const bool memoryMet = measured.peakMegabytes < goalMegabytes;
     const bool timeMet = goalSeconds <= 0 || measured.seconds <= goalSeconds;
-    std::printf("  %-44s %7.3f s %5ld MB  refused %2d of which %2d expected  %s\n", what, measured.seconds,
-                measured.peakMegabytes, measured.refused, expectedRefused,
-                !measured.exited ? "FAILED (the process did not finish)"
-                : memoryMet && timeMet && measured.refused == expectedRefused ? "goal met"
-                                                                               : "goal NOT met");
+    const bool refusalMet = expectedRefused < 0 || measured.refused == expectedRefused;
+    std::printf("  %-52s %7.3f s %5ld MB  refused %2d (%s)  %s\n", what, measured.seconds, measured.peakMegabytes,
+                measured.refused, expectedRefused < 0 ? "or read" : expectedRefused ? "expected" : "none expected",
+                !measured.exited                          ? "FAILED (the process did not finish)"
+                : memoryMet && timeMet && refusalMet      ? "goal met"
+                                                          : "goal NOT met");
 }
 
 } // namespace
@@ -118,24 +126,63 @@ int main(int argc, char** argv)
     report("ten JPEGs of 8000x6000", addInChild(largeJpegFiles), 0, 0);
     report("one PNG of 5000x5000 (goal: 1 s)", addInChild(pngFiles.mid(0, 1)), 0, 1.0);
     report("one JPEG of 8000x6000 (goal: 1 s)", addInChild(largeJpegFiles.mid(0, 1)), 0, 1.0);
+    {
+        const QString square = folder.write("square.png", encoded(bench::photo(QSize(6000, 6000), 3), "png"));
+        report("one PNG photo of 6000x6000 (goal: 1 s, 100 MB)", addInChild({square}), 0, 1.0, 100);
+        const QString wide = folder.write("wide.png", encoded(bench::photo(QSize(8000, 6000), 5), "png"));
+        report("one PNG photo of 8000x6000 (goal: 1 s, 100 MB)", addInChild({wide}), 0, 1.0, 100);
+        const QString progressive = folder.write(
+            "progressive.jpg", libjpegEncoded(bench::photo(QSize(10000, 10000), 6), {.progressive = true}));
+        report("one progressive JPEG photo of 10000x10000 (100 MB)", addInChild({progressive}), 0, 0, 100);
+        const QString bmp = folder.write("wide.bmp", encoded(bench::photo(QSize(8000, 6000), 8), "bmp"));
+        report("one BMP photo of 8000x6000 (goal: 1 s, 100 MB)", addInChild({bmp}), 0, 1.0, 100);
+        const QString gifFile = folder.write(
+            "large.gif", gif(drawn(6000, 6000, [](int x, int y) { return qRgb((x / 97 % 16) * 16, (y / 89 % 16) * 16, 90); })));
+        report("one GIF of 6000x6000 (goal: 1 s, 100 MB)", addInChild({gifFile}), 0, 1.0, 100);
+    }
+    {
+        // 100 megapixels, the most a picture may have: smooth, so quick to make.
+        QImage picture = smoothGradient(QSize(10000, 10000));
+        const QString png = folder.write("100mp.png", encoded(picture, "png"));
+        const QString jpeg = folder.write("100mp.jpg", encoded(picture, "jpeg", 90));
+        picture = QImage();
+        report("one PNG of 10000x10000 (100 MB)", addInChild({png}), 0, 0, 100);
+        report("one JPEG of 10000x10000 (100 MB)", addInChild({jpeg}), 0, 0, 100);
+    }
 
+    // Small files that make a decoder work hard: a flat picture codes in a
+    // few kilobytes whatever its size. The pictures are let go at once: a
+    // child starts with what this process holds when it forks.
+    const QColor green(90, 120, 60);
+    const QByteArray arithmetic = libjpegEncoded(plain(7000, 7000, green), {.progressive = true, .arithmetic = true});
+    const QByteArray cmyk = libjpegEncoded(plain(8000, 8000, green), {.progressive = true, .cmyk = true, .blackLoss = 40});
     const struct {
         const char* what;
         const char* name;
         QByteArray bytes;
+        int refused;
     } hostile[] = {
-        {"progressive JPEG claiming 30000x30000", "bomb.jpg", progressiveClaiming(30000, 30000)},
-        {"JPEG of 6000 scans", "scans.jpg", jpegWithScans(6000)},
-        {"PNG claiming 20000x20000", "huge.png", pngClaiming(20000, 20000)},
-        {"BMP of 118 bytes claiming 5000x5000", "claim.bmp", bmpClaiming(5000, 5000, 118)},
+        {"progressive JPEG claiming 30000x30000", "bomb.jpg", progressiveClaiming(30000, 30000), 1},
+        {"JPEG of 6000 scans", "scans.jpg", jpegWithScans(6000), 1},
+        {"PNG claiming 20000x20000", "huge.png", pngClaiming(20000, 20000), 1},
+        {"BMP of 118 bytes claiming 5000x5000", "claim.bmp", bmpClaiming(5000, 5000, 118), 1},
+        {"arithmetic progressive JPEG 7000x7000, 100 scans", "arith.jpg", withScans(arithmetic, 100), -1},
+        {"the same, its first (DC) scan repeated", "arith-dc.jpg", withScans(arithmetic, 100, true), -1},
+        // 20 scans over all its 1,149,313 blocks: just within the limit of
+        // 23,437,500 block passes, so read.
+        {"the same, DC scans 20 of 28 (the most read)", "arith-dc20.jpg", withScans(arithmetic, 28, true), 0},
+        {"CMYK progressive JPEG 8000x8000", "cmyk.jpg", cmyk, -1},
     };
     QStringList hostileFiles;
+    int hostileRefused = 0;
     for (const auto& picture : hostile) {
         const QString file = folder.write(QString::fromLatin1(picture.name), picture.bytes);
         hostileFiles << file;
-        report(picture.what, addInChild({file}), 1, 1.0);
+        const Measured measured = addInChild({file});
+        std::printf("  (%s: %lld bytes)\n", picture.name, qlonglong(picture.bytes.size()));
+        report(picture.what, measured, picture.refused, 1.0);
+        hostileRefused += measured.refused;
     }
-    report("all of them at once, with ten of the PNGs", addInChild(hostileFiles + pngFiles), int(hostileFiles.size()),
-           0);
+    report("all of them at once, with ten of the PNGs", addInChild(hostileFiles + pngFiles), hostileRefused, 0);
     return 0;
 }

@@ -11,6 +11,8 @@
 
 #include <QCommandLineParser>
 
+#include <algorithm>
+
 
 namespace CbrTool {
 namespace {
@@ -101,16 +103,25 @@ QString wrapped(const QString& words, qsizetype start, qsizetype indent)
     return text;
 }
 
-// An option's line of the help; withCommands starts its description with the
-// commands that take it (the whole help), else it is one command's help.
-QString optionLine(const OptionSpec& entry, bool withCommands = true)
+QString optionNames(const OptionSpec& entry)
 {
     QString names = entry.shortName ? QStringLiteral("-%1, ").arg(QLatin1String(entry.shortName)) : QStringLiteral("    ");
     names += QStringLiteral("--") + QLatin1String(entry.longName);
     if (entry.takesValue())
         names += QStringLiteral(" <%1>").arg(QLatin1String(entry.valueName));
     // The description in lines of at most 80 characters, beside the names.
-    QString text = QStringLiteral("  ") + names.leftJustified(22) + QStringLiteral("  ");
+    return names;
+}
+
+// An option's line of the help; withCommands starts its description with the
+// commands that take it (the whole help), else it is one command's help.
+QString optionLine(const OptionSpec& entry, bool withCommands = true)
+{
+    // Every description starts in one column, past the longest names.
+    qsizetype width = 0;
+    for (const OptionSpec& other : optionTable())
+        width = std::max(width, optionNames(other).size());
+    QString text = QStringLiteral("  ") + optionNames(entry).leftJustified(width) + QStringLiteral("  ");
     const QString description = entry.option == NoOption || !withCommands
                                   ? QString::fromUtf8(entry.description)
                                   : takenBy(entry.option) + QString::fromUtf8(entry.description);
@@ -239,7 +250,7 @@ int runCommand(const QStringList& arguments)
         return usageError(QStringLiteral("unknown command \"%1\"").arg(name));
 
     for (const OptionSpec& entry : optionTable())
-        if (entry.takesValue() && parser.values(QLatin1String(entry.longName)).size() > 1)
+        if (entry.takesValue() && !entry.repeatable && parser.values(QLatin1String(entry.longName)).size() > 1)
             return usageError(QStringLiteral("%1: --%2 is given more than once").arg(name, QLatin1String(entry.longName)));
     if (files.size() < command->minFiles)
         return usageError(QStringLiteral("%1: a file name is missing").arg(name));
@@ -265,6 +276,14 @@ int runCommand(const QStringList& arguments)
     options.raw = isSet(Raw);
     options.strict = isSet(Strict);
     options.output = value(Output);
+    options.expressions = parser.values(QLatin1String(optionSpec(Expression).longName));
+    options.dryRun = isSet(DryRun);
+    if (isSet(Jobs)) {
+        bool isCount = false;
+        options.jobs = value(Jobs).toInt(&isCount);
+        if (!isCount || options.jobs < 1 || options.jobs > 1024)
+            return usageError(QStringLiteral("-j takes a number of files from 1 to 1024"));
+    }
     bool isNumber = false;
     options.language = value(Language).toInt(&isNumber);
     if (!isNumber || options.language < 0 || options.language >= kLanguageCount)
@@ -275,10 +294,6 @@ int runCommand(const QStringList& arguments)
     MenuFile_setStreamWait(options.waitSeconds * 1000); // the reader's and the writer's wait alike
     if ((command->needs & Output) && options.output.isEmpty())
         return usageError(QStringLiteral("%1: -o needs a file name").arg(name));
-    if (isUnreachable(options.output))
-        return problem(options.output, QStringLiteral("not written: the name is not UTF-8 text, and only a file that "
-                                                      "exists can be reached by such a name; give a new file a UTF-8 name"),
-                       UsageError);
     return command->run(files, options);
 }
 

@@ -1,6 +1,8 @@
 // What cbrtool prints, and where.
 #include "Console.h"
 
+#include "menufile/FilePath.h"
+
 #include "CbrTool.h"
 #include "report/MenuReport.h"
 #include "shown/ShownText.h"
@@ -8,6 +10,7 @@
 #include <QJsonObject>
 
 #include <QHash>
+#include <QRegularExpression>
 #include <QSet>
 
 #include <cerrno>
@@ -63,65 +66,14 @@ void printError(const QString& text)
     std::fflush(stderr);
 }
 
-namespace {
-
-// Names reached through a handle, and the bytes they were given as.
-QHash<QString, QByteArray>& handleNames()
-{
-    static QHash<QString, QByteArray> names;
-    return names;
-}
-
-// Names that are not text and name nothing there yet.
-QSet<QString>& unreachableNames()
-{
-    static QSet<QString> names;
-    return names;
-}
-
-// A handle that reaches path without opening it for reading or writing.
-int pathHandle(const QByteArray& path)
-{
-    return ::open(path.constData(), O_PATH | O_CLOEXEC);
-}
-
-} // namespace
-
 QString argumentText(const char* word)
 {
-    const QByteArray bytes(word);
-    const QString text = QString::fromLocal8Bit(bytes);
-    if (text.toLocal8Bit() == bytes)
-        return text;
-    const qsizetype slash = bytes.lastIndexOf('/');
-    const QByteArray base = bytes.mid(slash + 1);
-    const QByteArray folder = slash < 0 ? QByteArray(".") : slash == 0 ? QByteArray("/") : bytes.left(slash);
-    QString reached;
-    if (const bool baseIsText = !base.isEmpty() && QString::fromLocal8Bit(base).toLocal8Bit() == base; baseIsText) {
-        // The folder through a handle, the name in it as text: a file there
-        // can be read, made or replaced.
-        if (const int handle = pathHandle(folder); handle >= 0)
-            reached = QStringLiteral("/proc/self/fd/%1/").arg(handle) + QString::fromLocal8Bit(base);
-    } else if (const int handle = pathHandle(bytes); handle >= 0) {
-        reached = QStringLiteral("/proc/self/fd/%1").arg(handle); // the file itself, to be read
-    }
-    if (reached.isEmpty()) {
-        unreachableNames().insert(text);
-        handleNames().insert(text, bytes); // shown as given, at least
-        return text;
-    }
-    handleNames().insert(reached, bytes);
-    return reached;
-}
-
-bool isUnreachable(const QString& name)
-{
-    return unreachableNames().contains(name);
+    return FilePath_fromBytes(word);
 }
 
 QByteArray fileNameBytes(const QString& name)
 {
-    return handleNames().value(name, name.toLocal8Bit());
+    return FilePath_bytes(name);
 }
 
 QString shownFile(const QString& name)
@@ -164,7 +116,9 @@ QString verdictText(const MenuFileVerdict& verdict)
 {
     if (verdict.read)
         return QStringLiteral("OK");
-    return verdict.message.isEmpty() ? verdict.reason : readerMessageText(verdict.message);
+    if (verdict.message.isEmpty())
+        return verdict.reason;
+    return verdict.image < 0 ? verdict.message : verdict.message + QStringLiteral(" (image %1)").arg(verdict.image);
 }
 
 int problem(const QString& file, const QString& what, int code)

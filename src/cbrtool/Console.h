@@ -50,15 +50,11 @@ QString shownOutput(const QString& name); // standard output
 QString verdictText(const MenuFileVerdict& verdict);
 QString readerMessageText(const QString& message);
 
-// A word of the command line as text. A file name whose bytes are not UTF-8
-// text cannot be held as a name that opens it again; it is reached instead
-// through a handle kept open on it (or on its folder, for a file not made
-// yet), and shown with those bytes as \xHH.
+// A word of the command line, its bytes kept as FilePath carries them, so that
+// a file name that is not UTF-8 text opens the file it names
+// (FilePath_bytes gives the bytes back).
 QString argumentText(const char* word);
-// A name given that is not text and names no file there yet: nothing can be
-// made under it.
-bool isUnreachable(const QString& name);
-// The bytes a file name was given as, even when reached through a handle.
+// The bytes a file name was given as.
 QByteArray fileNameBytes(const QString& name);
 // How a file name is shown in text: as given, quoted and escaped when it holds
 // a byte that is not plain UTF-8 text, a control character, a backslash or a

@@ -29,16 +29,15 @@ Loaded load(const QString& name, FreshDocument& document, const Options& options
 // printed and code set, when it does not read.
 bool loadOrComplain(const QString& name, FreshDocument& document, const Options& options, int& code);
 
-// Writes bytes to outName ("-" for standard output); false, with the problem
-// printed, when they could not all be written. Only a regular file (or none
-// yet) is replaced through a temporary file; a device or a FIFO is written
-// into, a FIFO without a reader waited for up to waitSeconds.
-bool writeBytesTo(const QString& outName, const QByteArray& bytes, int waitSeconds = 10);
+// Writes bytes to outName ("-" for standard output) as the core's writer puts
+// bytes at a path (FileSave_write): a regular file replaced or written in
+// place, a device, a FIFO or standard output sent the bytes within --timeout;
+// false, with the problem printed, when they could not all be written.
+bool writeBytesTo(const QString& outName, const QByteArray& bytes);
 
 // Writes the menu through the editor's writer: 0; 1 when the writer refuses the
 // menu (an unnamed group, no images); 2 when the file cannot be made or
-// written (a full disk, a folder). A device, FIFO or standard output is sent
-// the menu laid out in memory.
+// written (a full disk, a folder, a FIFO whose reader stops within --timeout).
 int writeMenu(const QString& outName, FreshDocument& document, int inputLanguage);
 
 } // namespace CbrTool

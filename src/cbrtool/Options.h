@@ -5,6 +5,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 
 #include <span>
 
@@ -16,6 +17,9 @@ struct Options {
     int language = 0;
     int waitSeconds = 10;
     QString output;
+    QStringList expressions; // -e, in the order given
+    bool dryRun = false;
+    int jobs = 0;            // -j; 0 when not given
 };
 
 // The options that only some commands take, as bits of Command::takes and
@@ -28,6 +32,9 @@ enum Option : unsigned {
     Raw = 1u << 3,
     Timeout = 1u << 4,
     Strict = 1u << 5,
+    Expression = 1u << 6,
+    DryRun = 1u << 7,
+    Jobs = 1u << 8,
 };
 constexpr unsigned operator|(Option a, Option b) { return unsigned(a) | unsigned(b); }
 constexpr unsigned operator|(unsigned a, Option b) { return a | unsigned(b); }
@@ -39,6 +46,7 @@ struct OptionSpec {
     const char* description; // as the help shows it, after the commands that take it
     const char* valueName;   // "FILE" when the option takes a value, else nullptr
     const char* defaultValue;
+    bool repeatable = false; // may be given more than once, each value kept
 
     bool takesValue() const { return valueName != nullptr; }
     // As a usage error names it: -o, or --json.

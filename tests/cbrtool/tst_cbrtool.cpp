@@ -11,6 +11,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QProcess>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -540,7 +541,7 @@ void tst_CbrTool::usageError_data()
     QTest::newRow("diff with one file") << QStringList{"diff", "a.cbr"};
     QTest::newRow("check with -o") << QStringList{"check", "a.cbr", "-o", "b.cbr"};
     QTest::newRow("verify with --raw") << QStringList{"verify", "a.cbr", "--raw"};
-    QTest::newRow("default with --timeout") << QStringList{"default", "-o", "b.cbr", "--timeout", "3"};
+    QTest::newRow("default with --raw") << QStringList{"default", "-o", "b.cbr", "--raw"};
 }
 
 void tst_CbrTool::usageError()
@@ -1552,16 +1553,23 @@ void tst_CbrTool::unreadableAndUnwritableFiles()
     QCOMPARE(run.err, QStringLiteral("cbrtool: %1: not read: cannot be opened: Permission denied\n").arg(locked));
 
     // A folder the user may not write in: the menu is not written, and says so.
-    const QString out = dir_.filePath(QStringLiteral("not-mine.cbr"));
+    // Nobody may write in it, its owner included, so that it is closed to
+    // whoever runs the tool: nobody under root, or the ordinary user himself.
+    const QString readable = put(QStringLiteral("r.cbr"), defaultFile());
+    const QString closed = dir_.filePath(QStringLiteral("closed"));
+    QVERIFY(QDir().mkdir(closed));
+    QVERIFY(::chmod(QFile::encodeName(closed).constData(), 0555) == 0);
+    const auto reopen = qScopeGuard([&closed] { ::chmod(QFile::encodeName(closed).constData(), 0755); });
+    const QString out = closed + QStringLiteral("/not-mine.cbr");
     const Run write = cbrtool({QStringLiteral("default"), QStringLiteral("-o"), out}, asUser);
     QVERIFY2(write.exitCode == 1 || write.exitCode == 2, qPrintable(write.err));
     QVERIFY2(write.err.startsWith(QStringLiteral("cbrtool: %1: not written: ").arg(out)), qPrintable(write.err));
     QVERIFY(!QFile::exists(out));
-    const Run sheet = cbrtool({QStringLiteral("render"), put(QStringLiteral("r.cbr"), defaultFile()), QStringLiteral("-o"),
-                               dir_.filePath(QStringLiteral("sheet.png"))}, asUser);
+    const QString picture = closed + QStringLiteral("/sheet.png");
+    const Run sheet = cbrtool({QStringLiteral("render"), readable, QStringLiteral("-o"), picture}, asUser);
     QCOMPARE(sheet.exitCode, 2);
-    QVERIFY2(sheet.err.startsWith(QStringLiteral("cbrtool: %1: not written: ").arg(dir_.filePath("sheet.png"))),
-             qPrintable(sheet.err));
+    QVERIFY2(sheet.err.startsWith(QStringLiteral("cbrtool: %1: not written: ").arg(picture)), qPrintable(sheet.err));
+    QVERIFY(!QFile::exists(picture));
 }
 
 QTEST_GUILESS_MAIN(tst_CbrTool)

@@ -220,7 +220,7 @@ void tst_CbrToolNames::importTakesTheTranslation_data()
     Rows sorted{rows.front()};
     for (qsizetype r = rows.size() - 1; r >= 1; --r)
         sorted.append(rows[r]);
-    for (const QString& column : {"Swedish", "Enabled", "Portuguese"}) {
+    for (const QString& column : QStringList{"Swedish", "Enabled", "Portuguese"}) {
         const qsizetype at = sorted.front().indexOf(column);
         for (QStringList& row : sorted)
             row.removeAt(at);
@@ -388,7 +388,7 @@ void tst_CbrToolNames::roundTripThroughLibreOffice()
 {
     const QString soffice = QStandardPaths::findExecutable("soffice");
     if (soffice.isEmpty())
-        QSKIP("LibreOffice Calc (soffice) is not installed: scripts/install-deps installs it");
+        QSKIP("LibreOffice Calc (soffice) is not installed: make test-spreadsheet installs it");
     QTemporaryDir work;
     QVERIFY(work.isValid());
     const QString menu = put("default.cbr", writtenBytes(*oddMenu()));

@@ -192,11 +192,13 @@ QStringList section(const QString& help, const QString& heading)
     return lines;
 }
 
-// Text without roff's escapes and requests, words one space apart.
-QString plainRoff(QString text)
+// Text without roff's escapes and requests, words one space apart (used where
+// the manual page is built).
+[[maybe_unused]] QString plainRoff(QString text)
 {
     text.replace(QLatin1String("\\-"), QLatin1String("-"));
     text.remove(QRegularExpression(QStringLiteral("\\\\f[BIRP]|\\\\f\\(CW|\\\\&")));
+    text.replace(QLatin1String("\\e"), QLatin1String("\\")); // a backslash as roff writes it
     QStringList lines;
     for (const QString& line : text.split(QLatin1Char('\n')))
         if (!line.startsWith(QLatin1Char('.')))
@@ -594,13 +596,40 @@ void tst_CbrToolVerdicts::unreadableNames()
     run = runBytes({"verify", made}, folder);
     QCOMPARE(run.out, ('"' + folder + QStringLiteral("/d\\xe9/new.cbr\": OK\n")).toUtf8());
 
-    // A new file is never made under another name than the one given.
-    run = runBytes({"rewrite", cafe, "-o", base + "n\xE9w.cbr"}, folder);
-    QCOMPARE(run.exitCode, 2);
-    QCOMPARE(run.err, (QStringLiteral("cbrtool: \"") + folder + QStringLiteral("/n\\xe9w.cbr\": not written: the name is "
-                       "not UTF-8 text, and only a file that exists can be reached by such a name; give a new file a "
-                       "UTF-8 name\n")).toUtf8());
-    QCOMPARE(QDir(folder).entryList(QDir::AllEntries | QDir::NoDotAndDotDot).size(), 2);
+    // A new file is made under exactly the name given, never under its text.
+    const QByteArray fresh = base + "n\xE9w.cbr";
+    run = runBytes({"rewrite", cafe, "-o", fresh}, folder);
+    QCOMPARE(run.err, QByteArray());
+    QCOMPARE(run.exitCode, 0);
+    QVERIFY(::stat(fresh.constData(), &status) == 0 && status.st_size == defaultFile().size());
+    QCOMPARE(::unlink(fresh.constData()), 0);
+
+    // An existing name is written, even where its text names another file;
+    // a command that reads and writes the same name reads and writes that file.
+    const QByteArray twin = base + "caf\xEF\xBF\xBD.cbr"; // what the bytes read as text name
+    {
+        const int fd = ::open(twin.constData(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+        QVERIFY(fd >= 0);
+        QCOMPARE(::write(fd, "twin", 4), ssize_t(4));
+        ::close(fd);
+    }
+    QCOMPARE(::truncate(cafe.constData(), 100), 0);
+    run = runBytes({"default", "-o", cafe}, folder);
+    QCOMPARE(run.err, QByteArray());
+    QCOMPARE(run.exitCode, 0);
+    QVERIFY(::stat(cafe.constData(), &status) == 0 && status.st_size == defaultFile().size());
+    QVERIFY(::stat(twin.constData(), &status) == 0 && status.st_size == 4);
+    const QByteArray csv = base + "n.csv";
+    run = runBytes({"names", "export", cafe, "-o", csv}, folder);
+    QCOMPARE(run.exitCode, 0);
+    run = runBytes({"names", "import", csv, cafe, "-o", cafe}, folder);
+    QCOMPARE(run.err, QByteArray());
+    QCOMPARE(run.out, (shown + QStringLiteral(": 0 names changed\n")).toUtf8());
+    QCOMPARE(run.exitCode, 0);
+    QVERIFY(::stat(twin.constData(), &status) == 0 && status.st_size == 4);
+    QCOMPARE(::unlink(twin.constData()), 0);
+    QCOMPARE(::unlink(csv.constData()), 0);
+
     // Names the temporary folder cannot remove by itself.
     QCOMPARE(::unlink(made.constData()), 0);
     QCOMPARE(::rmdir((base + "d\xE9").constData()), 0);
@@ -682,15 +711,16 @@ void tst_CbrToolVerdicts::documentsAgree()
     QVERIFY2(plain.contains(imageText), qPrintable(imageText));
     for (const QString& line : exitLines.mid(1)) // the codes stand as tags there
         QVERIFY2(plain.contains(line.section(QLatin1Char(' '), 1)), qPrintable(line));
-    for (const char* heading : {".SH OPTIONS", ".SH FILES", ".SH EXAMPLES", ".SH \"SEE ALSO\"", ".SS \"Exit status:\"",
-                                ".SS \"Details:\""})
-        QVERIFY2(page.contains(QLatin1String(heading)), heading);
+    for (const char* heading : {".SH OPTIONS", ".SH EXIT STATUS", ".SH FILES", ".SH FORMAT", ".SH EXAMPLES", ".SH SEE ALSO"})
+        QVERIFY2(page.contains(QLatin1Char('\n') + QLatin1String(heading) + QLatin1Char('\n')), heading);
     // Every example of the help on a line of its own.
     const QStringList examples = section(help, QStringLiteral("Examples:"));
     QVERIFY(examples.size() >= 9);
-    for (const QString& example : examples) {
-        QVERIFY2(page.contains(QStringLiteral("\\f(CW") + example + QStringLiteral("\\fR\n")), qPrintable(example));
-    }
+    QStringList pageLines;
+    for (const QString& line : page.split(QLatin1Char('\n')))
+        pageLines << plainRoff(line);
+    for (const QString& example : examples)
+        QVERIFY2(pageLines.contains(example.mid(2)), qPrintable(example)); // without "$ "
 #endif
 }
 

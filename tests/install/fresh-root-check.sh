@@ -1,16 +1,21 @@
 #!/usr/bin/env bash
-# The package in a fresh Debian 12 root, as a new machine gets it: install with
-# apt, the type of a current-revision menu, an earlier-revision menu and a RAR
+# The packages in a fresh Debian 12 root, as a new machine gets them: cbrtool
+# alone with apt (no widgets, no face beyond the one fontconfig itself needs),
+# then the editor, the type of a current-revision menu, an earlier-revision menu and a RAR
 # comic book (xdg-mime on a bare root and in a desktop session, mimetype, GIO),
 # the double-click path (gio open and xdg-open start the editor with the file,
 # on a private X server) and a purge that leaves nothing behind.
-#   tests/install/fresh-root-check.sh PACKAGE.deb [EMPTY-FOLDER]
+#   tests/install/fresh-root-check.sh PACKAGE-FOLDER [EMPTY-FOLDER]
+# (PACKAGE-FOLDER holds cbrtool_*.deb and fryer-menu-editor_*.deb, as
+# build/package/deb after make package.)
 # Needs root, the network to the distribution's mirror (MIRROR=, default
 # http://deb.debian.org/debian), debootstrap, Xvfb and xdotool. Not part of the
 # test run: it downloads a whole system. Processes are ended only by the ids it
 # started or found in the root (a chroot shares the machine's process ids).
 set -euo pipefail
-deb=$(realpath "$1")
+packages=$(realpath "$1")
+tool_deb=$(ls "$packages"/cbrtool_*.deb)
+deb=$(ls "$packages"/fryer-menu-editor_*.deb)
 root=${2:-$(mktemp -d /tmp/fresh-root.XXXXXX)}
 mirror=${MIRROR:-http://deb.debian.org/debian}
 [ "$(id -u)" = 0 ] || { echo "fresh-root-check: run as root" >&2; exit 2; }
@@ -40,8 +45,16 @@ in_root() { chroot "$root" /usr/bin/env -i PATH=/usr/sbin:/usr/bin:/sbin:/bin HO
 echo "fresh-root-check: debootstrap into $root (log in $log)"
 debootstrap --variant=minbase bookworm "$root" "$mirror" > "$log" 2>&1
 mount -t proc proc "$root/proc"
-cp "$deb" "$root/root/"
-in_root DEBIAN_FRONTEND=noninteractive sh -c "apt-get update -qq && apt-get install -y -qq /root/$(basename "$deb")" >> "$log" 2>&1
+cp "$tool_deb" "$deb" "$root/root/"
+# cbrtool alone, as apt installs it by default (recommendations included), on a
+# machine without a desktop.
+in_root DEBIAN_FRONTEND=noninteractive sh -c "apt-get update -qq && apt-get install -y -qq /root/$(basename "$tool_deb")" >> "$log" 2>&1
+check "cbrtool installed" "install ok installed" "$(in_root dpkg-query -W -f='${Status}' cbrtool)"
+check "widgets brought by cbrtool" "" "$(in_root dpkg-query -W -f='${db:Status-Abbrev}${Package}\n' 'libqt6widgets*' 2>/dev/null | sed -n 's/^ii *//p')"
+# fontconfig, which Qt's drawing library needs, needs one face: Debian's first choice.
+check "faces brought by cbrtool" "fonts-dejavu-core" "$(in_root dpkg-query -W -f='${db:Status-Abbrev}${Package}\n' 'fonts-*' 2>/dev/null | sed -n 's/^ii *//p' | tr '\n' ' ' | sed 's/ $//')"
+check "cbrtool runs" "/root/Menu.cbr: OK" "$(in_root sh -c 'cd /root && cbrtool default -o Menu.cbr && cbrtool verify /root/Menu.cbr')"
+in_root DEBIAN_FRONTEND=noninteractive apt-get install -y -qq /root/$(basename "$deb") >> "$log" 2>&1
 check "installed" "install ok installed" "$(in_root dpkg-query -W -f='${Status}' fryer-menu-editor)"
 check "type compiled" yes "$([ -f "$root/usr/share/mime/application/x-fryer-menu.xml" ] && echo yes || echo no)"
 check "program for the type" "fryer-menu-editor.desktop;" "$(sed -n 's|^application/x-fryer-menu=||p' "$root/usr/share/applications/mimeinfo.cache")"
@@ -123,9 +136,10 @@ check "xdg-open Menu.cbr (bare root) starts" "fryer-menu-editor /root/menus/Menu
 end_editor "$pid"
 wait $opener 2>/dev/null || true
 
-in_root DEBIAN_FRONTEND=noninteractive apt-get purge -y -qq fryer-menu-editor >> "$log" 2>&1
+in_root DEBIAN_FRONTEND=noninteractive apt-get purge -y -qq fryer-menu-editor cbrtool >> "$log" 2>&1
 check "purged" "" "$(in_root dpkg-query -W -f='${Status}' fryer-menu-editor 2>/dev/null || true)"
-left=$(dpkg-deb -c "$deb" | awk '{ print $6 }' | grep -v '/$' | sed 's|^\./|/|' | while read -r f; do if [ -e "$root$f" ]; then echo "$f"; fi; done)
+check "cbrtool purged" "" "$(in_root dpkg-query -W -f='${Status}' cbrtool 2>/dev/null || true)"
+left=$( (dpkg-deb -c "$deb"; dpkg-deb -c "$tool_deb") | awk '{ print $6 }' | grep -v '/$' | sed 's|^\./|/|' | while read -r f; do if [ -e "$root$f" ]; then echo "$f"; fi; done)
 check "files left by the purge" "" "$left"
 check "type after the purge" "application/vnd.comicbook-rar" "$(in_root xdg-mime query filetype /root/menus/Menu.cbr)"
 check "program for the type after the purge" "" "$(grep '^application/x-fryer-menu=' "$root/usr/share/applications/mimeinfo.cache" || true)"

@@ -1,9 +1,10 @@
-// The installation: cmake --install into a fresh prefix, or the Debian package
-// named by MENU_PACKAGE_FILE unpacked into a fresh root (`make package` runs it
-// so), then every file a desktop needs, checked with the desktop's and the
-// distribution's own tools: desktop-file-validate, appstreamcli, the type
-// database as GIO, xdg-mime and mimetype read it, and for the package lintian
-// and the hardening of the programs.
+// The installation: cmake --install into a fresh prefix, or the Debian
+// packages in the folder MENU_PACKAGE_DIR unpacked into a fresh root (`make
+// package` runs it so), then every file a desktop needs, checked with the
+// desktop's and the distribution's own tools: desktop-file-validate,
+// appstreamcli, the type database as GIO, xdg-mime and mimetype read it, man
+// and lexgrog on the manual pages, and for the packages lintian, what they
+// hold and need, and the hardening of the programs.
 #include "menucore/menufile/MenuFileFixture.h"
 
 #include <QBuffer>
@@ -15,11 +16,14 @@
 #include <QMimeDatabase>
 #include <QProcess>
 #include <QRegularExpression>
+#include <QSet>
 #include <QSettings>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QXmlStreamReader>
+
+#include <algorithm>
 
 namespace {
 
@@ -204,9 +208,15 @@ private slots:
     void icons();
     void manualPages_data();
     void manualPages();
+    void manualPageSections_data();
+    void manualPageSections();
+    void helpOptionsAligned();
     void editorManualPage();
+    void packageDocuments_data();
     void packageDocuments();
     void lintianOnPackage();
+    void packageContents_data();
+    void packageContents();
     void hardenedPrograms_data();
     void hardenedPrograms();
 
@@ -214,7 +224,8 @@ private:
     QString installed(const QString& relative) const { return QDir(prefix_).filePath(relative); }
     QString readGzip(const QString& path);
 
-    QString packageFile_;      // the .deb under test; empty for cmake --install
+    QStringList packageFiles_; // the .deb files under test; none for cmake --install
+    QString packageFile(const QString& name) const;
     QTemporaryDir root_;       // the installation's root
     QString prefix_;           // where it put bin/ and share/
     QTemporaryDir files_;
@@ -230,11 +241,16 @@ void tst_Install::initTestCase()
     // read at its first use.
     qputenv("XDG_DATA_DIRS", mimeData_.path().toLocal8Bit());
     qputenv("XDG_DATA_HOME", dataHome_.path().toLocal8Bit());
-    packageFile_ = qEnvironmentVariable("MENU_PACKAGE_FILE");
-    if (!packageFile_.isEmpty()) {
-        QVERIFY2(QFileInfo(packageFile_).isFile(), qPrintable(packageFile_ + QStringLiteral(" is missing")));
-        const Run unpack = run(QStringLiteral("dpkg-deb"), { QStringLiteral("-x"), packageFile_, root_.path() });
-        QVERIFY2(unpack.exitCode == 0, qPrintable(unpack.out + unpack.err));
+    const QString packageDir = qEnvironmentVariable("MENU_PACKAGE_DIR");
+    if (!packageDir.isEmpty()) {
+        for (const QFileInfo& deb : QDir(packageDir).entryInfoList({ QStringLiteral("*.deb") }, QDir::Files, QDir::Name))
+            packageFiles_ << deb.absoluteFilePath();
+        QVERIFY2(!packageFile(QStringLiteral("cbrtool")).isEmpty() && !packageFile(QStringLiteral("fryer-menu-editor")).isEmpty(),
+                 qPrintable(packageDir + QStringLiteral(" lacks a package: ") + packageFiles_.join(QLatin1Char(' '))));
+        for (const QString& deb : packageFiles_) {
+            const Run unpack = run(QStringLiteral("dpkg-deb"), { QStringLiteral("-x"), deb, root_.path() });
+            QVERIFY2(unpack.exitCode == 0, qPrintable(unpack.out + unpack.err));
+        }
         prefix_ = QDir(root_.path()).filePath(QStringLiteral("usr"));
         return;
     }
@@ -242,6 +258,15 @@ void tst_Install::initTestCase()
     const Run install = run(QStringLiteral(MENU_CMAKE_COMMAND),
                             { QStringLiteral("--install"), QStringLiteral(MENU_BUILD_DIR), QStringLiteral("--prefix"), prefix_ });
     QVERIFY2(install.exitCode == 0, qPrintable(install.out + install.err));
+}
+
+// The .deb of the package name among those under test.
+QString tst_Install::packageFile(const QString& name) const
+{
+    for (const QString& deb : packageFiles_)
+        if (QFileInfo(deb).fileName().startsWith(name + QLatin1Char('_')))
+            return deb;
+    return {};
 }
 
 QString tst_Install::readGzip(const QString& path)
@@ -270,6 +295,21 @@ void tst_Install::programsAnswerWithoutDisplay()
     QVERIFY2(help.out.startsWith(QStringLiteral("Usage: fryer-menu-editor [FILE]\n")), qPrintable(help.out));
     QCOMPARE(help.err, QString());
 
+    // A wrong command line is told before any window is tried: the usage on
+    // standard error and status 2, as the manual page says.
+    for (const char* wrong : { "--bogus", "-x", "--platform-nonsense" }) {
+        const Run refused = run(installed(QStringLiteral("bin/fryer-menu-editor")), { QString::fromLatin1(wrong) }, withoutDisplay());
+        QCOMPARE(refused.exitCode, 2);
+        QCOMPARE(refused.out, QString());
+        QVERIFY2(refused.err.startsWith(QStringLiteral("fryer-menu-editor: unknown option %1\n").arg(QLatin1String(wrong))),
+                 qPrintable(refused.err));
+        QVERIFY2(refused.err.contains(QStringLiteral("\nUsage: fryer-menu-editor [FILE]\n")), qPrintable(refused.err));
+    }
+    const Run twoFiles = run(installed(QStringLiteral("bin/fryer-menu-editor")), { QStringLiteral("a.cbr"), QStringLiteral("b.cbr") },
+                             withoutDisplay());
+    QCOMPARE(twoFiles.exitCode, 2);
+    QVERIFY2(twoFiles.err.contains(QStringLiteral("\nUsage: fryer-menu-editor [FILE]\n")), qPrintable(twoFiles.err));
+
     const Run tool = run(installed(QStringLiteral("bin/cbrtool")), { QStringLiteral("--help") }, withoutDisplay());
     QCOMPARE(tool.exitCode, 0);
     QVERIFY(tool.out.contains(QStringLiteral("Commands:")));
@@ -294,6 +334,17 @@ void tst_Install::desktopEntry()
     // QSettings reads "a;b;" as a list.
     QVERIFY(entry.value(QStringLiteral("MimeType")).toString().split(QLatin1Char(';')).contains(kMenuType)
             || entry.value(QStringLiteral("MimeType")).toStringList().contains(kMenuType));
+    // Searching the desktop's menu for what the window's title ("RX KV7100
+    // Orbalin - ") or the About box ("Tolvane RX Orbalin") says finds the editor.
+    // (Read by hand: QSettings takes the first ";" for a comment.)
+    QStringList keywords;
+    QFile lines(path);
+    QVERIFY(lines.open(QIODevice::ReadOnly | QIODevice::Text));
+    for (const QByteArray& line : lines.readAll().split('\n'))
+        if (line.startsWith("Keywords="))
+            keywords = QString::fromUtf8(line.mid(9)).split(QLatin1Char(';'), Qt::SkipEmptyParts);
+    for (const char* word : { "RX", "KV7100", "Orbalin", "Tolvane" })
+        QVERIFY2(keywords.contains(QString::fromLatin1(word)), qPrintable(keywords.join(QLatin1Char(';'))));
 }
 
 // What software centres show: valid to the distribution's validator, naming the
@@ -560,21 +611,104 @@ void tst_Install::editorManualPage()
     const QString exitStatus = text.section(QStringLiteral(".SH EXIT STATUS"), 1).section(QStringLiteral(".SH "), 0, 0);
     QVERIFY(exitStatus.contains(QRegularExpression(QStringLiteral(R"(^\.B 0$)"), QRegularExpression::MultilineOption)));
     QVERIFY(exitStatus.contains(QRegularExpression(QStringLiteral(R"(^\.B 2$)"), QRegularExpression::MultilineOption)));
-    const Run wrong = run(installed(QStringLiteral("bin/fryer-menu-editor")), { QStringLiteral("--no-such-option") },
-                          [] { auto e = withoutDisplay(); e.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen")); return e; }());
+    const Run wrong = run(installed(QStringLiteral("bin/fryer-menu-editor")), { QStringLiteral("--no-such-option") }, withoutDisplay());
     QCOMPARE(wrong.exitCode, 2);
 }
 
+void tst_Install::manualPageSections_data()
+{
+    QTest::addColumn<QString>("program");
+    QTest::addColumn<QStringList>("sections");
+    QTest::newRow("cbrtool") << "cbrtool"
+        << QStringList{ "NAME", "SYNOPSIS", "DESCRIPTION", "COMMANDS", "OPTIONS", "EXIT STATUS", "FILES", "FORMAT", "EXAMPLES", "SEE ALSO" };
+    QTest::newRow("fryer-menu-editor") << "fryer-menu-editor"
+        << QStringList{ "NAME", "SYNOPSIS", "DESCRIPTION", "OPTIONS", "EXIT STATUS", "FILES", "EXAMPLES", "SEE ALSO" };
+}
+
+// A page as man shows it: its sections in the usual order, nothing man warns
+// about, a summary lexgrog (which builds the whatis database) can read, and
+// no word broken at a hyphen at 80 columns (JSON keys and options are typed).
+void tst_Install::manualPageSections()
+{
+    QFETCH(QString, program);
+    QFETCH(QStringList, sections);
+    const QString path = installed(QStringLiteral("share/man/man1/%1.1.gz").arg(program));
+    for (const char* tool : { "man", "lexgrog" })
+        QVERIFY2(!QStandardPaths::findExecutable(QString::fromLatin1(tool)).isEmpty(),
+                 qPrintable(QStringLiteral("%1 is missing (package man-db)").arg(QLatin1String(tool))));
+    QProcessEnvironment environment = withoutDisplay();
+    environment.insert(QStringLiteral("LC_ALL"), QStringLiteral("C.UTF-8"));
+    environment.insert(QStringLiteral("MANWIDTH"), QStringLiteral("80"));
+    environment.remove(QStringLiteral("MAN_KEEP_FORMATTING"));
+    environment.remove(QStringLiteral("MANPAGER"));
+    environment.remove(QStringLiteral("PAGER"));
+
+    const Run shown = run(QStringLiteral("man"), { QStringLiteral("--warnings"), QStringLiteral("-P"), QStringLiteral("cat"),
+                                                   QStringLiteral("-E"), QStringLiteral("UTF-8"), QStringLiteral("-l"), path },
+                          environment);
+    QCOMPARE(shown.exitCode, 0);
+    QVERIFY2(shown.err.isEmpty(), qPrintable(shown.err));
+    QStringList headings;
+    for (const QString& line : shown.out.split(QLatin1Char('\n'))) {
+        const QString plain = QString(line).remove(QRegularExpression(QStringLiteral(".\b")));
+        if (!plain.isEmpty() && plain.at(0).isUpper() && plain == plain.toUpper() && !plain.contains(QLatin1Char('(')))
+            headings << plain.trimmed();
+        QVERIFY2(!plain.contains(QRegularExpression(QStringLiteral("[A-Za-z]-$"))), qPrintable(QStringLiteral("hyphenated: ") + plain));
+    }
+    QCOMPARE(headings, sections);
+    // Hyphenation is off for the whole page, whatever width it is shown at.
+    const QString roff = readGzip(path);
+    const qsizetype noHyphenation = roff.indexOf(QRegularExpression(QStringLiteral(R"(^\.nh\s*$)"), QRegularExpression::MultilineOption));
+    QVERIFY2(noHyphenation >= 0 && noHyphenation < roff.indexOf(QStringLiteral("\n.SH ")), "no .nh before the first section");
+
+    const Run whatis = run(QStringLiteral("lexgrog"), { path }, environment);
+    QCOMPARE(whatis.exitCode, 0);
+    QVERIFY2(whatis.out.contains(QRegularExpression(QStringLiteral(": \"") + QRegularExpression::escape(program) + QStringLiteral(" - \\S"))),
+             qPrintable(whatis.out));
+}
+
+// The options of cbrtool's --help, each with its description starting in
+// the same column, continuation lines included.
+void tst_Install::helpOptionsAligned()
+{
+    const Run help = run(installed(QStringLiteral("bin/cbrtool")), { QStringLiteral("--help") }, withoutDisplay());
+    QCOMPARE(help.exitCode, 0);
+    const QString options = help.out.section(QStringLiteral("\nOptions:\n"), 1).section(QStringLiteral("\n\n"), 0, 0);
+    QSet<qsizetype> columns;
+    int lines = 0;
+    for (const QString& line : options.split(QLatin1Char('\n'))) {
+        const QRegularExpressionMatch match = QRegularExpression(QStringLiteral("^  (?:-\\w, |    )--\\S+(?: <\\w+>)? +(\\S)")).match(line);
+        const QRegularExpressionMatch more = QRegularExpression(QStringLiteral("^ +(\\S)")).match(line);
+        QVERIFY2(match.hasMatch() || more.hasMatch(), qPrintable(line));
+        columns << (match.hasMatch() ? match.capturedStart(1) : more.capturedStart(1));
+        ++lines;
+    }
+    QVERIFY(lines >= 10);
+    QCOMPARE(columns.size(), 1);
+}
+
+void tst_Install::packageDocuments_data()
+{
+    QTest::addColumn<QString>("package");
+    QTest::newRow("cbrtool") << "cbrtool";
+    QTest::newRow("fryer-menu-editor") << "fryer-menu-editor";
+}
+
 // The copyright and the changelog where the distribution looks for them, the
-// changelog's newest entry for the version installed.
+// changelog's newest entry for the version installed. The copyright names the
+// code of others built into the programs.
 void tst_Install::packageDocuments()
 {
-    const QString doc = installed(QStringLiteral("share/doc/fryer-menu-editor/"));
+    QFETCH(QString, package);
+    const QString doc = installed(QStringLiteral("share/doc/%1/").arg(package));
     QFile copyright(doc + QStringLiteral("copyright"));
     QVERIFY(copyright.open(QIODevice::ReadOnly));
     const QString copyrightText = QString::fromUtf8(copyright.readAll());
     QVERIFY(copyrightText.startsWith(QStringLiteral("Format: https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/\n")));
     QVERIFY(copyrightText.contains(QStringLiteral("\nFiles: *\n")));
+    QVERIFY(copyrightText.contains(QStringLiteral("\nFiles: stb_image_resize.h\n")));
+    for (const char* licence : { "public-domain", "Expat" })
+        QVERIFY(copyrightText.contains(QStringLiteral("\nLicense: %1\n ").arg(QLatin1String(licence))));
     const QString changelogPath = doc + QStringLiteral("changelog.gz");
     QVERIFY(isReproducibleGzip(MenuFileFixture::fileBytes(changelogPath)));
     const QString changelog = readGzip(changelogPath);
@@ -588,25 +722,103 @@ void tst_Install::packageDocuments()
 // each override with its reason.
 void tst_Install::lintianOnPackage()
 {
-    if (packageFile_.isEmpty())
-        QSKIP("no package given (MENU_PACKAGE_FILE); make package checks one");
+    if (packageFiles_.isEmpty())
+        QSKIP("no package given (MENU_PACKAGE_DIR); make package checks them");
     const QString lintian = QStandardPaths::findExecutable(QStringLiteral("lintian"));
     QVERIFY2(!lintian.isEmpty(), "lintian is missing (package lintian)");
-    const Run check = run(lintian, { QStringLiteral("-EvI"), QStringLiteral("--pedantic"), QStringLiteral("--show-overrides"),
-                                     QStringLiteral("--fail-on"), QStringLiteral("error,warning"), packageFile_ });
-    qInfo().noquote() << check.out;
-    QVERIFY2(check.exitCode == 0, qPrintable(check.out + check.err));
-    QVERIFY2(!check.out.contains(QRegularExpression(QStringLiteral("^[EWI]: "), QRegularExpression::MultilineOption)), qPrintable(check.out));
+    for (const QString& deb : packageFiles_) {
+        const Run check = run(lintian, { QStringLiteral("-EvI"), QStringLiteral("--pedantic"), QStringLiteral("--show-overrides"),
+                                         QStringLiteral("--fail-on"), QStringLiteral("error,warning"), deb });
+        qInfo().noquote() << check.out;
+        QVERIFY2(check.exitCode == 0, qPrintable(check.out + check.err));
+        QVERIFY2(!check.out.contains(QRegularExpression(QStringLiteral("^[EWI]: "), QRegularExpression::MultilineOption)),
+                 qPrintable(check.out));
+    }
 
-    QFile overrides(installed(QStringLiteral("share/lintian/overrides/fryer-menu-editor")));
-    if (!overrides.open(QIODevice::ReadOnly))
-        return;
-    bool reasoned = false;
-    for (const QString& line : QString::fromUtf8(overrides.readAll()).split(QLatin1Char('\n'))) {
-        if (line.startsWith(QLatin1Char('#')))
-            reasoned = true;
-        else if (!line.trimmed().isEmpty())
-            QVERIFY2(reasoned, qPrintable(QStringLiteral("override without a reason: ") + line));
+    for (const char* package : { "cbrtool", "fryer-menu-editor" }) {
+        QFile overrides(installed(QStringLiteral("share/lintian/overrides/") + QLatin1String(package)));
+        if (!overrides.open(QIODevice::ReadOnly))
+            continue;
+        bool reasoned = false;
+        for (const QString& line : QString::fromUtf8(overrides.readAll()).split(QLatin1Char('\n'))) {
+            if (line.startsWith(QLatin1Char('#')))
+                reasoned = true;
+            else if (!line.trimmed().isEmpty())
+                QVERIFY2(reasoned, qPrintable(QStringLiteral("override without a reason: ") + line));
+        }
+    }
+}
+
+void tst_Install::packageContents_data()
+{
+    QTest::addColumn<QString>("package");
+    QTest::addColumn<QString>("program");     // the one program it holds
+    QTest::addColumn<QString>("notProgram");  // the other one's, which it must not hold
+    QTest::addColumn<QStringList>("depends"); // among its Depends
+    QTest::addColumn<QStringList>("recommends");
+    QTest::newRow("cbrtool") << "cbrtool" << "usr/bin/cbrtool" << "usr/bin/fryer-menu-editor"
+                             << QStringList{ "libqt6gui6" } << QStringList{};
+    QTest::newRow("fryer-menu-editor") << "fryer-menu-editor" << "usr/bin/fryer-menu-editor" << "usr/bin/cbrtool"
+                                       << QStringList{ "cbrtool (= 10.0.10)", "qt6-qpa-plugins", "libqt6widgets6" }
+                                       << QStringList{ "fonts-liberation", "shared-mime-info", "desktop-file-utils" };
+}
+
+// Two packages: cbrtool alone, for a machine without a desktop, which needs no
+// widget and no face, and the editor, which needs cbrtool and the window's
+// platform plugin and only recommends what a desktop adds. What they hold
+// does not overlap.
+void tst_Install::packageContents()
+{
+    QFETCH(QString, package);
+    QFETCH(QString, program);
+    QFETCH(QString, notProgram);
+    QFETCH(QStringList, depends);
+    QFETCH(QStringList, recommends);
+    if (packageFiles_.isEmpty())
+        QSKIP("no package given (MENU_PACKAGE_DIR); make package checks them");
+    const QString deb = packageFile(package);
+    QVERIFY(!deb.isEmpty());
+    const Run contents = run(QStringLiteral("dpkg-deb"), { QStringLiteral("--contents"), deb });
+    QCOMPARE(contents.exitCode, 0);
+    QStringList files;
+    for (const QString& line : contents.out.split(QLatin1Char('\n'), Qt::SkipEmptyParts))
+        if (!line.endsWith(QLatin1Char('/')))
+            files << line.section(QLatin1Char(' '), -1).mid(2); // "./usr/..." as "usr/..."
+    QVERIFY2(files.contains(program), qPrintable(files.join(QLatin1Char(' '))));
+    QVERIFY(!files.contains(notProgram));
+    for (const QString& other : packageFiles_) {
+        if (other == deb)
+            continue;
+        const Run theirs = run(QStringLiteral("dpkg-deb"), { QStringLiteral("--contents"), other });
+        for (const QString& file : files)
+            QVERIFY2(!theirs.out.contains(QStringLiteral(" ./") + file + QLatin1Char('\n')), qPrintable(file + QStringLiteral(" in both")));
+    }
+
+    const auto field = [&deb](const char* name) {
+        const Run value = run(QStringLiteral("dpkg-deb"), { QStringLiteral("--field"), deb, QString::fromLatin1(name) });
+        QStringList entries;
+        for (const QString& entry : value.out.split(QLatin1Char(','), Qt::SkipEmptyParts))
+            entries << entry.trimmed();
+        return entries;
+    };
+    const QStringList hard = field("Depends");
+    const QStringList soft = field("Recommends");
+    for (const QString& name : depends)
+        QVERIFY2(hard.contains(name) || std::any_of(hard.begin(), hard.end(), [&](const QString& e) { return e.startsWith(name + QLatin1String(" (")); }),
+                 qPrintable(name + QStringLiteral(" not in Depends: ") + hard.join(QLatin1String(", "))));
+    for (const QString& name : recommends)
+        QVERIFY2(soft.contains(name), qPrintable(name + QStringLiteral(" not in Recommends: ") + soft.join(QLatin1String(", "))));
+    // Nothing a desktop adds is a hard need; cbrtool needs no widget, and
+    // recommends nothing that would bring a desktop's faces or widgets in.
+    for (const QString& entry : hard)
+        QVERIFY2(!entry.startsWith(QLatin1String("fonts-")) && !entry.startsWith(QLatin1String("shared-mime-info"))
+                     && !entry.startsWith(QLatin1String("desktop-file-utils")),
+                 qPrintable(entry));
+    if (package == QLatin1String("cbrtool")) {
+        for (const QString& entry : hard + soft)
+            QVERIFY2(!entry.startsWith(QLatin1String("libqt6widgets")) && !entry.startsWith(QLatin1String("fonts-"))
+                         && !entry.startsWith(QLatin1String("qt6-qpa-plugins")),
+                     qPrintable(entry));
     }
 }
 
@@ -624,8 +836,8 @@ void tst_Install::hardenedPrograms_data()
 void tst_Install::hardenedPrograms()
 {
     QFETCH(QString, program);
-    if (packageFile_.isEmpty())
-        QSKIP("no package given (MENU_PACKAGE_FILE); make package checks one");
+    if (packageFiles_.isEmpty())
+        QSKIP("no package given (MENU_PACKAGE_DIR); make package checks them");
     const QString path = installed(QStringLiteral("bin/") + program);
     const Run elf = run(QStringLiteral("readelf"), { QStringLiteral("-W"), QStringLiteral("--file-header"), QStringLiteral("--program-headers"),
                                                      QStringLiteral("--dynamic"), QStringLiteral("--dyn-syms"), QStringLiteral("--section-headers"), path });

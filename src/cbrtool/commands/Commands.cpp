@@ -17,6 +17,7 @@ extern const Command kDefaultCommand;
 extern const Command kRewriteCommand;
 extern const Command kNamesCommand;
 extern const Command kLintCommand;
+extern const Command kSetCommand;
 
 namespace {
 
@@ -32,6 +33,7 @@ const Command* const kCommands[] = {
     &kRewriteCommand,
     &kNamesCommand,
     &kLintCommand,
+    &kSetCommand,
 };
 
 } // namespace

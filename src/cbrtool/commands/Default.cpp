@@ -20,7 +20,7 @@ extern const Command kDefaultCommand = {
     .exits = {"FILE written", nullptr, "FILE not written"},
     .minFiles = 0,
     .maxFiles = 0,
-    .takes = Output,
+    .takes = Output | Timeout,
     .needs = Output,
     .run = writeDefault};
 

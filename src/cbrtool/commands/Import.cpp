@@ -44,7 +44,7 @@ extern const Command kImportCommand = {
     .examples = "cbrtool import menu-folder -o Menu.cbr\n"
                 "cbrtool import --raw menu-folder -o Exact.cbr",
     .exits = {"FILE written", "menu.json refused: not JSON, not what export writes, or a menu the editor could not save", "menu.json cannot be read, or FILE not written"},
-    .takes = Output | Language | Raw,
+    .takes = Output | Language | Raw | Timeout,
     .needs = Output,
     .run = importMenu};
 

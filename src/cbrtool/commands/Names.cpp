@@ -6,17 +6,20 @@
 #include "names/CsvTable.h"
 #include "MenuIO.h"
 #include "names/MenuNames.h"
+#include "menufile/FilePath.h"
 #include "menufile/MenuFileMap.h"
 #include "menufile/MenuInput.h"
 #include "menufile/RawMenu.h"
 
 #include <QFile>
-#include <QFileInfo>
 
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <memory>
+
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace CbrTool {
 namespace {
@@ -62,12 +65,20 @@ bool readTable(const QString& fileName, QByteArray& bytes, int& code)
     if (fileName == QLatin1String("-")) {
         opened = file.open(stdin, QIODevice::ReadOnly);
     } else {
-        file.setFileName(fileName);
-        if (QFileInfo(fileName).isDir()) {
+        // The file the name's bytes name, never a FIFO waited for at its opening.
+        const int fd = FilePath_openForReading(fileName);
+        struct stat info {};
+        if (fd >= 0 && ::fstat(fd, &info) == 0 && S_ISDIR(info.st_mode)) {
+            ::close(fd);
             code = problem(fileName, QStringLiteral("a folder, not a CSV file"), UsageError);
             return false;
         }
-        opened = file.open(QIODevice::ReadOnly);
+        if (fd < 0) {
+            code = problem(shownName(fileName), QStringLiteral("cannot be opened: ") + qt_error_string(errno),
+                           UsageError);
+            return false;
+        }
+        opened = file.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle);
     }
     if (!opened) {
         code = problem(shownName(fileName), QStringLiteral("cannot be opened: ") + file.errorString(), UsageError);
@@ -102,7 +113,7 @@ int exportNames(const QString& menuName, const Options& options)
         out().markReported();
         return problem(shownOutput(options.output), QStringLiteral("not written: ") + out().problem(), UsageError);
     }
-    return writeBytesTo(options.output, table, options.waitSeconds) ? Success : UsageError;
+    return writeBytesTo(options.output, table) ? Success : UsageError;
 }
 
 int importNames(const QString& tableName, const QString& menuName, const Options& options)
@@ -132,10 +143,10 @@ int importNames(const QString& tableName, const QString& menuName, const Options
         return Failure;
     }
     std::memcpy(menu->groups.groupName, groups.groupName, sizeof groups.groupName);
-    if (!writeBytesTo(options.output, RawMenu_assemble(*menu), options.waitSeconds))
+    if (!writeBytesTo(options.output, RawMenu_assemble(*menu)))
         return UsageError;
     if (!options.quiet && options.output != QLatin1String("-"))
-        out().line(QStringLiteral("%1: %2 name%3 changed").arg(options.output).arg(changed).arg(changed == 1 ? "" : "s"));
+        out().line(QStringLiteral("%1: %2 name%3 changed").arg(shownFile(options.output)).arg(changed).arg(changed == 1 ? "" : "s"));
     return Success;
 }
 

@@ -6,6 +6,7 @@
 #include "menufile/MenuFile.h"
 #include "menufile/MenuFileMap.h"
 #include "menufile/MenuInput.h"
+#include "menufile/PreviousCopy.h"
 
 #include <algorithm>
 
@@ -15,6 +16,7 @@ int verify(const QStringList& fileNames, const Options& options)
 {
     int result = Success;
     MenuInput input(options.waitSeconds); // one buffer for every file
+    PreviousCopy::Finder copies;          // each folder listed once
     for (const QString& fileName : fileNames) {
         QString verdict;
         switch (input.load(fileName)) {
@@ -33,8 +35,8 @@ int verify(const QStringList& fileNames, const Options& options)
         if (verdict != QLatin1String("OK")) {
             result = std::max<int>(result, Failure);
             // Where an in-place save did not finish, the copy it made.
-            if (const QString copy = MenuFile_backupOf(fileName); !copy.isEmpty())
-                verdict += QStringLiteral("; a copy from before a save that did not finish is kept in ") + copy;
+            if (const QString copy = FileSave_copyOf(fileName, copies); !copy.isEmpty())
+                verdict += QStringLiteral("; a copy from before a save that did not finish is kept in ") + shownFile(copy);
         }
         if (!options.quiet && !(out().line(shownName(fileName) + QStringLiteral(": ") + verdict) && out().flush()))
             break;

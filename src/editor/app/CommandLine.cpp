@@ -6,7 +6,9 @@
 #include <QFileInfo>
 #include <QTimer>
 
+#include <algorithm>
 #include <cstdio>
+#include <iterator>
 
 namespace CommandLine {
 namespace {
@@ -27,6 +29,48 @@ bool isHelp(const QString& argument)
 bool isVersion(const QString& argument)
 {
     return argument == QLatin1String("-v") || argument == QLatin1String("--version");
+}
+
+// The toolkit's own options, which the application object takes (with one
+// dash or two, the value after "=" or as the next argument).
+const char* const kToolkitOptionsWithValue[] = {
+    "platform", "platformpluginpath", "platformtheme", "plugin", "qwindowgeometry", "qwindowicon", "qwindowtitle",
+    "session", "display", "geometry", "title", "name", "style", "stylesheet", "qmljsdebugger",
+};
+const char* const kToolkitFlags[] = { "reverse", "widgetcount", "nograb", "dograb", "sync" };
+
+// The arguments without the toolkit's own options and their values.
+QStringList withoutToolkitOptions(const QStringList& arguments)
+{
+    QStringList left;
+    for (qsizetype i = 0; i < arguments.size(); ++i) {
+        const QString& argument = arguments.at(i);
+        if (argument == QLatin1String("--")) {
+            left += arguments.mid(i);
+            break;
+        }
+        QString name = argument.startsWith(QLatin1String("--")) ? argument.mid(2)
+                     : argument.startsWith(QLatin1Char('-'))    ? argument.mid(1)
+                                                                : QString();
+        const bool valueAttached = name.contains(QLatin1Char('='));
+        name = name.section(QLatin1Char('='), 0, 0);
+        const auto named = [&name](const char* option) { return name == QLatin1String(option); };
+        if (std::any_of(std::begin(kToolkitOptionsWithValue), std::end(kToolkitOptionsWithValue), named)) {
+            if (!valueAttached)
+                ++i;
+        } else if (!std::any_of(std::begin(kToolkitFlags), std::end(kToolkitFlags), named)) {
+            left << argument;
+        }
+    }
+    return left;
+}
+
+// What a command line that is not understood gets: the reason and the usage.
+int refuse(const QString& problem)
+{
+    print(stderr, QStringLiteral("%1: %2\nUsage: %1 [FILE]\nRun \"%1 --help\" for the options.\n")
+                      .arg(QLatin1String(kProgram), problem));
+    return 2;
 }
 
 } // namespace
@@ -87,9 +131,9 @@ std::optional<int> answerWithoutWindow(int argc, char** argv)
     QStringList arguments;
     for (int i = 1; i < argc; ++i)
         arguments << QString::fromLocal8Bit(argv[i]);
-    // Only help and version are answered here: the toolkit's options are not
-    // known before the application object has taken them.
-    const Request request = parse(arguments);
+    // Answered before any display is opened, so that none is needed: the
+    // toolkit's own options are left for the application object.
+    const Request request = parse(withoutToolkitOptions(arguments));
     if (request.action == Request::Action::Help) {
         print(stdout, helpText());
         return 0;
@@ -98,16 +142,16 @@ std::optional<int> answerWithoutWindow(int argc, char** argv)
         print(stdout, versionText());
         return 0;
     }
+    if (request.action == Request::Action::Error)
+        return refuse(request.problem);
     return std::nullopt;
 }
 
 std::optional<int> check(const QStringList& argumentsWithProgram, QString& fileName)
 {
     const Request request = parse(argumentsWithProgram.mid(1));
-    if (request.action == Request::Action::Error) {
-        print(stderr, QStringLiteral("%1: %2\nRun \"%1 --help\" for the usage.\n").arg(QLatin1String(kProgram), request.problem));
-        return 2;
-    }
+    if (request.action == Request::Action::Error)
+        return refuse(request.problem);
     fileName = request.fileName;
     return std::nullopt;
 }

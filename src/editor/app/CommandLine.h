@@ -26,9 +26,10 @@ Request parse(const QStringList& arguments);
 QString helpText();
 QString versionText();
 
-// Answers --help and --version from the raw arguments, before the application
-// object exists, so neither needs a display. Returns the exit code when the
-// program should end here.
+// Answers --help and --version, and refuses a command line it does not
+// understand, from the raw arguments before the application object exists, so
+// that none of them needs a display. Returns the exit code when the program
+// should end here.
 std::optional<int> answerWithoutWindow(int argc, char** argv);
 
 // Checks the arguments that are left once the application object has taken its

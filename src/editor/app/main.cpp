@@ -1,6 +1,7 @@
 // The editor's entry point: the command line, the main window and the event loop.
 #include "app/CommandLine.h"
 #include "app/frmMain.h"
+#include "menufile/FilePath.h"
 
 #include <QApplication>
 
@@ -15,7 +16,7 @@ int main(int argc, char** argv)
     std::signal(SIGXFSZ, SIG_IGN);
     QApplication app(argc, argv);
     QString fileName;
-    if (const auto exitCode = CommandLine::check(QApplication::arguments(), fileName))
+    if (const auto exitCode = CommandLine::check(FilePath_arguments(argc, argv), fileName))
         return *exitCode;
     frmMain window;
     window.show();

@@ -3,6 +3,7 @@
 
 #include "menu/MenuRecords.h"
 #include "menufile/Crc16.h"
+#include "menufile/FileSave.h"
 
 #include <QString>
 #include <cstring>
@@ -45,6 +46,8 @@ inline uint16_t storedCrc(const void* record)
 }
 } // namespace MenuFileLayout
 
+// The first user group (1 to 7) with no name in the input language, or 0.
+int MenuFile_emptyGroupName(const ProductGroups_Tag& groups, int inputLanguage);
 // True, after showing "Can not save file. Group n name is empty!", when a user
 // group has no name in the input language.
 bool isAnyGroupNameEmpty(const ProductGroups_Tag& groups, int inputLanguage, MessageSink& messages);
@@ -55,22 +58,23 @@ bool isAnyGroupNameEmpty(const ProductGroups_Tag& groups, int inputLanguage, Mes
 // whether every record was written; the document changes as far as it got.
 bool writeMenuRecords(QIODevice& device, MenuDocument document);
 
-// Writes the whole menu to fileName. The file is laid out once in memory and
-// the save counts only when the file read back holds exactly those bytes. A
-// link is followed to its file and stays. An existing file is locked (flock)
-// for the whole save, so two writers of it, in this process or another, take
-// turns; one that cannot get the lock within the lock wait gives up with a
-// message. A file with one name whose owner, group and mode the new file can
-// keep is replaced only when every record was written; any other existing
-// file (more names, an owner the process cannot give, a folder that takes no
-// new file) is written in place after a complete copy of its content is made
-// (beside it, or in the temporary folder), and a failed write puts that
-// content back. Either way a failed write (an empty image list included)
-// leaves the previous file as it was and returns false without a message,
-// MenuFile_writeFailure() telling why; only when the previous content could
-// not be put back does a message say where the copy is. A FIFO or a character
-// device is written as it is, never replaced; a link loop, a folder, a block
-// device or a socket is refused with a message.
+// The whole menu file laid out in memory: every record with its CRC, header
+// first; empty when the image list is empty or holds more than 40 pictures.
+QByteArray MenuFile_layOut(MenuDocument document);
+
+// Writes the whole menu to fileName as FileSave_write puts bytes at a path
+// (see FileSave.h), after refusing, before anything is opened, a user group
+// without a name in the input language (EmptyGroupName) and an image list
+// that is empty or holds more than 40 pictures (ImageCount). The records'
+// CRCs, the header and the image count are those of the file once it is
+// written; a failed save leaves the document as it was.
+FileProblem MenuFile_save(const QString& fileName, MenuDocument document, int inputLanguage,
+                          DashIs dash = DashIs::AFileName);
+
+// MenuFile_save, telling the user through messages: every problem that has a
+// message of its own is shown; the others (a failed write that leaves the
+// previous file as it was, an empty image list) return false without a
+// message, MenuFile_writeFailure() telling why.
 bool writeMenuFile(const QString& fileName, MenuDocument document, int inputLanguage, MessageSink& messages);
 
 // Why the last writeMenuFile of this thread failed without a message ("File too

@@ -2,6 +2,7 @@
 #include "menufile/MenuInput.h"
 
 #include "menufile/MenuFile.h"
+#include "menufile/FilePath.h"
 
 #include <QFile>
 
@@ -65,11 +66,11 @@ MenuInput::Outcome MenuInput::load(const QString& name)
     } else {
         // Sockets, block devices and folders are refused before they are opened.
         struct stat named {};
-        if (::stat(QFile::encodeName(name).constData(), &named) == 0 && !S_ISREG(named.st_mode)
+        if (::stat(FilePath_bytes(name).constData(), &named) == 0 && !S_ISREG(named.st_mode)
             && !S_ISFIFO(named.st_mode) && !S_ISCHR(named.st_mode))
             return fail(QStringLiteral("not a regular file"));
         // Without O_NONBLOCK, opening a FIFO waits for a writer, possibly forever.
-        fd_ = ::open(QFile::encodeName(name).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+        fd_ = ::open(FilePath_bytes(name).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
         if (fd_ < 0)
             return fail(QStringLiteral("cannot be opened: %1").arg(systemError(errno)));
         ownsFd_ = true;

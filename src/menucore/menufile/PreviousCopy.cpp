@@ -1,24 +1,27 @@
-// The whole copy of a file's previous content that an in-place save makes
-// before it touches the file, and finding, restoring and removing such copies.
+// The copies an in-place save makes of a file's previous content: made,
+// found, restored and removed only as the saving user's own files.
 #include "menufile/PreviousCopy.h"
 
+#include "menufile/FilePath.h"
 #include "menufile/MenuFile.h"
 #include "menufile/MenuFileMap.h"
 #include "menufile/MenuInput.h"
+#include "menufile/FileSave.h"
 
-#include <QDir>
-#include <QFile>
-#include <QFileInfo>
+#include <QCryptographicHash>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
+#include <cstring>
+#include <dirent.h>
 #include <fcntl.h>
+#include <sys/stat.h>
+#include <sys/xattr.h>
 #include <unistd.h>
 
 namespace PreviousCopy {
 
-// Writes all of data at the descriptor's position; false with errno's value in
-// error when the system refuses a part of it.
 bool writeAll(int fd, const char* data, qsizetype size, int& error)
 {
     for (qsizetype at = 0; at < size;) {
@@ -36,31 +39,58 @@ bool writeAll(int fd, const char* data, qsizetype size, int& error)
 
 namespace {
 
-// The copies of a file's previous content that an in-place save makes are
-// named after the file's device and inode, so that every writer of the file,
-// under any of its names, finds the copy another one left: beside the file,
-// or in the temporary folder when that folder takes no new file.
-QString backupSuffix(const struct stat& info)
+// A copy beside the file is hidden and named after it. The name says which
+// file the copy is of: its device and inode, and a digest of the whole path
+// it was saved under, since copies of files from many folders meet in the
+// state folder; it ends in a part no one can guess, and in ".partial" until
+// the copy is whole.
+QByteArray identity(const struct stat& info)
 {
-    return QStringLiteral(".previous-%1-%2").arg(quint64(info.st_dev)).arg(quint64(info.st_ino));
+    return ".previous-" + QByteArray::number(quint64(info.st_dev)) + '-' + QByteArray::number(quint64(info.st_ino)) + '-';
 }
 
-QStringList backupFolders(const QString& path)
+QByteArray digestOf(const QByteArray& realPath)
 {
-    QStringList folders{QFileInfo(path).absolutePath()};
-    const QString temporary = QDir::tempPath();
-    if (QDir(temporary).canonicalPath() != QDir(folders.first()).canonicalPath())
-        folders.append(temporary);
-    return folders;
+    return QCryptographicHash::hash(realPath, QCryptographicHash::Sha256).toHex().left(16);
 }
 
-// Copies everything from one descriptor (from its start) to another (at its
+QByteArray namePrefix(const QByteArray& realPath, const struct stat& info, bool beside)
+{
+    const QByteArray base = realPath.mid(realPath.lastIndexOf('/') + 1);
+    return (beside ? QByteArray(".") : QByteArray()) + base + identity(info) + digestOf(realPath) + '-';
+}
+
+// When the file behind info was made: a copy older than the file is of an
+// earlier file that had the same inode.
+bool bornAfter(const QByteArray& path, const struct stat& copy)
+{
+    struct statx born {};
+    if (::statx(AT_FDCWD, path.constData(), 0, STATX_BTIME, &born) != 0 || !(born.stx_mask & STATX_BTIME))
+        return false;
+    return born.stx_btime.tv_sec > copy.st_mtim.tv_sec
+        || (born.stx_btime.tv_sec == copy.st_mtim.tv_sec && long(born.stx_btime.tv_nsec) > copy.st_mtim.tv_nsec);
+}
+
+constexpr char kPartial[] = ".partial";
+
+QByteArray randomTail()
+{
+    static constexpr char kLetters[] = "abcdefghijklmnopqrstuvwxyz0123456789";
+    QByteArray tail(16, Qt::Uninitialized);
+    unsigned char noise[16];
+    SaveTarget_randomBytes(noise, sizeof noise);
+    for (int k = 0; k < 16; ++k)
+        tail[k] = kLetters[noise[k] % 36];
+    return tail;
+}
+
+// Copies everything from one descriptor (from offset from) to another (at its
 // position) and puts it on disk; false with the system's reason in why.
-bool copyDescriptor(int from, int to, QString& why)
+bool copyDescriptor(int source, off_t from, int to, QString& why)
 {
     QByteArray chunk(64 * 1024, Qt::Uninitialized);
-    for (off_t at = 0;;) {
-        const ssize_t got = ::pread(from, chunk.data(), std::size_t(chunk.size()), at);
+    for (off_t at = from;;) {
+        const ssize_t got = ::pread(source, chunk.data(), std::size_t(chunk.size()), at);
         if (got < 0 && errno == EINTR)
             continue;
         if (got < 0) {
@@ -83,57 +113,174 @@ bool copyDescriptor(int from, int to, QString& why)
     return true;
 }
 
+// Makes the directory and the missing ones above it, for the user alone.
+bool makeFolders(const QByteArray& path)
+{
+    if (::mkdir(path.constData(), 0700) == 0 || errno == EEXIST)
+        return true;
+    const qsizetype slash = path.lastIndexOf('/');
+    if (errno != ENOENT || slash <= 0)
+        return false;
+    return makeFolders(path.left(slash)) && (::mkdir(path.constData(), 0700) == 0 || errno == EEXIST);
+}
+
 } // namespace
 
-// Complete copies (ending in the suffix) or copies left unfinished (the suffix
-// and a random tail) of the file with info, in the folders where they are made.
-QStringList backupsOf(const QString& path, const struct stat& info, bool complete)
+QByteArray stateFolder(bool make)
 {
-    const QString pattern = QLatin1Char('*') + backupSuffix(info) + (complete ? QString() : QStringLiteral(".??????"));
-    QStringList found;
-    for (const QString& folder : backupFolders(path)) {
-        const QDir dir(folder);
-        for (const QString& name : dir.entryList({pattern}, QDir::Files | QDir::Hidden | QDir::System))
-            found.append(dir.filePath(name));
+    QByteArray state = qgetenv("XDG_STATE_HOME");
+    if (!state.startsWith('/')) {
+        const QByteArray home = qgetenv("HOME");
+        if (!home.startsWith('/'))
+            return {};
+        state = home + "/.local/state";
     }
-    return found;
+    const QByteArray folder = state + "/fryer-menus/previous-copies";
+    if (make && !makeFolders(folder))
+        return {};
+    // Only a folder of the user's own that no one else may write in.
+    struct stat info {};
+    if (::lstat(folder.constData(), &info) != 0 || !S_ISDIR(info.st_mode) || info.st_uid != ::geteuid()
+        || (info.st_mode & 022) != 0)
+        return {};
+    return folder;
 }
 
-void removeAll(const QStringList& paths)
+Copy::Copy(int fd, QByteArray folder, QByteArray name, bool complete)
+    : fd_(fd), folder_(std::move(folder)), name_(std::move(name)), complete_(complete)
 {
-    for (const QString& path : paths)
-        ::unlink(QFile::encodeName(path).constData());
 }
 
-// A complete copy of the file's present content, on disk before the file is
-// touched. It is written under a temporary name and then given its own, so a
-// copy under its own name is always whole.
-QString makeBackup(const QString& path, int fd, const struct stat& info, QString& why)
+Copy::~Copy()
 {
-    const QString name = QFileInfo(path).fileName() + backupSuffix(info);
-    for (const QString& folder : backupFolders(path)) {
-        const QString complete = QDir(folder).filePath(name);
-        QByteArray partial = QFile::encodeName(complete) + ".XXXXXX";
-        const int copy = ::mkostemp(partial.data(), O_CLOEXEC);
-        if (copy < 0) {
-            why = qt_error_string(errno);
+    if (fd_ >= 0)
+        ::close(fd_);
+}
+
+Copy::Copy(Copy&& other) noexcept { *this = std::move(other); }
+
+Copy& Copy::operator=(Copy&& other) noexcept
+{
+    if (this != &other) {
+        if (fd_ >= 0)
+            ::close(fd_);
+        fd_ = std::exchange(other.fd_, -1);
+        folder_ = std::move(other.folder_);
+        name_ = std::move(other.name_);
+        complete_ = other.complete_;
+    }
+    return *this;
+}
+
+bool Copy::restoreInto(int fd) const
+{
+    QString why;
+    return fd_ >= 0 && ::ftruncate(fd, 0) == 0 && ::lseek(fd, 0, SEEK_SET) == 0
+        && copyDescriptor(fd_, 0, fd, why);
+}
+
+void Copy::remove()
+{
+    if (fd_ < 0)
+        return;
+    SaveTarget_unlinkIfSame(folder_, name_, fd_);
+    ::close(fd_);
+    fd_ = -1;
+}
+
+const std::vector<QByteArray>& Finder::entries(const QByteArray& folder)
+{
+    const auto found = listed_.find(folder);
+    if (found != listed_.end())
+        return found->second;
+    std::vector<QByteArray>& names = listed_[folder];
+    if (DIR* dir = ::opendir(folder.constData())) {
+        while (const dirent* entry = ::readdir(dir))
+            if (std::strstr(entry->d_name, ".previous-"))
+                names.emplace_back(entry->d_name);
+        ::closedir(dir);
+    }
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+std::vector<Copy> Finder::copiesOf(const QByteArray& realPath, const struct stat& info)
+{
+    std::vector<Copy> copies;
+    const QByteArray beside = realPath.left(std::max<qsizetype>(realPath.lastIndexOf('/'), 1));
+    const QByteArray state = stateFolder(false);
+    for (int f = 0; f < 2; ++f) {
+        const QByteArray& folder = f == 0 ? beside : state;
+        if (folder.isEmpty() || (f == 1 && folder == beside))
+            continue;
+        // The copies of this file under any of its names; of another file
+        // that had the same inode, never.
+        const QByteArray same = identity(info);
+        const QByteArray samePath = same + digestOf(realPath) + '-';
+        for (const QByteArray& name : entries(folder)) {
+            const qsizetype at = name.indexOf(same);
+            if (at < 0 || (name.indexOf(samePath) != at && info.st_nlink < 2))
+                continue;
+            // Never a link followed, never a FIFO waited for, only the user's own files.
+            const int fd = ::open((folder + '/' + name).constData(),
+                                  O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+            if (fd < 0)
+                continue;
+            struct stat held {};
+            if (::fstat(fd, &held) != 0 || !S_ISREG(held.st_mode) || held.st_uid != ::geteuid()
+                || bornAfter(realPath, held)) {
+                ::close(fd);
+                continue;
+            }
+            copies.emplace_back(fd, folder, name, !name.endsWith(kPartial));
+        }
+    }
+    // Whole copies first.
+    std::stable_partition(copies.begin(), copies.end(), [](const Copy& copy) { return copy.isComplete(); });
+    return copies;
+}
+
+Copy make(const QByteArray& realPath, int fd, const struct stat& info, QString& why)
+{
+    const QByteArray beside = realPath.left(std::max<qsizetype>(realPath.lastIndexOf('/'), 1));
+    for (int f = 0; f < 2; ++f) {
+        const QByteArray folder = f == 0 ? beside : stateFolder(true);
+        if (folder.isEmpty()) {
+            if (why.isEmpty())
+                why = qt_error_string(EACCES);
             continue;
         }
-        const bool copied = copyDescriptor(fd, copy, why);
-        const bool closed = ::close(copy) == 0;
-        if (copied && !closed)
-            why = qt_error_string(errno);
-        if (copied && closed) {
-            if (::rename(partial.constData(), QFile::encodeName(complete).constData()) == 0)
-                return complete;
-            why = qt_error_string(errno);
+        const QByteArray prefix = namePrefix(realPath, info, f == 0);
+        int error = 0;
+        bool named = false;
+        QByteArray partial;
+        const int copy = SaveTarget_createPrivate(folder, [&] { return partial = prefix + randomTail() + kPartial; },
+                                                  named, error);
+        if (copy < 0) {
+            why = qt_error_string(error);
+            continue;
         }
-        ::unlink(partial.constData());
+        // Whatever a default access list of the folder would grant: the copy is the user's alone.
+        ::fremovexattr(copy, "system.posix_acl_access");
+        bool done = copyDescriptor(fd, 0, copy, why);
+        QByteArray name;
+        if (done) {
+            // Named only once whole, never over an existing name.
+            const auto nextName = [&] { return name = prefix + randomTail(); };
+            done = named ? SaveTarget_linkNamed(folder, partial, nextName, error)
+                         : SaveTarget_linkUnnamed(copy, folder, nextName, error);
+            if (!done)
+                why = qt_error_string(error);
+        }
+        if (named)
+            SaveTarget_unlinkIfSame(folder, partial, copy);
+        if (done)
+            return Copy(copy, folder, name, true);
+        ::close(copy);
     }
-    return QString();
+    return Copy();
 }
 
-// Whether the content behind fd reads as a menu file.
 bool readsAsMenu(int fd)
 {
     class Held : public MenuBytes {
@@ -159,34 +306,4 @@ bool readsAsMenu(int fd)
     return MenuFileMap_verdict(held).read;
 }
 
-// Puts the content of backup back into the file behind fd; true when all of it
-// is there.
-bool restoreFrom(const QString& backup, int fd)
-{
-    const int from = ::open(QFile::encodeName(backup).constData(), O_RDONLY | O_CLOEXEC);
-    if (from < 0)
-        return false;
-    QString why;
-    const bool restored = ::ftruncate(fd, 0) == 0 && ::lseek(fd, 0, SEEK_SET) == 0 && copyDescriptor(from, fd, why);
-    ::close(from);
-    return restored;
-}
-
 } // namespace PreviousCopy
-
-using namespace PreviousCopy;
-
-QString MenuFile_backupOf(const QString& fileName)
-{
-    struct stat info {};
-    const QByteArray path = QFile::encodeName(fileName);
-    if (::stat(path.constData(), &info) != 0 || !S_ISREG(info.st_mode))
-        return QString();
-    QString real = fileName;
-    if (char* resolved = ::realpath(path.constData(), nullptr)) {
-        real = QFile::decodeName(resolved);
-        std::free(resolved);
-    }
-    return backupsOf(real, info, true).value(0);
-}
-

@@ -8,7 +8,10 @@
 #include <cerrno>
 #include <csignal>
 #include <ctime>
+#include <climits>
+#include <fcntl.h>
 #include <poll.h>
+#include <sys/stat.h>
 #include <pthread.h>
 #include <unistd.h>
 
@@ -112,9 +115,24 @@ StreamOutcome Utility_readStream(int fd, qint64 maxBytes, int waitMs, QByteArray
 StreamOutcome Utility_writeStream(int fd, const QByteArray& bytes, int waitMs, int& errorCode)
 {
     const SigpipeHeld held;
+    // A descriptor that blocks (standard output, say) is given, once it takes
+    // data, no more than a pipe takes at once without waiting.
+    const int flags = ::fcntl(fd, F_GETFL);
+    struct stat info {};
+    const bool blocks = flags >= 0 && !(flags & O_NONBLOCK) && ::fstat(fd, &info) == 0 && S_ISFIFO(info.st_mode);
     qsizetype sent = 0;
     while (sent < bytes.size()) {
-        const ssize_t put = ::write(fd, bytes.constData() + sent, size_t(bytes.size() - sent));
+        if (blocks) {
+            const int ready = waitUntilReady(fd, POLLOUT, waitMs);
+            if (ready == 0)
+                return StreamOutcome::TimedOut;
+            if (ready < 0) {
+                errorCode = errno;
+                return StreamOutcome::Failed;
+            }
+        }
+        const size_t step = size_t(bytes.size() - sent);
+        const ssize_t put = ::write(fd, bytes.constData() + sent, blocks ? std::min<size_t>(step, PIPE_BUF) : step);
         if (put > 0) {
             sent += put;
             continue;

@@ -7,6 +7,7 @@
 #include "menu/ProductFields.h"
 #include "menufile/MenuFile.h"
 #include "text/NameText.h"
+#include "images/PictureImport.h"
 #include "images/Pixels.h"
 
 #include <QDir>
@@ -334,19 +335,21 @@ void readIcon(const QJsonObject& object, int j, const QString& where, const Menu
     const QString pictureName = object.value("file").toString(MenuExport_pictureName(j));
     QByteArray bytes;
     const QString why = pictureSource(pictureName, bytes);
-    const QImage picture = why.isEmpty() ? QImage::fromData(bytes) : QImage();
+    // The size is read from the header: a picture of another size is not decoded.
+    const SizedPicture picture =
+        why.isEmpty() ? Utility_readPictureOfSize(bytes, QSize(kIconSide, kIconSide)) : SizedPicture();
     if (!why.isEmpty()) {
         problems.append(QStringLiteral("%1: file: %2 %3").arg(where, pictureName, why));
-    } else if (picture.isNull()) {
-        problems.append(QStringLiteral("%1: file: %2 is not a picture that can be read").arg(where, pictureName));
-    } else if (picture.size() != QSize(kIconSide, kIconSide)) {
+    } else if (picture.declared.isValid() && picture.declared != QSize(kIconSide, kIconSide)) {
         problems.append(QStringLiteral("%1: file: %2 is %3x%4 pixels, not %5x%5")
                             .arg(where, pictureName)
-                            .arg(picture.width())
-                            .arg(picture.height())
+                            .arg(picture.declared.width())
+                            .arg(picture.declared.height())
                             .arg(kIconSide));
+    } else if (picture.image.isNull()) {
+        problems.append(QStringLiteral("%1: file: %2 is not a picture that can be read").arg(where, pictureName));
     } else {
-        const QImage rgb = picture.convertToFormat(QImage::Format_RGB32);
+        const QImage rgb = picture.image.convertToFormat(QImage::Format_RGB32);
         for (int y = 0; y < kIconSide; ++y) {
             const auto* row = reinterpret_cast<const QRgb*>(rgb.constScanLine(y));
             for (int x = 0; x < kIconSide; ++x)

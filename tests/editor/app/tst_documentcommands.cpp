@@ -410,7 +410,7 @@ void tst_DocumentCommands::openOfDamagedFile()
     QFile::remove(working_.menuPath());
     QVERIFY(!w_->openMenuFileFrom(damaged));
     QCOMPARE(w_->txtProductName->text(), ZornMenus_defaultProductName(0, 0));
-    QCOMPARE(w_->lstProductImages.count(), 17);
+    QCOMPARE(w_->lstProductImages().count(), 17);
     QVERIFY(w_->menuFileName.isEmpty());
 }
 
@@ -453,11 +453,11 @@ void tst_DocumentCommands::openTellsWhereTheReaderSaysNothing()
     QVERIFY(MenuFileFixture::writeBytes(file, bytes));
     QString copy;
     if (withCopy) {
-        // Named as an in-place save names it: the file's name, device and inode.
-        struct stat status {};
-        QCOMPARE(::stat(QFile::encodeName(file).constData(), &status), 0);
-        copy = file + QStringLiteral(".previous-%1-%2").arg(quint64(status.st_dev)).arg(quint64(status.st_ino));
-        QVERIFY(writeMenu(copy, *markedMenu(QStringLiteral("COPY"))));
+        // Made as an in-place save makes it.
+        const QString scratch = file + QStringLiteral(".scratch");
+        QVERIFY(writeMenu(scratch, *markedMenu(QStringLiteral("COPY"))));
+        copy = MenuFileFixture::leaveCopy(file, MenuFileFixture::fileBytes(scratch));
+        QVERIFY(QFile::remove(scratch) && !copy.isEmpty());
     }
 
     prompts_->answers << PromptAnswer::No;
@@ -527,7 +527,7 @@ void tst_DocumentCommands::saveOfMenuWithoutImagesSays()
     MenuFileFixture::resealRecord(bare, 0, MenuFileLayout::kHeaderSize);
     QVERIFY(MenuFileFixture::writeBytes(path, bare));
     QVERIFY(w_->openMenuFileFrom(path));
-    QCOMPARE(w_->lstProductImages.count(), 0);
+    QCOMPARE(w_->lstProductImages().count(), 0);
     prompts_->shown.clear();
 
     runFileCommand(*w_, w_->msiSave);

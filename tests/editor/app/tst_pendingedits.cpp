@@ -42,7 +42,8 @@ Product& product(int slot)
 // The window that has the keyboard on the platform, once one has it.
 QWindow* keyboardWindow()
 {
-    QTest::qWaitFor([] { return QGuiApplication::focusWindow() != nullptr; }, 5000);
+    if (!QTest::qWaitFor([] { return QGuiApplication::focusWindow() != nullptr; }, 5000))
+        return nullptr;
     return QGuiApplication::focusWindow();
 }
 

@@ -46,7 +46,7 @@ enum Kind {
     EditNameDuplicate, Tab, Enter, ProductRow, ProductRadio, AifRadio, ProductLanguage, MenuMouse, MenuAlt,
     LinkGroups, LinkLanesFromProducts, LinkLanesFromGroups, LinkProducts, GroupAdd, GroupName, GroupNameRefused,
     GroupEnter, GroupRow, GroupOnOff, MemberTick, GroupDelete, GroupLanguage, LaneGroup, LaneLanguage, LaneChoice,
-    SaveAs, CloseBoxCancel, KindCount
+    SaveAs, CloseBoxCancel, UndoKey, RedoKey, UndoMenu, RedoMenu, KindCount
 };
 const char* const kKindNames[] = {
     "edit number", "edit number with a minus", "edit number outside the editor's ends", "edit time with colons",
@@ -55,7 +55,7 @@ const char* const kKindNames[] = {
     "Menu Groups link", "Lane Products link (products)", "Lane Products link (groups)", "Menu Products link",
     "Add Group", "group name", "group name refused", "Enter in the group name box", "group row", "Group ON/OFF",
     "member tick", "Delete Group", "group language", "lane group", "lane language", "lane choice", "Save As",
-    "close box, Cancel",
+    "close box, Cancel", "Ctrl+Z", "Ctrl+Shift+Z or Ctrl+Y", "Edit > Undo", "Edit > Redo",
 };
 static_assert(std::size(kKindNames) == KindCount);
 
@@ -66,7 +66,7 @@ const Field kFields[] = { Field::Name,       Field::CookTemp,   Field::CookTime,
 struct Layout {
     QMap<Field, QPoint> valueLabels;
     QPoint productRows[40], productEnabled, productDisabled, aifEnabled, aifDisabled, inputLanguage, menuGroupsLink,
-        laneLinkProducts, fileMenu;
+        laneLinkProducts, fileMenu, editMenu;
     QPoint addGroup, deleteGroup, groupName, groupRows[7], groupOn, groupOff, groupLanguage, memberRows[40],
         laneLinkGroups;
     QPoint laneGroup, laneLanguage, lanes[24], menuProductsLink;
@@ -89,6 +89,7 @@ struct Layout {
         menuGroupsLink = linkCentre(twin, twin.lblMenuGroups);
         laneLinkProducts = linkCentre(twin, twin.linkLabel2);
         fileMenu = twin.msMain->mapTo(&twin, twin.msMain->actionGeometry(twin.msiFile->menuAction()).center());
+        editMenu = twin.msMain->mapTo(&twin, twin.msMain->actionGeometry(twin.msiEdit->menuAction()).center());
 
         twin.lblMenuGroups_LinkClicked();
         QCoreApplication::processEvents();
@@ -278,9 +279,57 @@ private:
             saveAs();
         } else if (r < 14 && !nameWouldBeRefused()) {
             closeBox(Answer::Cancel);
+        } else if (r < 20 && !m.commitWouldRaiseBox()) {
+            return history();
         } else {
             return false;
         }
+        return true;
+    }
+
+    // A step back or forward, by its keys or the Edit menu. The keys are
+    // pressed only where no box is being typed in, which keeps them for its
+    // own typing; the menu commits what is being typed first.
+    bool history()
+    {
+        // A redo mostly follows an undo; a kind not taken yet is preferred.
+        bool back = !m.canRedo() || chance(50);
+        if (m.canRedo() && (want(RedoMenu) || want(RedoKey)))
+            back = false;
+        else if (m.canUndo() && (want(UndoMenu) || want(UndoKey)))
+            back = true;
+        const bool keysReachTheMenu = m.page != Page::Groups && !m.editor && !m.nameBox;
+        const bool byMenu = !keysReachTheMenu || want(back ? UndoMenu : RedoMenu) || chance(40);
+        if (byMenu) {
+            // A disabled item takes no access key and leaves the menu open:
+            // only a step that is there once the menu has committed is asked for.
+            Model trial = m;
+            trial.boxes.clear();
+            trial.openMenuBar();
+            if (back ? !trial.canUndo() : !trial.canRedo())
+                return false;
+            const bool mouse = chance(50);
+            note(back ? UndoMenu : RedoMenu, QStringLiteral("%1, %2").arg(mouse ? "click Edit" : "Alt+E", back ? "U" : "R"));
+            m.openMenuBar();
+            if (back)
+                m.undo();
+            else
+                m.redo();
+            if (mouse)
+                e.click(at.editMenu);
+            else
+                e.keys({ "alt+e" });
+            keys({ back ? "u" : "r" });
+            return true;
+        }
+        const QString key = back ? QStringLiteral("ctrl+z") : chance(50) ? QStringLiteral("ctrl+shift+z") : QStringLiteral("ctrl+y");
+        note(back ? UndoKey : RedoKey, key + (back ? (m.canUndo() ? QString() : u" (nothing to undo)"_qs)
+                                                   : (m.canRedo() ? QString() : u" (nothing to redo)"_qs)));
+        if (back)
+            m.undo();
+        else
+            m.redo();
+        keys({ key });
         return true;
     }
 

@@ -45,7 +45,8 @@ bool hasFocusIn(const QWidget* editor)
 // The control that has the keyboard, once the window has it back after a box.
 QWidget* keyboardFocus()
 {
-    QTest::qWaitFor([] { return QApplication::focusWidget() != nullptr; }, 5000);
+    if (!QTest::qWaitFor([] { return QApplication::focusWidget() != nullptr; }, 5000))
+        return nullptr;
     return QApplication::focusWidget();
 }
 

@@ -4,7 +4,9 @@
 #include "images/ProductImageList.h"
 #include "menu/ZornMenus.h"
 #include "menufile/MenuFile.h"
+#include "menufile/FilePath.h"
 #include "menufile/MessageSink.h"
+#include "menufile/PreviousCopy.h"
 
 #include <QBuffer>
 #include <QByteArray>
@@ -15,8 +17,13 @@
 #include <QStringList>
 
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
 #include <memory>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace MenuFileFixture {
 
@@ -54,6 +61,20 @@ public:
         messages.append({text, caption, icon});
     }
     QList<RecordedMessage> messages;
+};
+
+// Sends every message, NUL-terminated, down a pipe: a child's messages to the test.
+class PipeSink : public MessageSink {
+public:
+    explicit PipeSink(int fd) : fd_(fd) {}
+    void showMessage(const QString& text, const QString&, MessageIcon) override
+    {
+        const QByteArray bytes = text.toUtf8() + '\0';
+        [[maybe_unused]] const ssize_t put = ::write(fd_, bytes.constData(), std::size_t(bytes.size()));
+    }
+
+private:
+    int fd_;
 };
 
 // A document whose records live on the heap: the library alone is 418866 bytes.
@@ -106,6 +127,33 @@ inline bool writeBytes(const QString& path, const QByteArray& bytes)
 {
     QFile file(path);
     return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
+}
+
+// Leaves what an in-place save that did not finish leaves: a copy of content
+// as the previous content of the file at path (which must exist), made by the
+// writer's own code; its path, or empty when none could be made.
+inline QString leaveCopy(const QString& path, const QByteArray& content)
+{
+    const QByteArray name = FilePath_bytes(path);
+    char* real = ::realpath(name.constData(), nullptr);
+    struct stat info {};
+    if (!real || ::stat(name.constData(), &info) != 0) {
+        std::free(real);
+        return QString();
+    }
+    const QByteArray realPath(real);
+    std::free(real);
+    // The content, from a file of its own behind a descriptor.
+    char scratch[] = "/tmp/leave-copy-XXXXXX";
+    const int fd = ::mkstemp(scratch);
+    if (fd < 0)
+        return QString();
+    ::unlink(scratch);
+    const bool put = ::write(fd, content.constData(), std::size_t(content.size())) == content.size();
+    QString why;
+    const PreviousCopy::Copy copy = put ? PreviousCopy::make(realPath, fd, info, why) : PreviousCopy::Copy();
+    ::close(fd);
+    return copy.isValid() ? FilePath_fromBytes(copy.path()) : QString();
 }
 
 template <typename T>

@@ -6,6 +6,7 @@
 #include "menufile/MenuFileMap.h"
 
 #include <QDir>
+#include <QDirIterator>
 #include <QProcess>
 #include <QRandomGenerator>
 #include <QScopeGuard>
@@ -58,18 +59,80 @@ std::unique_ptr<TestMenu> menuWithImages(int count, int shade)
     return menu;
 }
 
-// Runs body in a child process, as user (0: stays root) with its own
+// Runs body in a child process, as user (0: stays who it is) with its own
 // temporary folder; the child's exit code is body's.
 pid_t spawn(const std::function<int()>& body, uid_t user, const QByteArray& temporaryFolder)
 {
     const pid_t child = ::fork();
     if (child != 0)
         return child;
-    if (!temporaryFolder.isEmpty())
+    if (!temporaryFolder.isEmpty()) {
         ::setenv("TMPDIR", temporaryFolder.constData(), 1);
+        ::setenv("XDG_STATE_HOME", temporaryFolder.constData(), 1);
+    }
     if (user != 0 && (::setgroups(0, nullptr) != 0 || ::setgid(kNogroup) != 0 || ::setuid(user) != 0))
         ::_exit(3);
     ::_exit(body());
+}
+
+// What body gives, found in a child as user: the copies of a user's saves are
+// that user's to find.
+QByteArray asUser(uid_t user, const QByteArray& temporaryFolder, const std::function<QByteArray()>& body)
+{
+    int channel[2];
+    if (::pipe(channel) != 0)
+        return {};
+    const pid_t child = spawn(
+        [&] {
+            ::close(channel[0]);
+            const QByteArray said = body();
+            return ::write(channel[1], said.constData(), std::size_t(said.size())) == said.size() ? 0 : 1;
+        },
+        user, temporaryFolder);
+    ::close(channel[1]);
+    QByteArray said;
+    char chunk[4096];
+    for (ssize_t got; (got = ::read(channel[0], chunk, sizeof chunk)) > 0;)
+        said.append(chunk, got);
+    ::close(channel[0]);
+    int status = 0;
+    while (::waitpid(child, &status, 0) < 0 && errno == EINTR) {
+    }
+    return said;
+}
+
+// What cbrtool writes to standard output, run as user.
+QByteArray cbrtoolAs(uid_t user, const QByteArray& temporaryFolder, const QByteArray& command, const QByteArray& file)
+{
+    return asUser(user, temporaryFolder, [&] {
+        int channel[2];
+        if (::pipe(channel) != 0)
+            return QByteArray();
+        const pid_t tool = ::fork();
+        if (tool == 0) {
+            ::dup2(channel[1], 1);
+            ::execl(CBRTOOL_PATH, "cbrtool", command.constData(), file.constData(), static_cast<char*>(nullptr));
+            ::_exit(4);
+        }
+        ::close(channel[1]);
+        QByteArray said;
+        char chunk[4096];
+        for (ssize_t got; (got = ::read(channel[0], chunk, sizeof chunk)) > 0;)
+            said.append(chunk, got);
+        ::close(channel[0]);
+        ::waitpid(tool, nullptr, 0);
+        return said;
+    });
+}
+
+// Every file below folder, in its subfolders too.
+QStringList filesBelow(const QString& folder)
+{
+    QStringList files;
+    QDirIterator found(folder, QDir::Files | QDir::System | QDir::Hidden, QDirIterator::Subdirectories);
+    while (found.hasNext())
+        files.append(found.next());
+    return files;
 }
 
 // The child's exit code, or -1 when a signal ended it.
@@ -112,8 +175,6 @@ private:
 
 void tst_ConcurrentSaves::initTestCase()
 {
-    if (::geteuid() != 0)
-        QSKIP("the writers run as another user: needs root");
     coreMenu_ = menuWithImages(kMaxImageCount, 40);
     core_ = writtenBytes(*copyOf(*coreMenu_));
     tool_ = writtenBytes(*makeDefaultMenu());
@@ -186,6 +247,13 @@ void tst_ConcurrentSaves::rivalWritersLeaveOneCompleteFile()
 {
     QFETCH(bool, readOnlyFolder);
     QFETCH(int, rounds);
+    if (readOnlyFolder && ::geteuid() != 0)
+        QSKIP("skipped: needs root (the writers run as another user)");
+    // The build folder may be closed to that user (a clone in a private home):
+    // the writers run a copy of cbrtool from the test's folder.
+    const QString toolCopy = dir_->filePath("cbrtool");
+    QVERIFY(QFile::copy(QStringLiteral(CBRTOOL_PATH), toolCopy));
+    const QByteArray toolPath = QFile::encodeName(toolCopy);
     const QString folder = dir_->filePath("folder");
     const QString temporary = dir_->filePath("temporary");
     QVERIFY(QDir().mkdir(folder) && QDir().mkdir(temporary));
@@ -200,12 +268,7 @@ void tst_ConcurrentSaves::rivalWritersLeaveOneCompleteFile()
     } else {
         QCOMPARE(::link(QFile::encodeName(file).constData(), QFile::encodeName(otherName).constData()), 0);
     }
-    const auto restore = qScopeGuard([&] {
-        ::chmod(QFile::encodeName(folder).constData(), 0755);
-        qunsetenv("TMPDIR");
-    });
-    // Copies of the previous content go here when the folder takes none.
-    qputenv("TMPDIR", QFile::encodeName(temporary));
+    const auto restore = qScopeGuard([&] { ::chmod(QFile::encodeName(folder).constData(), 0755); });
     const QStringList names = entriesOf(folder);
     const ino_t inode = statusOf(file).st_ino;
 
@@ -234,7 +297,7 @@ void tst_ConcurrentSaves::rivalWritersLeaveOneCompleteFile()
                 ::dup2(quiet, 1);
                 ::dup2(quiet, 2);
                 const QByteArray out = QFile::encodeName(otherName);
-                ::execl(CBRTOOL_PATH, "cbrtool", "default", "-o", out.constData(), static_cast<char*>(nullptr));
+                ::execl(toolPath.constData(), "cbrtool", "default", "-o", out.constData(), static_cast<char*>(nullptr));
                 return 4;
             },
             user, QFile::encodeName(temporary));
@@ -270,14 +333,15 @@ void tst_ConcurrentSaves::rivalWritersLeaveOneCompleteFile()
             // file that does not read, and the whole previous one beside it.
             QVERIFY2(killing, qPrintable(where));
             QVERIFY2(!reads(file), qPrintable(where + ": a torn file that reads"));
-            const QString copy = MenuFile_backupOf(file);
+            // The saving user's copy, which that user's window and cbrtool name.
+            const QByteArray tmp = QFile::encodeName(temporary);
+            const QString copy = QString::fromUtf8(asUser(user, tmp, [&] { return MenuFile_backupOf(file).toUtf8(); }));
             QVERIFY2(!copy.isEmpty(), qPrintable(where + ": a torn file without a copy"));
-            // The window's note and cbrtool say where the copy is.
-            QVERIFY2(MenuFile_readFailureNote(file, true).contains(copy), qPrintable(where));
-            QProcess verify;
-            verify.start(QStringLiteral(CBRTOOL_PATH), {QStringLiteral("verify"), file});
-            QVERIFY(verify.waitForFinished(20000));
-            QVERIFY2(QString::fromUtf8(verify.readAllStandardOutput()).contains(copy), qPrintable(where));
+            QVERIFY2(QString::fromUtf8(asUser(user, tmp, [&] { return MenuFile_readFailureNote(file, true).toUtf8(); }))
+                         .contains(copy),
+                     qPrintable(where));
+            QVERIFY2(QString::fromUtf8(cbrtoolAs(user, tmp, "verify", QFile::encodeName(file))).contains(copy),
+                     qPrintable(where));
             const QByteArray kept = fileBytes(copy);
             QVERIFY2(kept == previous || kept == core_ || kept == tool_, qPrintable(where + ": the copy is torn"));
             previous = kept;
@@ -296,7 +360,7 @@ void tst_ConcurrentSaves::rivalWritersLeaveOneCompleteFile()
     QCOMPARE(reap(last), 0);
     QCOMPARE(fileBytes(file), core_);
     QCOMPARE(entriesOf(folder), names);
-    QCOMPARE(entriesOf(temporary), QStringList());
+    QCOMPARE(filesBelow(temporary), QStringList());
 }
 
 // A save that was killed in the middle of the rewrite left the file half
@@ -311,11 +375,10 @@ void tst_ConcurrentSaves::unfinishedSaveKeepsTheLastCompleteCopy()
     halfWritten.truncate(100000);
     QVERIFY(writeBytes(file, halfWritten));
     QCOMPARE(::link(QFile::encodeName(file).constData(), QFile::encodeName(other).constData()), 0);
-    // The copy, named as the writer names it: the file's name, its device and inode.
-    const struct stat info = statusOf(file);
-    const QString copy = file + QStringLiteral(".previous-%1-%2").arg(quint64(info.st_dev)).arg(quint64(info.st_ino));
-    QVERIFY(writeBytes(copy, earlier_));
-    QCOMPARE(MenuFile_backupOf(other), copy);
+    // The copy the killed save left, made as the writer makes it.
+    const QString copy = leaveCopy(file, earlier_);
+    QVERIFY(!copy.isEmpty());
+    QCOMPARE(MenuFile_backupOf(file), copy);
 
     // A file size limit stops the rewrite among the images.
     const pid_t writer = spawn(

@@ -69,6 +69,16 @@ QStringList entriesOf(const QString& folder)
     return QDir(folder).entryList(QDir::AllEntries | QDir::System | QDir::Hidden | QDir::NoDotAndDotDot, QDir::Name);
 }
 
+// Every file below folder, in its subfolders too.
+QStringList filesBelow(const QString& folder)
+{
+    QStringList files;
+    QDirIterator found(folder, QDir::Files | QDir::System | QDir::Hidden, QDirIterator::Subdirectories);
+    while (found.hasNext())
+        files.append(found.next());
+    return files;
+}
+
 QStringList textsOf(const RecordingSink& sink)
 {
     QStringList texts;
@@ -179,19 +189,6 @@ struct ChildSetting {
     QByteArray temporaryFolder;
 };
 
-class PipeSink : public MessageSink {
-public:
-    explicit PipeSink(int fd) : fd_(fd) {}
-    void showMessage(const QString& text, const QString&, MessageIcon) override
-    {
-        const QByteArray bytes = text.toUtf8() + '\0';
-        [[maybe_unused]] const ssize_t put = ::write(fd_, bytes.constData(), std::size_t(bytes.size()));
-    }
-
-private:
-    int fd_;
-};
-
 // Saves menu to path in a forked child. As the editor does, the child ignores
 // SIGXFSZ, so a size limit fails the write instead of ending the process.
 ChildSave saveInChild(TestMenu& menu, const QString& path, const ChildSetting& setting)
@@ -203,8 +200,10 @@ ChildSave saveInChild(TestMenu& menu, const QString& path, const ChildSetting& s
     if (child == 0) {
         ::close(channel[0]);
         std::signal(SIGXFSZ, SIG_IGN);
-        if (!setting.temporaryFolder.isEmpty())
+        if (!setting.temporaryFolder.isEmpty()) {
             ::setenv("TMPDIR", setting.temporaryFolder.constData(), 1);
+            ::setenv("XDG_STATE_HOME", setting.temporaryFolder.constData(), 1);
+        }
         const rlimit limit{setting.sizeLimit, setting.sizeLimit};
         if (setting.sizeLimit != RLIM_INFINITY && ::setrlimit(RLIMIT_FSIZE, &limit) != 0)
             ::_exit(3);
@@ -594,9 +593,9 @@ void tst_FileSystems::otherUsersFile_data()
     QTest::newRow("own read-only file: refused") << true << true << 0444u << true << false << false
                                                  << "Can not save file. Writing %1 failed: " + systemText(EACCES);
     QTest::newRow("root's file, open folder: in place") << true << false << 0666u << true << true << false << "";
-    QTest::newRow("own file, read-only folder: in place, copy in the temporary folder")
+    QTest::newRow("own file, read-only folder: in place, copy in the user's state folder")
         << false << true << 0644u << true << true << false << "";
-    QTest::newRow("read-only folder and no temporary folder: left alone")
+    QTest::newRow("read-only folder and no state folder: left alone")
         << false << true << 0644u << false << false << false
         << "Can not save file. No copy of %1 could be made (" + systemText(EACCES) + "), so it was left as it was.";
 }
@@ -643,7 +642,7 @@ void tst_FileSystems::otherUsersFile()
     QCOMPARE(after.st_mode, before.st_mode);
     QCOMPARE(fileBytes(file), written ? reference_ : previous);
     QCOMPARE(entriesOf(folder), QStringList({"menu.cbr"}));
-    QCOMPARE(entriesOf(temporary), QStringList());
+    QCOMPARE(filesBelow(temporary), QStringList());
 }
 
 // A process-wide file size limit stands in for a full disk, in a child that
@@ -691,7 +690,7 @@ void tst_FileSystems::sizeLimitKeepsThePreviousFile()
     if (shared)
         QCOMPARE(fileBytes(path("other.cbr")), previous);
     QCOMPARE(entriesOf(dir_->path()), names);
-    QCOMPARE(entriesOf(path("temporary")), QStringList());
+    QCOMPARE(filesBelow(path("temporary")), QStringList());
 }
 
 // A pipe or a FIFO is read once, so the earlier revision's second look at the

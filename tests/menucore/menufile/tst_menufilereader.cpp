@@ -404,12 +404,9 @@ void tst_MenuFileReader::failureNoteNamesTheFileAndTheReason()
     QCOMPARE(sink_.messages.isEmpty(), !readerSpeaks);
     QString copy;
     if (withCopy) {
-        // Named as an in-place save names it: the file's name, device and inode.
-        const QFileInfo info(path);
-        struct stat status {};
-        QCOMPARE(::stat(QFile::encodeName(path).constData(), &status), 0);
-        copy = path + QString(".previous-%1-%2").arg(quint64(status.st_dev)).arg(quint64(status.st_ino));
-        QVERIFY(writeBytes(copy, file_));
+        // Made as an in-place save makes it.
+        copy = leaveCopy(path, file_);
+        QVERIFY(!copy.isEmpty());
     }
     QCOMPARE(MenuFile_readFailureNote(path, readerSpeaks), note.isEmpty() ? note : note.arg(path, copy));
 }

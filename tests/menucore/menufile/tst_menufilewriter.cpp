@@ -8,6 +8,8 @@
 #include "images/Pixels.h"
 
 #include <QDir>
+#include <QDirIterator>
+#include <QScopeGuard>
 #include <QRandomGenerator>
 #include <QTemporaryDir>
 #include <QTest>
@@ -595,7 +597,25 @@ void tst_MenuFileWriter::copyThatCannotBeNamedBesideTheFileGoesElsewhere()
     auto menu = makeDefaultMenu();
     const QByteArray complete = writtenBytes(*copyOf(*menu));
     QVERIFY(writeBytes(path("menu.cbr"), QByteArray(300000, '\x5A')));
-    const QStringList tempBefore = QDir(QDir::tempPath()).entryList(QDir::Files);
+    // The copy goes to the saving user's own state folder; watched there, not
+    // in the shared temporary folder where other programs come and go.
+    const QTemporaryDir state;
+    QVERIFY(state.isValid());
+    const QByteArray stateBefore = qgetenv("XDG_STATE_HOME");
+    ::setenv("XDG_STATE_HOME", QFile::encodeName(state.path()).constData(), 1);
+    const auto restoreState = qScopeGuard([&] {
+        if (stateBefore.isNull())
+            ::unsetenv("XDG_STATE_HOME");
+        else
+            ::setenv("XDG_STATE_HOME", stateBefore.constData(), 1);
+    });
+    const auto filesUnder = [](const QString& folder) {
+        QStringList files;
+        QDirIterator it(folder, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
+        while (it.hasNext())
+            files.append(it.next());
+        return files;
+    };
 
     FailingDisk::Plan plan;
     plan.folder = QDir(dir_->path()).canonicalPath().toLocal8Bit() + '/';
@@ -613,7 +633,7 @@ void tst_MenuFileWriter::copyThatCannotBeNamedBesideTheFileGoesElsewhere()
     QCOMPARE(fileBytes(path("menu.cbr")), complete);
     QCOMPARE(filesInDir(), QStringList({"menu.cbr"}));
     // The copy is gone again once the new content is on disk.
-    QCOMPARE(QDir(QDir::tempPath()).entryList(QDir::Files), tempBefore);
+    QCOMPARE(filesUnder(state.path()), QStringList());
 #else
     QSKIP("needs the Linux system calls the failing disk stands in for");
 #endif
