@@ -36,9 +36,8 @@ Exit status:
   0  fine: every file reads, the menus are the same, or all was written.
   1  a menu the editor would not open, one that import or the writer refuses,
      or two menus that differ.
-  2  the command line was not understood, a file could not be opened, read
-     or written (a full disk included), or diff has no answer (a menu the
-     editor would not open among the two).)text";
+  2  the command line was not understood, or a file could not be opened, read
+     or written (a full disk included).)text";
 
 const char kMore[] = R"text(
 Details:

@@ -996,6 +996,9 @@ const QList<ExitCase>& exitCases()
         {"lint", {"lint", "FILE"}, 0},
         {"lint", {"lint", "--strict", "OTHER"}, 1},
         {"lint", {"lint", "GONE"}, 2},
+        {"set", {"set", "-e", "product 3 cookTime=03:30", "FILE"}, 0},
+        {"set", {"set", "-e", "product 3 cookFlex=10", "FILE"}, 1},
+        {"set", {"set", "-e", "product 3 cookFlex=5", "GONE"}, 2},
         {"a command line not understood", {"lint", "--raw", "FILE"}, 2},
     };
     return cases;
@@ -1070,7 +1073,7 @@ void tst_CbrTool::exitTableHasATestOfEveryCode()
         QVERIFY2(tested, qPrintable(QStringLiteral("%1 exit %2").arg(command).arg(code)));
         ++listed;
     }
-    QCOMPARE(listed, 32); // 11 commands, 3 codes each but default's 1
+    QCOMPARE(listed, 35); // 12 commands, 3 codes each but default's 1
 }
 
 void tst_CbrTool::textIsSafeForATerminal_data()
