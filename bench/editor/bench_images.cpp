@@ -103,17 +103,18 @@ void BM_AddPhotosThroughDialog(benchmark::State& state)
     QTemporaryDir startup;
     PhotoPrompts prompts;
     frmMain window(startup.path(), &prompts);
-    const QImage imageZero = window.lstProductImages.at(0);
+    const QImage imageZero = window.lstProductImages().at(0);
     frmImageList dialog(false, &window);
     dialog.parentForm = &window;
     for (auto _ : state) {
         state.PauseTiming();
-        window.lstProductImages.clear();
-        window.lstProductImages.add(imageZero);
+        ProductImageList images;
+        images.add(imageZero);
+        window.document().replace(window.document().library(), window.document().groups(), images);
         dialog.loadImages();
         state.ResumeTiming();
         dialog.btnAddImage->click();
-        if (window.lstProductImages.count() != 40 || prompts.messages != 0) {
+        if (window.lstProductImages().count() != 40 || prompts.messages != 0) {
             state.SkipWithError("the photos were not all added");
             break;
         }

@@ -136,6 +136,9 @@ int main(int argc, char** argv)
         report("one progressive JPEG photo of 10000x10000 (100 MB)", addInChild({progressive}), 0, 0, 100);
         const QString bmp = folder.write("wide.bmp", encoded(bench::photo(QSize(8000, 6000), 8), "bmp"));
         report("one BMP photo of 8000x6000 (goal: 1 s, 100 MB)", addInChild({bmp}), 0, 1.0, 100);
+        const QString gifFile = folder.write(
+            "large.gif", gif(drawn(6000, 6000, [](int x, int y) { return qRgb((x / 97 % 16) * 16, (y / 89 % 16) * 16, 90); })));
+        report("one GIF of 6000x6000 (goal: 1 s, 100 MB)", addInChild({gifFile}), 0, 1.0, 100);
     }
     {
         // 100 megapixels, the most a picture may have: smooth, so quick to make.
@@ -165,6 +168,9 @@ int main(int argc, char** argv)
         {"BMP of 118 bytes claiming 5000x5000", "claim.bmp", bmpClaiming(5000, 5000, 118), 1},
         {"arithmetic progressive JPEG 7000x7000, 100 scans", "arith.jpg", withScans(arithmetic, 100), -1},
         {"the same, its first (DC) scan repeated", "arith-dc.jpg", withScans(arithmetic, 100, true), -1},
+        // 20 scans over all its 1,149,313 blocks: just within the limit of
+        // 23,437,500 block passes, so read.
+        {"the same, DC scans 20 of 28 (the most read)", "arith-dc20.jpg", withScans(arithmetic, 28, true), 0},
         {"CMYK progressive JPEG 8000x8000", "cmyk.jpg", cmyk, -1},
     };
     QStringList hostileFiles;

@@ -119,6 +119,12 @@ private slots:
     void verify();
     void verifyManyFiles();
     void infoOfAWrittenMenu();
+    void exitCodes_data();
+    void exitCodes();
+    void exitTableHasATestOfEveryCode();
+    void textIsSafeForATerminal_data();
+    void textIsSafeForATerminal();
+    void oneLinePerFile();
     void infoAfterAFailedRead();
     void infoRevision_data();
     void infoRevision();
@@ -283,7 +289,7 @@ void tst_CbrTool::infoOfAWrittenMenu()
     QCOMPARE(run.err, QString());
     const QJsonObject json = jsonOf(run);
     QCOMPARE(json.value("file").toString(), path);
-    QCOMPARE(json.value("read").toBool(), true);
+    QCOMPARE(json.value("ok").toBool(), true);
     QVERIFY(json.value("message").isNull());
     QCOMPARE(json.value("revision").toString(), QStringLiteral("current"));
 
@@ -318,18 +324,21 @@ void tst_CbrTool::infoOfAWrittenMenu()
     QCOMPARE(fifth.value("names").toArray()[3].toString(), QString(kProductNameWidth, QLatin1Char('x')));
 
     const QJsonObject groups = json.value("groups").toObject();
-    QCOMPARE(groups.value("groupCount").toInt(), 3);
-    QCOMPARE(groups.value("groupEnabled").toArray(), QJsonArray({0, 0, 0, 0, 0, 1, 0, 0}));
-    const QJsonArray groupNames = groups.value("names").toArray();
-    QCOMPARE(groupNames.size(), kLanguageCount);
-    for (int language = 0; language < kLanguageCount; ++language) {
-        const QJsonArray row = groupNames[language].toArray();
-        QCOMPARE(row.size(), kGroupIndexCount);
-        QCOMPARE(row[0].toString(), ZornMenus_allRecipesName(language)); // the writer sets them
-        for (int group = 1; group < kGroupIndexCount; ++group)
-            QCOMPARE(row[group].toString(), ZornMenus_defaultGroupName(group, language));
+    QCOMPARE(groups.value("groupCount").toInt(), 4); // as the file counts: the all-recipes group too
+    QCOMPARE(groups.value("userGroupCount").toInt(), 3);
+    const QJsonArray list = groups.value("list").toArray();
+    QCOMPARE(list.size(), kGroupIndexCount);
+    for (int group = 0; group < kGroupIndexCount; ++group) {
+        const QJsonObject entry = list[group].toObject();
+        QCOMPARE(entry.value("index").toInt(-1), group);
+        QCOMPARE(entry.value("enabled").toInt(-1), group == 5 ? 1 : 0);
+        const QJsonArray names = entry.value("names").toArray();
+        QCOMPARE(names.size(), kLanguageCount);
+        for (int language = 0; language < kLanguageCount; ++language)
+            QCOMPARE(names[language].toString(), group == 0 ? ZornMenus_allRecipesName(language) // the writer sets them
+                                                            : ZornMenus_defaultGroupName(group, language));
     }
-    QCOMPARE(groupNames[0].toArray()[1].toString(), QStringLiteral("BREAKFAST"));
+    QCOMPARE(list[1].toObject().value("names").toArray()[0].toString(), QStringLiteral("BREAKFAST"));
 
     const QJsonArray lanes = json.value("lanes").toArray();
     QCOMPARE(lanes.size(), kGroupIndexCount);
@@ -361,7 +370,7 @@ void tst_CbrTool::infoAfterAFailedRead()
     QCOMPARE(run.exitCode, 1);
     QCOMPARE(run.err, QStringLiteral("cbrtool: %1: File read failed. Product# 12 CRC error!\n").arg(path));
     QJsonObject json = jsonOf(run);
-    QCOMPARE(json.value("read").toBool(true), false);
+    QCOMPARE(json.value("ok").toBool(true), false);
     QCOMPARE(json.value("message").toString(), QStringLiteral("File read failed. Product# 12 CRC error!"));
     QCOMPARE(json.value("revision").toString(), QStringLiteral("current"));
     QCOMPARE(json.value("configuration").toObject().value("imageCount").toInt(), kDefaultImages);
@@ -373,7 +382,7 @@ void tst_CbrTool::infoAfterAFailedRead()
             != ZornMenus_defaultProductName(11, 0));
     QCOMPARE(products[12].toObject().value("cookTemp").toInt(-1), 0);
     QCOMPARE(products[12].toObject().value("names").toArray()[0].toString(), QString());
-    QCOMPARE(json.value("groups").toObject().value("groupCount").toInt(-1), 0);
+    QCOMPARE(json.value("groups").toObject().value("userGroupCount").toInt(-1), 0);
 
     // A failure without a message of the reader's still names its reason.
     const QString shortFile = put(QStringLiteral("short.cbr"), file.left(200));
@@ -381,7 +390,7 @@ void tst_CbrTool::infoAfterAFailedRead()
     QCOMPARE(run.exitCode, 1);
     QCOMPARE(run.err, QStringLiteral("cbrtool: %1: not read: shorter than its header\n").arg(shortFile));
     json = jsonOf(run);
-    QCOMPARE(json.value("read").toBool(true), false);
+    QCOMPARE(json.value("ok").toBool(true), false);
     QVERIFY(json.value("message").isNull());
     QVERIFY(json.value("revision").isNull());
     QCOMPARE(json.value("products").toArray().size(), kProductCount);
@@ -419,7 +428,7 @@ void tst_CbrTool::infoRevision()
     QCOMPARE(run.exitCode, read ? 0 : 1);
     const QJsonObject json = jsonOf(run);
     QCOMPARE(json.value("revision"), revision);
-    QCOMPARE(json.value("read").toBool(!read), read);
+    QCOMPARE(json.value("ok").toBool(!read), read);
 }
 
 void tst_CbrTool::defaultWritesTheDefaultMenu()
@@ -440,7 +449,9 @@ void tst_CbrTool::defaultWritesTheDefaultMenu()
     const QJsonObject json = jsonOf(run);
     QCOMPARE(json.value("images").toInt(), kDefaultImages);
     QCOMPARE(json.value("configuration").toObject().value("imageCount").toInt(), kDefaultImages);
-    QCOMPARE(json.value("groups").toObject().value("groupCount").toInt(), 3);
+    // As the file counts: the all-recipes group and the three user groups.
+    QCOMPARE(json.value("groups").toObject().value("groupCount").toInt(), 4);
+    QCOMPARE(json.value("groups").toObject().value("userGroupCount").toInt(), 3);
     for (const QJsonValue& row : json.value("lanes").toArray())
         QCOMPARE(row.toArray(), QJsonArray({0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0}));
 }
@@ -935,6 +946,176 @@ void tst_CbrTool::importRefuses()
         QVERIFY2(pattern.match(lines[n]).hasMatch(), qPrintable(lines[n] + QStringLiteral("\n  expected ") + expected));
     }
     QCOMPARE(fileBytes(out), QByteArray("previous"));
+}
+
+namespace {
+
+// A command line with its exit code: FILE an editor-saved menu, DAMAGED one
+// with a bad product CRC, GONE a file that is not there, EXPORT an export of
+// FILE, BADJSON an export with a malformed menu.json, OUT a new file, FULL a
+// full device.
+struct ExitCase {
+    const char* what;
+    QStringList arguments;
+    int code;
+};
+
+const QList<ExitCase>& exitCases()
+{
+    static const QList<ExitCase> cases{
+        {"info", {"info", "FILE"}, 0},
+        {"info", {"info", "DAMAGED"}, 1},
+        {"info", {"info", "GONE"}, 2},
+        {"verify", {"verify", "FILE", "FILE"}, 0},
+        {"verify", {"verify", "FILE", "DAMAGED"}, 1},
+        {"verify", {"verify", "GONE"}, 2},
+        {"check", {"check", "FILE"}, 0},
+        {"check", {"check", "DAMAGED"}, 1},
+        {"check", {"check", "--json", "GONE"}, 2},
+        {"diff", {"diff", "FILE", "FILE"}, 0},
+        {"diff", {"diff", "FILE", "OTHER"}, 1},
+        {"diff", {"diff", "FILE", "DAMAGED"}, 2},
+        {"diff", {"diff", "GONE", "FILE"}, 2},
+        {"export", {"export", "FILE", "-o", "NEWFOLDER"}, 0},
+        {"export", {"export", "DAMAGED", "-o", "NEWFOLDER"}, 1},
+        {"export", {"export", "GONE", "-o", "NEWFOLDER"}, 2},
+        {"import", {"import", "EXPORT", "-o", "OUT"}, 0},
+        {"import", {"import", "BADJSON", "-o", "OUT"}, 1},
+        {"import", {"import", "EXPORT", "-o", "FULL"}, 2},
+        {"render", {"render", "FILE", "-o", "OUT"}, 0},
+        {"render", {"render", "DAMAGED", "-o", "OUT"}, 1},
+        {"render", {"render", "GONE", "-o", "OUT"}, 2},
+        {"default", {"default", "-o", "OUT"}, 0},
+        {"default", {"default", "-o", "FULL"}, 2},
+        {"rewrite", {"rewrite", "FILE", "-o", "OUT"}, 0},
+        {"rewrite", {"rewrite", "DAMAGED", "-o", "OUT"}, 1},
+        {"rewrite", {"rewrite", "FILE", "-o", "FULL"}, 2},
+        {"names", {"names", "export", "FILE", "-o", "OUT"}, 0},
+        {"names", {"names", "export", "DAMAGED", "-o", "OUT"}, 1},
+        {"names", {"names", "export", "GONE", "-o", "OUT"}, 2},
+        {"lint", {"lint", "FILE"}, 0},
+        {"lint", {"lint", "--strict", "OTHER"}, 1},
+        {"lint", {"lint", "GONE"}, 2},
+        {"a command line not understood", {"lint", "--raw", "FILE"}, 2},
+    };
+    return cases;
+}
+
+} // namespace
+
+void tst_CbrTool::exitCodes_data()
+{
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<int>("code");
+    for (const ExitCase& c : exitCases())
+        QTest::newRow(qPrintable(c.arguments.join(QLatin1Char(' ')))) << c.arguments << c.code;
+}
+
+void tst_CbrTool::exitCodes()
+{
+    QFETCH(QStringList, arguments);
+    QFETCH(int, code);
+    const QByteArray saved = savedDefaultFile();
+    auto other = defaultMenu();
+    other->library->products[0].imageIndex = 0; // a lint warning, and a difference
+    const QString folder = dir_.filePath(QStringLiteral("exit-%1").arg(QTest::currentDataTag()).replace(' ', '_'));
+    QVERIFY(QDir().mkpath(folder));
+    const QString file = folder + QStringLiteral("/m.cbr");
+    QVERIFY(writeBytes(file, saved));
+    const QString exported = folder + QStringLiteral("/export");
+    QCOMPARE(cbrtool({QStringLiteral("export"), file, QStringLiteral("-o"), exported}).exitCode, 0);
+    const QString badJson = folder + QStringLiteral("/bad");
+    QCOMPARE(cbrtool({QStringLiteral("export"), file, QStringLiteral("-o"), badJson}).exitCode, 0);
+    QVERIFY(writeBytes(badJson + QStringLiteral("/menu.json"), "{\"format\": "));
+    for (QString& word : arguments) {
+        const QHash<QString, QString> words{
+            {"FILE", file},
+            {"OTHER", put(QStringLiteral("other.cbr"), savedFile(*other))},
+            {"DAMAGED", put(QStringLiteral("damaged.cbr"), patched(productOffset(4) + 9))},
+            {"GONE", folder + QStringLiteral("/gone.cbr")},
+            {"EXPORT", exported},
+            {"BADJSON", badJson},
+            {"NEWFOLDER", folder + QStringLiteral("/new")},
+            {"OUT", folder + QStringLiteral("/out")},
+            {"FULL", QStringLiteral("/dev/full")},
+        };
+        word = words.value(word, word);
+    }
+    const Run run = cbrtool(arguments);
+    QVERIFY2(run.exitCode == code, qPrintable(QStringLiteral("exit %1: %2").arg(run.exitCode).arg(run.err)));
+}
+
+// Every code the help's table gives a command is one a case above gives.
+void tst_CbrTool::exitTableHasATestOfEveryCode()
+{
+    const QString help = cbrtool({QStringLiteral("--help")}).out;
+    const qsizetype start = help.indexOf(QLatin1String("\nExit status of each command"));
+    QVERIFY(start >= 0);
+    const QStringList lines = help.mid(start + 1, help.indexOf(QLatin1String("\n\n"), start + 1) - start - 1)
+                                  .split(QLatin1Char('\n'))
+                                  .mid(1);
+    QString command;
+    int listed = 0;
+    static const QRegularExpression row(QStringLiteral("^  (\\w*) +([012])  "));
+    for (const QString& line : lines) {
+        const QRegularExpressionMatch match = row.match(line);
+        if (!match.hasMatch())
+            continue; // a continued line
+        if (!match.captured(1).isEmpty())
+            command = match.captured(1);
+        const int code = match.captured(2).toInt();
+        const bool tested = std::any_of(exitCases().begin(), exitCases().end(), [&](const ExitCase& c) {
+            return c.arguments.first() == command && c.code == code;
+        });
+        QVERIFY2(tested, qPrintable(QStringLiteral("%1 exit %2").arg(command).arg(code)));
+        ++listed;
+    }
+    QCOMPARE(listed, 32); // 11 commands, 3 codes each but default's 1
+}
+
+void tst_CbrTool::textIsSafeForATerminal_data()
+{
+    QTest::addColumn<QStringList>("arguments");
+
+    QTest::newRow("info") << QStringList{"info", "ODD"};
+    QTest::newRow("lint") << QStringList{"lint", "ODD"};
+    QTest::newRow("diff") << QStringList{"diff", "PLAIN", "ODD"};
+}
+
+// A name that would recolour the terminal, ring it and move back to the
+// start of the line is shown escaped, byte for byte.
+void tst_CbrTool::textIsSafeForATerminal()
+{
+    QFETCH(QStringList, arguments);
+    auto menu = defaultMenu();
+    std::memset(menu->library->products[0].name[0], 0, kProductNameWidth);
+    std::memcpy(menu->library->products[0].name[0], "A\x1B[31mRED\x07\r", 11);
+    menu->library->products[0].imageIndex = 0; // a lint warning that names the product
+    const QString odd = put(QStringLiteral("odd.cbr"), writtenBytes(*menu));
+    const QString plain = put(QStringLiteral("plain.cbr"), defaultFile());
+    for (QString& word : arguments)
+        word = word == QLatin1String("ODD") ? odd : word == QLatin1String("PLAIN") ? plain : word;
+    const Run run = cbrtool(arguments);
+    QVERIFY2(run.out.contains(QStringLiteral("A\\e[31mRED\\a\\r")), qPrintable(run.out));
+    for (const QChar c : run.out)
+        QVERIFY2(c == QLatin1Char('\n') || c.unicode() >= 0x20, qPrintable(QStringLiteral("U+%1").arg(c.unicode(), 4, 16)));
+}
+
+// A file name holding a line break, an escape or a byte that is not UTF-8 is
+// quoted and escaped: one line per file, and names that differ look different.
+void tst_CbrTool::oneLinePerFile()
+{
+    const QString folder = dir_.filePath(QStringLiteral("odd names"));
+    QVERIFY(QDir().mkpath(folder));
+    const QString broken = folder + QStringLiteral("/a\nb\x1B.cbr");
+    const QString literal = folder + QStringLiteral("/caf\\xe9.cbr"); // a backslash, then x, e, 9
+    QVERIFY(writeBytes(broken, defaultFile()));
+    QVERIFY(writeBytes(literal, defaultFile()));
+    const Run run = cbrtool({QStringLiteral("verify"), broken, literal});
+    QCOMPARE(run.exitCode, 0);
+    QCOMPARE(run.out, QStringLiteral("\"%1/a\\nb\\e.cbr\": OK\n\"%1/caf\\\\xe9.cbr\": OK\n").arg(folder));
+    const Run json = cbrtool({QStringLiteral("check"), QStringLiteral("--json"), broken});
+    QCOMPARE(QJsonDocument::fromJson(json.out.toUtf8()).array().at(0).toObject().value("file").toString(), broken);
 }
 
 void tst_CbrTool::diff_data()

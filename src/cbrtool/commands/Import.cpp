@@ -1,4 +1,5 @@
 // import: a menu file made from what export wrote, after a person's edits.
+#include "commands/Commands.h"
 #include "CbrTool.h"
 #include "Console.h"
 #include "exchange/ImportChecks.h"
@@ -31,5 +32,20 @@ int importMenu(const QStringList& files, const Options& options)
     MenuImport_toDocument(*imported.menu, document);
     return writeMenu(options.output, document, options.language);
 }
+
+extern const Command kImportCommand = {
+    .name = "import",
+    .usage = "FOLDER -o FILE [--raw] [--language N]",
+    .help = "Makes a menu file from what export wrote, after a person's edits. It\n"
+            "refuses, listing every problem, what the editor would refuse, and keys\n"
+            "it does not know. With --raw it writes exactly what the JSON says,\n"
+            "unchecked: export --raw then import --raw gives the same file byte for\n"
+            "byte. A time given both in seconds and as text must agree in both.",
+    .examples = "cbrtool import menu-folder -o Menu.cbr\n"
+                "cbrtool import --raw menu-folder -o Exact.cbr",
+    .exits = {"FILE written", "menu.json refused: not JSON, not what export writes, or a menu the editor could not save", "menu.json cannot be read, or FILE not written"},
+    .takes = Output | Language | Raw | Timeout,
+    .needs = Output,
+    .run = importMenu};
 
 } // namespace CbrTool

@@ -5,8 +5,6 @@
 #include "widgets/Labels.h"
 #include "widgets/ListControls.h"
 #include "widgets/PageCanvas.h"
-#include "menu/SaveCorrections.h"
-#include "menu/ZornMenus.h"
 #include "menufile/MenuFile.h"
 #include "widgets/CustomTextBox.h"
 #include "text/NameText.h"
@@ -17,7 +15,6 @@
 #include <QRadioButton>
 #include <QSignalBlocker>
 
-#include <memory>
 
 namespace {
 
@@ -76,13 +73,12 @@ PromptAnswer frmMain::askToSave()
 
 bool frmMain::prepareForSaving()
 {
-    ProductLibrary& library = ZornMenus_getProductsMenu();
-    ZornMenus_fillMissingProductNames(library);
-    loadAllLanes();
+    // Names filled in and lanes completed, one step; then the all-recipes lanes checked.
+    const OperationResult corrected = document_.applySaveCorrections();
     // The page on show reflects the corrections, whether the save goes on or not.
     showSaveCorrections();
-    if (!ZornMenus_allRecipesLanesAssigned(library.lanes)) {
-        prompts().notice(QStringLiteral("Select Product In All Lanes "));
+    if (corrected) {
+        showRefusal(*corrected);
         return false;
     }
     return true;
@@ -104,7 +100,7 @@ void frmMain::showSaveCorrections()
         return;
     }
     loadProductNames();
-    const Product& product = ZornMenus_getProductsMenu().products[currentProduct];
+    const Product& product = document_.product(currentProduct);
     txtProductName->setText(Utility_convertUtf8ToUnicode(product.name[currentInputLanguage]));
     // A product disabled for want of a name keeps its group bits: the pair shows
     // the flag without writing it back, which would clear them.
@@ -117,12 +113,12 @@ bool frmMain::writeDocumentTo(const QString& fileName)
 {
     // The writer refuses an empty image list without a word; a file that was
     // opened with no pictures would otherwise seem to save.
-    if (lstProductImages.count() == 0) {
+    if (document_.images().count() == 0) {
         prompts().warning(QStringLiteral("Can not save file. The menu has no images!"));
         return false;
     }
     ShownMessageSink messages(messageSink_);
-    if (writeMenuFile(fileName, menuDocument(), currentInputLanguage, messages))
+    if (document_.write(fileName, currentInputLanguage, messages))
         return true;
     // Some failures (a full disk, a record cut short) end without a message of
     // the writer's own; no save fails unseen.
@@ -148,7 +144,7 @@ bool frmMain::saveAsNewMenuFile()
 {
     if (!prepareForSaving())
         return false;
-    if (isAnyGroupNameEmpty(ZornMenus_getProductGroups(), currentInputLanguage, messageSink_))
+    if (isAnyGroupNameEmpty(document_.groups(), currentInputLanguage, messageSink_))
         return false;
     const QString fileName = prompts().saveFile(dlgSaveFile);
     if (fileName.isEmpty() || !writeDocumentTo(fileName))
@@ -178,7 +174,7 @@ void frmMain::newMenuFile()
 {
     switch (askToSave()) {
     case PromptAnswer::Yes:
-        if (isAnyGroupNameEmpty(ZornMenus_getProductGroups(), currentInputLanguage, messageSink_) || !saveMenuFile())
+        if (isAnyGroupNameEmpty(document_.groups(), currentInputLanguage, messageSink_) || !saveMenuFile())
             return;
         break;
     case PromptAnswer::No:
@@ -214,10 +210,10 @@ bool frmMain::openMenuFile()
     return openMenuFileFrom(fileName);
 }
 
-bool frmMain::readMenuFileTelling(const QString& fileName)
+bool frmMain::readMenuFileTelling(const QString& fileName, bool keepWhatWasRead)
 {
     ShownMessageSink messages(messageSink_);
-    if (readMenuFile(fileName, menuDocument(), messages))
+    if (document_.read(fileName, messages, keepWhatWasRead))
         return true;
     const QString note = MenuFile_readFailureNote(fileName, messages.shown);
     if (!note.isEmpty())
@@ -227,28 +223,15 @@ bool frmMain::readMenuFileTelling(const QString& fileName)
 
 bool frmMain::openMenuFileFrom(const QString& fileName, bool keepMenuOnFailure)
 {
-    // The reader changes the records as far as it gets; the menu that was
-    // there is put back from this copy when it is to be kept.
-    struct Kept {
-        ProductLibrary library;
-        ProductGroups_Tag groups;
-        ProductImageList images;
-    };
-    std::unique_ptr<Kept> kept;
-    if (keepMenuOnFailure)
-        kept.reset(new Kept{ZornMenus_getProductsMenu(), ZornMenus_getProductGroups(), lstProductImages});
-    const bool read = readMenuFileTelling(fileName);
+    // A failed read leaves the menu that was there when it is to be kept;
+    // otherwise what the reader got stays, and the startup menu is read over it.
+    const bool read = readMenuFileTelling(fileName, !keepMenuOnFailure);
     if (read) {
         menuFileName = fileName;
     } else {
         menuFileName.clear();
-        if (kept) {
-            ZornMenus_getProductsMenu() = kept->library;
-            ZornMenus_getProductGroups() = kept->groups;
-            lstProductImages = kept->images;
-        } else {
+        if (!keepMenuOnFailure)
             loadStartupMenu(QDir::currentPath());
-        }
     }
     setWindowTitle(titleFor(menuFileName));
     showLoadedMenu();

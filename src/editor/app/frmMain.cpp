@@ -6,7 +6,6 @@
 #include "widgets/ListControls.h"
 #include "widgets/Looks.h"
 #include "widgets/PageCanvas.h"
-#include "menu/ZornMenus.h"
 #include "menufile/MenuFile.h"
 
 #include <QApplication>
@@ -23,7 +22,6 @@
 #include <QTimer>
 #include <QToolButton>
 
-#include <cstring>
 
 const QString frmMain::kBaseTitle = QStringLiteral("RX KV7100 Orbalin - ");
 const QString frmMain::kProgramVersion = QStringLiteral("10.00.010");
@@ -49,6 +47,7 @@ const QStringList& frmMain::languageNames()
 frmMain::frmMain(const QString& startupFolder, Prompts* prompts, QWidget* parent)
     : QMainWindow(parent), startupFolder_(startupFolder)
 {
+    document_.makeCurrent();
     setPrompts(prompts);
     // Whatever shows text without a font of its own (a dialog's buttons, a
     // tooltip) shows it in the window's face too.
@@ -78,9 +77,19 @@ QString frmMain::startupFilePath() const
     return QDir(folder).filePath(kStartupFileName);
 }
 
-MenuDocument frmMain::menuDocument()
+void frmMain::showRefusal(const Refused& refused)
 {
-    return MenuDocument{ ZornMenus_getProductsMenu(), ZornMenus_getProductGroups(), lstProductImages };
+    switch (refused.kind) {
+    case RefusalKind::Warning:
+        prompts().warning(refused.text);
+        break;
+    case RefusalKind::Notice:
+        prompts().notice(refused.text);
+        break;
+    case RefusalKind::Message:
+        prompts().message(refused.text, refused.caption, PromptButtons::Ok, MessageIcon::None, QString());
+        break;
+    }
 }
 
 void frmMain::loadStartupMenu(const QString& folder)
@@ -89,7 +98,7 @@ void frmMain::loadStartupMenu(const QString& folder)
     if (QFileInfo(startupFile).isFile())
         readMenuFileTelling(startupFile);
     else
-        ZornMenus_loadDefaultMenu(ZornMenus_getProductsMenu(), ZornMenus_getProductGroups(), lstProductImages);
+        document_.loadDefaultMenu();
 }
 
 void frmMain::InitializeComponent()
@@ -133,8 +142,10 @@ void frmMain::buildMenuBar()
     msiHelp = msMain->addMenu(QStringLiteral("&Help"));
     msiHelp->setObjectName(QStringLiteral("msiHelp"));
     msiAbout = msiHelp->addAction(QStringLiteral("&About"));
+    buildEditMenu();
     // Menus are windows of their own and take no font from the bar.
     msiFile->setFont(fontFor(FontRole::Window));
+    msiEdit->setFont(fontFor(FontRole::Window));
     msiHelp->setFont(fontFor(FontRole::Window));
 
     // The version stands at the right-hand end of the bar and does nothing.
@@ -226,7 +237,7 @@ void frmMain::initialize()
 
 void frmMain::loadDefaultLaneData()
 {
-    std::memset(ZornMenus_getProductsMenu().lanes.laneProducts[0], 1, kLaneCount);
+    document_.fillAllRecipesLanesWithFirstProduct();
 }
 
 void frmMain::applyOuterMinimumSize()
@@ -345,14 +356,19 @@ bool frmMain::eventFilter(QObject* watched, QEvent* event)
         }
     }
     // Entering the group name box, or typing in it, starts an edit of the
-    // name; coming back to it from a message box or a menu goes on with the
-    // same one. A key counts even when no focus-in told the box of the focus.
+    // name; coming back to it from a message box, a menu or the menu bar goes
+    // on with the same one. A key counts even when no focus-in told the box of the focus;
+    // a modifier alone (the Alt of a menu's access key) is no typing.
     if (watched == txtGroupName) {
         if (event->type() == QEvent::KeyPress) {
-            groupNameEntered_ = true;
+            const int key = static_cast<QKeyEvent*>(event)->key();
+            if (key != Qt::Key_Alt && key != Qt::Key_Control && key != Qt::Key_Shift && key != Qt::Key_Meta
+                && key != Qt::Key_AltGr)
+                groupNameEntered_ = true;
         } else if (event->type() == QEvent::FocusIn) {
             const Qt::FocusReason reason = static_cast<QFocusEvent*>(event)->reason();
-            if (reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason)
+            if (reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason
+                && reason != Qt::MenuBarFocusReason)
                 groupNameEntered_ = true;
         }
     }

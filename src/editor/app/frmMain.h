@@ -4,11 +4,13 @@
 
 #include "app/Prompts.h"
 #include "images/ProductImageList.h"
-#include "menufile/MenuFile.h"
+#include "menu/ZornDocument.h"
 
 #include <QMainWindow>
 #include <QString>
 #include <memory>
+#include <optional>
+#include <utility>
 
 // ==== Forward declarations (add what the sections below need) ====
 class QLabel;
@@ -52,7 +54,10 @@ public:
     int SelectLaneGroup = 0;
     QString nameOldValue;
     QString menuFileName;
-    ProductImageList lstProductImages;
+    // The menu being edited; every change goes through its operations.
+    ZornDocument& document() { return document_; }
+    const ZornDocument& document() const { return document_; }
+    const ProductImageList& lstProductImages() const { return document_.images(); }
 
     // ==== Window structure, menu bar, start-up (src/app) ====
     static const QString kBaseTitle;      // the title while the menu has no file
@@ -67,8 +72,8 @@ public:
     // The prompts as the core reader and writer take them.
     MessageSink& messageSink() { return messageSink_; }
     QString startupFilePath() const;
-    // The window's records and image list, as the reader and writer take them.
-    MenuDocument menuDocument();
+    // Shows an operation's refusal as the operation asks.
+    void showRefusal(const Refused& refused);
     // Reads DefaultMenu.cbr from folder when it is there (whatever the reader
     // got stays, its failures report themselves), else the built-in menu.
     void loadStartupMenu(const QString& folder);
@@ -88,6 +93,9 @@ public:
     QAction* msiSave = nullptr;
     QAction* msiSaveAs = nullptr;
     QAction* msiExit = nullptr;
+    QMenu* msiEdit = nullptr;
+    QAction* msiUndo = nullptr; // "&Undo <what>", Ctrl+Z
+    QAction* msiRedo = nullptr; // "&Redo <what>", Ctrl+Shift+Z and Ctrl+Y
     QMenu* msiHelp = nullptr;
     QAction* msiAbout = nullptr;
     QAction* version100000ToolStripMenuItem = nullptr;
@@ -111,6 +119,10 @@ public:
     void msiSaveAs_Click();
     void msiExit_Click();
     void msiAbout_Click();   // app/frmAbout.cpp
+    // Edit > Undo and Redo (app/EditHistory.cpp): commit what is being typed,
+    // then step back or forward; the page shows what changed.
+    void msiUndo_Click();
+    void msiRedo_Click();
     void lblMenuGroups_LinkClicked();
     void lblMenuProducts_LinkClicked();
 
@@ -147,6 +159,9 @@ protected:
 
 private:
     void buildMenuBar();
+    void buildEditMenu();
+    void showHistory();
+    void followChange(const DocumentChange& change);
     void buildPages();
     void connectWindow();
     void applyOuterMinimumSize();
@@ -163,9 +178,11 @@ private:
     bool writeDocumentTo(const QString& fileName);
     // readMenuFile, and when it fails, the file and the reason where the reader
     // gave none, and the copy an unfinished save left (MenuFile_readFailureNote).
-    bool readMenuFileTelling(const QString& fileName);
+    // What the reader got before a failure stays unless keepWhatWasRead is false.
+    bool readMenuFileTelling(const QString& fileName, bool keepWhatWasRead = true);
     void showLoadedMenu();
 
+    ZornDocument document_;
     QString startupFolder_;
     bool centred_ = false;
     int frameChecksLeft_ = 0; // see applyOuterMinimumSize
@@ -173,6 +190,7 @@ private:
     Prompts* prompts_ = nullptr;
     PromptMessageSink messageSink_{ prompts_ };
     bool committing_ = false;       // a commit is showing its message
+    bool followingHistory_ = false; // an undo or a redo is being shown
     bool groupNameEntered_ = false; // see groupNamePending
 
 public:
@@ -233,6 +251,11 @@ public:
     // Opened by the product list on a right click.
     QMenu* menuDeleteProduct = nullptr;
     QAction* deleteProductToolStripMenuItem = nullptr;
+
+    // Which value label shows which product field: the page's part of the
+    // fields table (products/ProductView.cpp).
+    QList<std::pair<ElidedLabel*, ProductField>> valueLabels() const;
+    std::optional<ProductField> fieldShownBy(const QObject* label) const;
 
     // Product list and view (products/ProductView.cpp).
     void loadProductNames();
@@ -404,6 +427,7 @@ public:
     void loadSelectionFeilds();
     // The steps both "Lane Products" links share after their own.
     void openLanesPage();
-    // Completes the user groups' lanes; Save and Save As run it before their lane check.
+    // Completes the user groups' lanes (Save and Save As complete them with
+    // the other corrections, as one step).
     void loadAllLanes();
 };

@@ -5,7 +5,6 @@
 #include "widgets/ListControls.h"
 #include "groups/LaneList.h"
 #include "menu/GroupRules.h"
-#include "menu/ZornMenus.h"
 #include "widgets/CustomTextBox.h"
 #include "text/NameText.h"
 #include "text/ZornCharSet.h"
@@ -30,9 +29,9 @@ constexpr int kProductNameColumn = 2;
 
 const QString kAllRecipesEntry = QStringLiteral("ALL RECIPE");
 
-QString productName(int slot, int language)
+QString productName(const ZornDocument& document, int slot, int language)
 {
-    return oneLineName(Utility_convertUtf8ToUnicode(ZornMenus_getProductsMenu().products[slot].name[language]));
+    return oneLineName(Utility_convertUtf8ToUnicode(document.product(slot).name[language]));
 }
 
 bool isMember(const Product& product, int groupIndex)
@@ -44,7 +43,7 @@ bool isMember(const Product& product, int groupIndex)
 
 void frmMain::setGroupsView()
 {
-    ProductGroups_Tag& groups = ZornMenus_getProductGroups();
+    const ProductGroups_Tag& groups = document_.groups();
 
     // Already the input language, so its handler finds nothing changed.
     cbGroupLanguage->setCurrentIndex(currentInputLanguage);
@@ -53,12 +52,13 @@ void frmMain::setGroupsView()
     for (int slot = 0; slot < kProductCount; ++slot) {
         dgvMenuGroupProducts->setCellText(slot, kSlotColumn, QString::number(slot + 1));
         dgvMenuGroupProducts->setCellChecked(slot, kMemberColumn, false);
-        dgvMenuGroupProducts->setCellText(slot, kProductNameColumn, productName(slot, currentInputLanguage));
+        dgvMenuGroupProducts->setCellText(slot, kProductNameColumn, productName(document_, slot, currentInputLanguage));
         showProductEnabledState(slot);
     }
 
-    if (groups.groupCount >= 8)
-        groups.groupCount = 0;
+    // A count no list can show, read from a file, is taken as no user group.
+    if (!followingHistory_)
+        document_.correctGroupCount();
 
     dgvMenuGroups->clearRows();
     dgvMenuGroups->setRows(groups.groupCount);
@@ -90,7 +90,7 @@ void frmMain::showProductEnabledState(int slot)
 {
     // A disabled product's tick cannot be changed here: its row looks
     // disabled and says why.
-    const bool enabled = ZornMenus_getProductsMenu().products[slot].enabled != 0;
+    const bool enabled = document_.product(slot).enabled != 0;
     dgvMenuGroupProducts->setRowEnabled(slot, enabled);
     const QString why = enabled ? QString()
                                 : QStringLiteral("Product %1 is disabled: only an enabled product can be put into "
@@ -102,7 +102,7 @@ void frmMain::showProductEnabledState(int slot)
 
 void frmMain::loadGroupAndProductNames()
 {
-    const ProductGroups_Tag& groups = ZornMenus_getProductGroups();
+    const ProductGroups_Tag& groups = document_.groups();
     const int count = ZornGroups_userGroupCount(groups);
     // The lanes page is only shown after the groups view was built again,
     // which adds the all-recipes entry.
@@ -113,7 +113,7 @@ void frmMain::loadGroupAndProductNames()
     for (int g = 1; g <= count && g <= dgvMenuGroups->rowCount(); ++g)
         dgvMenuGroups->setCellText(g - 1, kGroupNameColumn, laneGroups.at(g - 1));
     for (int slot = 0; slot < kProductCount; ++slot)
-        dgvMenuGroupProducts->setCellText(slot, kProductNameColumn, productName(slot, currentInputLanguage));
+        dgvMenuGroupProducts->setCellText(slot, kProductNameColumn, productName(document_, slot, currentInputLanguage));
 }
 
 void frmMain::loadSelectedGroup()
@@ -124,8 +124,8 @@ void frmMain::loadSelectedGroup()
         return;
     }
 
-    const ProductLibrary& library = ZornMenus_getProductsMenu();
-    const ProductGroups_Tag& groups = ZornMenus_getProductGroups();
+    const ProductLibrary& library = document_.library();
+    const ProductGroups_Tag& groups = document_.groups();
     const int g = currentGroup + 1;
     if (g < 1 || g > ZornGroups_userGroupCount(groups)) {
         lanesclear();
@@ -153,29 +153,24 @@ void frmMain::groupProductClicked(int index)
 {
     if (index < 0 || index >= kProductCount)
         return;
-    Product& product = ZornMenus_getProductsMenu().products[index];
-    const ProductGroups_Tag& groups = ZornMenus_getProductGroups();
+    const ProductGroups_Tag& groups = document_.groups();
     const int g = currentGroup + 1;
-    if (product.enabled == 0 || groups.groupCount < 1 || g < 1 || g > ZornGroups_userGroupCount(groups))
+    if (document_.product(index).enabled == 0 || groups.groupCount < 1 || g < 1
+        || g > ZornGroups_userGroupCount(groups))
         return;
-    // The lane lists are refilled the next time a group is shown.
-    if (dgvMenuGroupProducts->isCellChecked(index, kMemberColumn)) {
-        dgvMenuGroupProducts->setCellChecked(index, kMemberColumn, false);
-        product.groupMask = uint8_t(product.groupMask & ~(1u << g));
-    } else {
-        dgvMenuGroupProducts->setCellChecked(index, kMemberColumn, true);
-        product.groupMask = uint8_t(product.groupMask | (1u << g));
-    }
+    // The tick shown decides; the lane lists are refilled the next time a group is shown.
+    const bool member = !dgvMenuGroupProducts->isCellChecked(index, kMemberColumn);
+    dgvMenuGroupProducts->setCellChecked(index, kMemberColumn, member);
+    document_.setMember(index, g, member);
 }
 
 void frmMain::addNewGroup()
 {
     commitPendingEdit();
-    ProductGroups_Tag& groups = ZornMenus_getProductGroups();
-    const int g = ZornGroups_addGroup(groups);
-    if (g == 0) {
-        prompts().notice(QStringLiteral("Can not add new group. Max groups count reached!"));
+    if (const OperationResult refused = document_.addGroup()) {
+        showRefusal(*refused);
     } else {
+        const int g = document_.userGroupCount();
         currentGroup = g - 1;
         dgvMenuGroups->setRows(g);
         dgvMenuGroups->setCellText(g - 1, kGroupNumberColumn, QString::number(g));
@@ -197,18 +192,19 @@ void frmMain::deleteSelectedGroup()
     // Under the question: which group, by its number and its name in the
     // input language.
     const int shown = currentGroup + 1;
-    const QString name = oneLineName(ZornGroups_groupName(ZornMenus_getProductGroups(), shown, currentInputLanguage));
+    const QString name = oneLineName(ZornGroups_groupName(document_.groups(), shown, currentInputLanguage));
     const QString detail = name.isEmpty() ? QStringLiteral("Group %1").arg(shown)
                                           : QStringLiteral("Group %1: %2").arg(shown).arg(name);
     if (prompts().ask(QStringLiteral("Delete selected group?"), QStringLiteral("Delete..."), PromptButtons::YesNo, detail)
         != PromptAnswer::Yes)
         return;
 
-    ProductGroups_Tag& groups = ZornMenus_getProductGroups();
+    const ProductGroups_Tag& groups = document_.groups();
     const int g = currentGroup + 1;
     if (g < 1 || g > ZornGroups_userGroupCount(groups))
         return;
-    ZornGroups_deleteGroup(ZornMenus_getProductsMenu(), groups, g);
+    // Names, flags, lane rows and membership bits move down, as one step.
+    document_.deleteGroup(g);
     dgvMenuGroups->removeRowQuietly(currentGroup);
 
     if (currentGroup >= groups.groupCount) {
@@ -226,17 +222,18 @@ void frmMain::deleteSelectedGroup()
 
 void frmMain::setGroupOnOff(bool isEnabled)
 {
-    ProductGroups_Tag& groups = ZornMenus_getProductGroups();
     const int g = currentGroup + 1;
-    if (g < 1 || g > ZornGroups_userGroupCount(groups))
+    if (g < 1 || g > document_.userGroupCount())
         return;
-    ZornGroups_setGroupEnabled(groups, g, isEnabled);
+    // Showing an undo or a redo writes no flag back.
+    if (!followingHistory_)
+        document_.setGroupEnabled(g, isEnabled);
     drawGroupRowsBold();
 }
 
 void frmMain::drawGroupRowsBold()
 {
-    const ProductGroups_Tag& groups = ZornMenus_getProductGroups();
+    const ProductGroups_Tag& groups = document_.groups();
     for (int row = 0; row < dgvMenuGroups->rowCount() && row < kMaxUserGroups; ++row)
         dgvMenuGroups->setRowBold(row, groups.groupEnabled[row + 1] == 1);
 }
@@ -250,20 +247,18 @@ void frmMain::setGroupEditingEnabled(bool enabled)
 
 bool frmMain::saveGroupName()
 {
-    ProductGroups_Tag& groups = ZornMenus_getProductGroups();
     const int g = currentGroup + 1;
-    if (g < 1 || g > ZornGroups_userGroupCount(groups))
+    if (g < 1 || g > document_.userGroupCount())
         return false;
     const QString text = txtGroupName->szGetText();
-    const GroupNameCheck check = ZornGroups_setGroupName(groups, g, currentInputLanguage, text);
-    if (check == GroupNameCheck::Accepted) {
+    const OperationResult refused = document_.setGroupName(g, currentInputLanguage, text);
+    if (!refused) {
         dgvMenuGroups->setCellText(currentGroup, kGroupNameColumn, text);
         return true;
     }
-    const QString message = ZornGroups_groupNameMessage(check, text);
-    if (!message.isEmpty())
-        prompts().notice(message);
-    txtGroupName->vSetText(ZornGroups_groupName(groups, g, currentInputLanguage));
+    if (!refused->text.isEmpty())
+        showRefusal(*refused);
+    txtGroupName->vSetText(ZornGroups_groupName(document_.groups(), g, currentInputLanguage));
     return false;
 }
 

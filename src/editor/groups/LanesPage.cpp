@@ -6,7 +6,6 @@
 #include "groups/LaneList.h"
 #include "widgets/PageCanvas.h"
 #include "menu/GroupRules.h"
-#include "menu/ZornMenus.h"
 #include "text/NameText.h"
 
 void frmMain::lanesclear()
@@ -50,7 +49,7 @@ QString heldValueToolTip(const ProductLibrary& library, int row, uint8_t value, 
 void frmMain::refillLaneLists(int row)
 {
     lanesclear();
-    const ProductLibrary& library = ZornMenus_getProductsMenu();
+    const ProductLibrary& library = document_.library();
     QStringList names;
     QStringList toolTips;
     for (const int slot : ZornGroups_eligibleProducts(library, row)) {
@@ -70,7 +69,7 @@ void frmMain::showLaneHolding(int row, int laneNumber)
     if (row < 0 || row >= kGroupIndexCount || laneNumber < 1 || laneNumber > kLaneCount)
         return;
     DropDownList* list = laneLists[laneNumber - 1];
-    const ProductLibrary& library = ZornMenus_getProductsMenu();
+    const ProductLibrary& library = document_.library();
     const uint8_t value = library.lanes.laneProducts[row][laneNumber - 1];
     if (list->currentIndex() >= 0) {
         list->setToolTip(list->itemData(list->currentIndex(), Qt::ToolTipRole).toString());
@@ -86,19 +85,20 @@ void frmMain::showLaneHolding(int row, int laneNumber)
 
 void frmMain::SaveData(int lanegroupIndex, int laneProductIndex, int laneIndex)
 {
-    ProductLibrary& library = ZornMenus_getProductsMenu();
-    const int userGroups = ZornGroups_userGroupCount(ZornMenus_getProductGroups());
+    const int userGroups = document_.userGroupCount();
+    if (followingHistory_)
+        return;
     // A position outside the lane-group list names no row: nothing to store.
     if (lanegroupIndex < 0 || lanegroupIndex > userGroups || laneIndex < 1 || laneIndex > kLaneCount)
         return;
     const int row = lanegroupIndex == userGroups ? 0 : lanegroupIndex + 1;
-    library.lanes.laneProducts[row][laneIndex - 1] = ZornGroups_laneValueAt(library, row, laneProductIndex);
+    document_.chooseLane(row, laneIndex, ZornGroups_laneValueAt(document_.library(), row, laneProductIndex));
 }
 
 void frmMain::loadSelectionFeilds()
 {
-    const ProductLibrary& library = ZornMenus_getProductsMenu();
-    const int userGroups = ZornGroups_userGroupCount(ZornMenus_getProductGroups());
+    const ProductLibrary& library = document_.library();
+    const int userGroups = ZornGroups_userGroupCount(document_.groups());
 
     // Groups deleted, or a menu with fewer groups loaded, since the page was last shown.
     if (SelectLaneGroup > userGroups)
@@ -130,7 +130,7 @@ void frmMain::loadSelectionFeilds()
 
 void frmMain::loadAllLanes()
 {
-    ZornGroups_completeLanes(ZornMenus_getProductsMenu(), ZornMenus_getProductGroups());
+    document_.completeLanes();
 }
 
 void frmMain::lanegroup_SelectedIndexChanged(int index)
@@ -169,7 +169,7 @@ void frmMain::lane_SelectedIndexChanged(int laneNumber)
         return;
     SaveData(lanegroup->currentIndex(), laneLists[laneNumber - 1]->currentIndex(), laneNumber);
     const int index = lanegroup->currentIndex();
-    const int userGroups = ZornGroups_userGroupCount(ZornMenus_getProductGroups());
+    const int userGroups = ZornGroups_userGroupCount(document_.groups());
     if (index >= 0 && index <= userGroups)
         showLaneHolding(index == userGroups ? 0 : index + 1, laneNumber);
 }
@@ -179,7 +179,7 @@ void frmMain::openLanesPage()
     setGroupsView();
     loadSelectionFeilds();
     // The page always opens on the all-recipes entry.
-    lanegroup->setCurrentIndex(ZornMenus_getProductGroups().groupCount);
+    lanegroup->setCurrentIndex(document_.groups().groupCount);
 }
 
 void frmMain::linkLabel1_LinkClicked()

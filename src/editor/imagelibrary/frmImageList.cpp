@@ -4,7 +4,6 @@
 #include "app/WindowPlacement.h"
 #include "app/frmMain.h"
 #include "images/PictureImport.h"
-#include "menu/ZornMenus.h"
 #include "images/Pixels.h"
 
 #include <QApplication>
@@ -182,7 +181,7 @@ void frmImageList::loadImages()
     lvImages->clear();
     if (!parentForm)
         return;
-    for (const QImage& image : parentForm->lstProductImages.images()) {
+    for (const QImage& image : parentForm->document().images().images()) {
         lstProductImages.append(thumbnail(image));
         auto* item = new QListWidgetItem(QIcon(lstProductImages.last()), QString());
         item->setSizeHint(QSize(72, 62));
@@ -245,17 +244,16 @@ void frmImageList::addNewImage()
             QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
             return true;
         });
+        // The pictures before the first that fails are added, as one step.
+        QList<QImage> added;
         for (const PreparedPicture& picture : pictures) {
             if (!picture.ok()) {
                 error = picture.error;
                 break;
             }
-            if (!parentForm->lstProductImages.add(picture.image))
-                break;
-            lstProductImages.append(thumbnail(parentForm->lstProductImages.at(parentForm->lstProductImages.count() - 1)));
-            if (lstProductImages.size() >= ProductImageList::kCapacity)
-                break;
+            added << picture.image;
         }
+        parentForm->document().addPictures(added);
         loadImages();
         if (lvImages->count() > 0)
             lvImages->scrollToItem(lvImages->item(lvImages->count() - 1));
@@ -273,9 +271,9 @@ void frmImageList::removeImage()
     if (index <= 0 || !parentForm)
         return;
     Prompts& prompts = parentForm->prompts();
-    ProductLibrary& library = ZornMenus_getProductsMenu();
+    ZornDocument& document = parentForm->document();
     const QString caption = QStringLiteral("delete...");
-    if (ZornImages_isImageUsed(library, index)) {
+    if (ZornImages_isImageUsed(document.library(), index)) {
         prompts.message(QStringLiteral("Can not delete Image. Image is used in product(s)"), caption,
                         PromptButtons::Ok, MessageIcon::None, QString());
         return;
@@ -283,8 +281,9 @@ void frmImageList::removeImage()
     if (prompts.ask(QStringLiteral("Delete selected image?"), caption) != PromptAnswer::Yes)
         return;
 
+    // Products that show later pictures are renumbered with them, in the same step.
     lstProductImages.removeAt(index);
-    ZornImages_removeImage(library, parentForm->lstProductImages, index);
+    document.deletePicture(index);
     loadImages();
     if (lvImages->count() > 0)
         lvImages->scrollToItem(lvImages->item(std::min(index > 0 ? index - 1 : index, lvImages->count() - 1)));

@@ -5,8 +5,8 @@
 #include "widgets/Labels.h"
 #include "widgets/ListControls.h"
 #include "widgets/PageCanvas.h"
+#include "menu/ProductFields.h"
 #include "menu/ProductRules.h"
-#include "menu/ZornMenus.h"
 #include "widgets/CustomTextBox.h"
 #include "text/NameText.h"
 #include "text/TimeValues.h"
@@ -21,60 +21,31 @@
 #include <QTextDocument>
 
 #include <algorithm>
-#include <cstring>
 #include <optional>
 
 namespace {
 
 constexpr int kNameColumn = 1;
 
-// The editors' upper ends: they bound what can be entered, the rules are narrower.
-constexpr int kCookTempEnd = 500;
-constexpr int kCountEnd = 100;
 // One past 23:59:59: no time field takes it.
 constexpr uint32_t kSecondsPerDay = 24 * 3600;
 
-// The field a value label shows, or none for anything else.
-std::optional<ProductField> fieldShownBy(const frmMain& w, const QObject* label)
-{
-    if (label == nullptr)
-        return std::nullopt;
-    const std::pair<const QObject*, ProductField> labels[] = {
-        { w.txtProductName, ProductField::Name },
-        { w.txtCookTemp, ProductField::CookTemp },
-        { w.txtCookTime, ProductField::CookTime },
-        { w.txtCookFlex, ProductField::CookFlex },
-        { w.txtInstantOn, ProductField::InstantOnTime },
-        { w.txtFilterCount, ProductField::FilterCount },
-        { w.txtHoldTime, ProductField::HoldTime },
-        { w.txtShakeTime1, ProductField::ShakeTime1 },
-        { w.txtShakeTime2, ProductField::ShakeTime2 },
-    };
-    for (const auto& [shownBy, field] : labels)
-        if (shownBy == label)
-            return field;
-    return std::nullopt;
-}
-
+// The number editor takes counts and the temperature; the time editor the rest.
 bool isNumberField(ProductField field)
 {
-    return field == ProductField::CookTemp || field == ProductField::CookFlex || field == ProductField::FilterCount;
+    const ProductValueKind kind = ProductFields_row(field).kind;
+    return kind == ProductValueKind::Number || kind == ProductValueKind::Temperature;
 }
 
 // Hold and instant-on times show in the short form (total minutes), the others in the long form.
 bool isShortFormTime(ProductField field)
 {
-    return field == ProductField::HoldTime || field == ProductField::InstantOnTime;
+    return ProductFields_row(field).kind == ProductValueKind::ShortTime;
 }
 
 QString listText(QString name)
 {
     return name.replace(QLatin1Char('\n'), QLatin1Char(' '));
-}
-
-QString degrees(uint8_t temperatureScale)
-{
-    return temperatureScale == 0 ? QStringLiteral("\u00B0C") : QStringLiteral("\u00B0F");
 }
 
 // The breaches the name editor undoes while the user types. A name typed in
@@ -98,13 +69,13 @@ bool clipboardTextPasses(const QString& text, int language)
 
 void frmMain::editUserInput(QObject* paraObject)
 {
-    const std::optional<ProductField> field = fieldShownBy(*this, paraObject);
+    const std::optional<ProductField> field = fieldShownBy(paraObject);
     if (!field)
         return;
     // Exactly one editor is ever open: the one open now commits first.
     commitPendingEdit();
     auto* label = static_cast<ElidedLabel*>(paraObject);
-    const Product& product = ZornMenus_getProductsMenu().products[currentProduct];
+    const Product& product = document_.product(currentProduct);
     const EditTarget target{ label, currentProduct, currentInputLanguage };
 
     QWidget* editor = nullptr;
@@ -114,7 +85,8 @@ void frmMain::editUserInput(QObject* paraObject)
     } else if (isNumberField(*field)) {
         editor = nudDecimalInput;
         nudDecimalInputTarget = target;
-        nudDecimalInput->setRange(0, *field == ProductField::CookTemp ? kCookTempEnd : kCountEnd);
+        const ProductFieldRow& row = ProductFields_row(*field);
+        nudDecimalInput->setRange(int(row.editorLow), int(row.editorHigh));
         // A stored value above the end (read from a file) opens at the end;
         // leaving then checks that value like any other.
         nudDecimalInput->setValue(int(std::min<uint32_t>(ProductRules_valueOf(*field, product),
@@ -148,18 +120,18 @@ void frmMain::editUserInput(QObject* paraObject)
 
 bool frmMain::readUserInput(QObject* paraObject)
 {
-    ProductLibrary& library = ZornMenus_getProductsMenu();
-    const uint8_t temperatureScale = library.configuration.temperatureScale;
+    const uint8_t temperatureScale = document_.temperatureScale();
 
-    if (paraObject == rbProductEnabled || paraObject == rbAIFEnabled) {
-        Product& product = library.products[currentProduct];
-        if (paraObject == rbProductEnabled) {
-            product.enabled = rbProductEnabled->isChecked() ? 1 : 0;
-            if (!rbProductEnabled->isChecked())
-                product.groupMask = 1; // a disabled product belongs to no user group
-        } else {
-            product.aifEnabled = rbAIFEnabled->isChecked() ? 1 : 0;
-        }
+    // Showing an undo or a redo writes no flag back.
+    if ((paraObject == rbProductEnabled || paraObject == rbAIFEnabled) && followingHistory_)
+        return true;
+    if (paraObject == rbProductEnabled) {
+        // Disabled, the product leaves every user group.
+        document_.setProductEnabled(currentProduct, rbProductEnabled->isChecked());
+        return true;
+    }
+    if (paraObject == rbAIFEnabled) {
+        document_.setAifEnabled(currentProduct, rbAIFEnabled->isChecked());
         return true;
     }
 
@@ -178,24 +150,17 @@ bool frmMain::readUserInput(QObject* paraObject)
     if (target == nullptr || target->product < 0 || target->product >= kProductCount || target->language < 0
         || target->language >= kLanguageCount)
         return true;
-    Product& product = library.products[target->product];
     const bool shown = target->product == currentProduct && target->language == currentInputLanguage;
 
     if (paraObject == txtNameInput) {
         if (target->owner != txtProductName)
             return true;
+        // Too long for its field, or, when not empty, another slot's name in that language.
         const QString stored = txtNameInput->szGetText();
-        char work[kProductNameWidth];
-        if (const Refusal refusal = ProductRules_makeNameField(stored, work)) {
-            prompts().warning(*refusal);
+        if (const OperationResult refused = document_.setProductName(target->product, target->language, stored)) {
+            showRefusal(*refused);
             return false;
         }
-        if (!txtNameInput->text().isEmpty()
-            && ProductRules_findDuplicateName(work, target->language, library.products, target->product) >= 0) {
-            prompts().notice(ProductRules_duplicateNameMessage());
-            return false;
-        }
-        std::memcpy(product.name[target->language], work, sizeof work);
         if (shown)
             txtProductName->setText(stored);
         if (target->language == currentInputLanguage) {
@@ -206,26 +171,22 @@ bool frmMain::readUserInput(QObject* paraObject)
     }
 
     if (paraObject == nudDecimalInput) {
-        const std::optional<ProductField> field = fieldShownBy(*this, target->owner);
+        const std::optional<ProductField> field = fieldShownBy(target->owner);
         if (!field || !isNumberField(*field))
             return true;
         // Typed text not yet taken counts, clamped to the editor's ends.
         nudDecimalInput->interpretText();
         const auto value = uint32_t(nudDecimalInput->value());
-        if (const Refusal refusal = ProductRules_checkValue(*field, value, product, temperatureScale)) {
-            prompts().warning(*refusal);
+        if (const OperationResult refused = document_.setProductValue(target->product, *field, value)) {
+            showRefusal(*refused);
             return false;
         }
-        ProductRules_storeValue(*field, value, product);
-        QString text = QString::number(value);
-        if (*field == ProductField::CookTemp)
-            text += degrees(temperatureScale);
         if (target->product == currentProduct)
-            target->owner->setText(text);
+            target->owner->setText(ProductFields_shownText(ProductFields_row(*field), value, temperatureScale));
         return true;
     }
 
-    const std::optional<ProductField> field = fieldShownBy(*this, target->owner);
+    const std::optional<ProductField> field = fieldShownBy(target->owner);
     if (!field || *field == ProductField::Name || isNumberField(*field))
         return true;
     // A typed entry that makes no time (a minute of 75) is checked as a time
@@ -234,13 +195,12 @@ bool frmMain::readUserInput(QObject* paraObject)
     const std::optional<QTime> picked = dtpTimeInput->typedTime();
     const uint32_t seconds = picked ? Utility_getTimeSeconds(*picked) // up to 86399, never cut to 16 bits
                                     : kSecondsPerDay;
-    if (const Refusal refusal = ProductRules_checkValue(*field, seconds, product, temperatureScale)) {
-        prompts().warning(*refusal);
+    if (const OperationResult refused = document_.setProductValue(target->product, *field, seconds)) {
+        showRefusal(*refused);
         return false;
     }
-    ProductRules_storeValue(*field, seconds, product);
     if (target->product == currentProduct)
-        target->owner->setText(isShortFormTime(*field) ? Utility_getTimeString1(*picked) : Utility_getTimeString(*picked));
+        target->owner->setText(ProductFields_shownText(ProductFields_row(*field), seconds, temperatureScale));
     return true;
 }
 

@@ -3,7 +3,6 @@
 
 #include "widgets/Labels.h"
 #include "imagelibrary/frmImageList.h"
-#include "menu/ZornMenus.h"
 
 #include <QListWidget>
 #include <QPixmap>
@@ -28,10 +27,10 @@ void frmMain::selectProductImage()
     if (dialog.exec() != QDialog::Accepted)
         return;
     const int index = dialog.selectedIndex();
-    if (index < 0 || index >= lstProductImages.count())
+    if (index < 0 || index >= document_.images().count())
         return;
-    pbProductImage->setPixmap(QPixmap::fromImage(lstProductImages.at(index)));
-    ZornMenus_getProductsMenu().products[currentProduct].imageIndex = uint8_t(index);
+    pbProductImage->setPixmap(QPixmap::fromImage(document_.images().at(index)));
+    document_.chooseProductImage(currentProduct, index);
 }
 
 void frmMain::editImageList()

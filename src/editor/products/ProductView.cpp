@@ -5,16 +5,14 @@
 #include "widgets/Labels.h"
 #include "widgets/ListControls.h"
 #include "widgets/PageCanvas.h"
-#include "menu/ZornMenus.h"
 #include "widgets/CustomTextBox.h"
 #include "text/NameText.h"
-#include "text/TimeValues.h"
+#include "menu/ProductFields.h"
 
 #include <QMenu>
 #include <QPixmap>
 #include <QRadioButton>
 
-#include <cstring>
 
 namespace {
 
@@ -26,16 +24,30 @@ QString listText(QString name)
     return name.replace(QLatin1Char('\n'), QLatin1Char(' '));
 }
 
-QString temperatureText(uint16_t value, uint8_t temperatureScale)
+} // namespace
+
+QList<std::pair<ElidedLabel*, ProductField>> frmMain::valueLabels() const
 {
-    return QString::number(value) + (temperatureScale == 0 ? QStringLiteral("\u00B0C") : QStringLiteral("\u00B0F"));
+    return {
+        { txtProductName, ProductField::Name },       { txtCookTemp, ProductField::CookTemp },
+        { txtCookTime, ProductField::CookTime },      { txtCookFlex, ProductField::CookFlex },
+        { txtInstantOn, ProductField::InstantOnTime }, { txtFilterCount, ProductField::FilterCount },
+        { txtHoldTime, ProductField::HoldTime },      { txtShakeTime1, ProductField::ShakeTime1 },
+        { txtShakeTime2, ProductField::ShakeTime2 },
+    };
 }
 
-} // namespace
+std::optional<ProductField> frmMain::fieldShownBy(const QObject* label) const
+{
+    for (const auto& [shownBy, field] : valueLabels())
+        if (label != nullptr && shownBy == label)
+            return field;
+    return std::nullopt;
+}
 
 void frmMain::loadProductNames()
 {
-    const ProductLibrary& library = ZornMenus_getProductsMenu();
+    const ProductLibrary& library = document_.library();
     for (int slot = 0; slot < kProductCount; ++slot) {
         const QString name = Utility_convertUtf8ToUnicode(library.products[slot].name[currentInputLanguage]);
         dgvMenuItems->setCellToolTip(slot, kNameColumn, name);
@@ -46,20 +58,18 @@ void frmMain::loadProductNames()
 
 void frmMain::loadSelectedProduct()
 {
-    ProductLibrary& library = ZornMenus_getProductsMenu();
-    Product& product = library.products[currentProduct];
+    const ProductLibrary& library = document_.library();
+    const Product& product = library.products[currentProduct];
 
     // An index past the image list is corrected to image 0. When the list is
     // empty (a damaged startup file) there is no image 0 either: the picture
     // stays empty, and index 0 is left without a message, as there is nothing
     // left to correct.
-    const int imageCount = lstProductImages.count();
-    if (product.imageIndex >= imageCount && product.imageIndex != 0) {
+    if (!followingHistory_ && document_.correctImageIndex(currentProduct))
         prompts().notice(QStringLiteral("Image index is invalid"));
-        product.imageIndex = 0;
-    }
-    if (product.imageIndex < imageCount)
-        pbProductImage->setPixmap(QPixmap::fromImage(lstProductImages.at(product.imageIndex)));
+    const ProductImageList& images = document_.images();
+    if (product.imageIndex < images.count())
+        pbProductImage->setPixmap(QPixmap::fromImage(images.at(product.imageIndex)));
     else
         pbProductImage->clear();
 
@@ -68,14 +78,12 @@ void frmMain::loadSelectedProduct()
     dgvMenuItems->setCellText(currentProduct, kNameColumn, listText(name));
     dgvMenuItems->setCellToolTip(currentProduct, kNameColumn, name);
 
-    txtCookTemp->setText(temperatureText(product.cookTemp, library.configuration.temperatureScale));
-    txtCookTime->setText(Utility_getTimeString(product.cookTime));
-    txtCookFlex->setText(QString::number(product.cookFlex));
-    txtInstantOn->setText(Utility_getTimeString1(product.instantOnTime));
-    txtFilterCount->setText(QString::number(product.filterCount));
-    txtHoldTime->setText(Utility_getTimeString1(product.holdTime));
-    txtShakeTime1->setText(Utility_getTimeString(product.shakeTime1));
-    txtShakeTime2->setText(Utility_getTimeString(product.shakeTime2));
+    // Every value in the form its field has.
+    for (const auto& [label, field] : valueLabels()) {
+        const ProductFieldRow& row = ProductFields_row(field);
+        if (row.isValue())
+            label->setText(ProductFields_shownText(row, row.read(product), library.configuration.temperatureScale));
+    }
 
     // A change of either pair runs its handler, which writes the flag back.
     (product.enabled != 0 ? rbProductEnabled : rbProductDisabled)->setChecked(true);
@@ -123,26 +131,14 @@ void frmMain::deleteSelectedProduct()
     // Under the question: which product, by its number and its name in the
     // input language, so that the wrong one is not deleted.
     const QString name = listText(
-        Utility_convertUtf8ToUnicode(ZornMenus_getProductsMenu().products[row].name[currentInputLanguage]));
+        Utility_convertUtf8ToUnicode(document_.product(row).name[currentInputLanguage]));
     const QString detail = name.isEmpty() ? QStringLiteral("Product %1").arg(row + 1)
                                           : QStringLiteral("Product %1: %2").arg(row + 1).arg(name);
     if (prompts().ask(QStringLiteral("Delete selected product?"), QStringLiteral("Delete..."), PromptButtons::YesNo,
                       detail)
         == PromptAnswer::Yes) {
-        // An empty slot; the index, the instant-on time, the filter count and
-        // the reserved bytes stay, and lanes naming the slot are left alone.
-        Product& product = ZornMenus_getProductsMenu().products[row];
-        std::memset(product.name, 0, sizeof product.name);
-        product.holdTime = 0;
-        product.cookTime = 0;
-        product.cookTemp = 32;
-        product.cookFlex = 4;
-        product.shakeTime1 = 0;
-        product.shakeTime2 = 0;
-        product.groupMask = 1;
-        product.imageIndex = 0;
-        product.enabled = 0;
-        product.aifEnabled = 1;
+        // An empty slot; lanes naming the slot are left alone.
+        document_.deleteProduct(row);
     }
     loadSelectedProduct();
 }

@@ -111,3 +111,9 @@ std::optional<BmpLayout> Utility_bmpLayout(const QString& path);
 // smaller than minimumSide on a side.
 DecodedRows Utility_decodeBmpRows(const QString& path, const BmpLayout& layout, int minimumSide,
                                   const DecodeControl& control);
+
+// Reads the first picture of the GIF at path (its frame placed on the
+// picture's area, transparent or in the background colour around it; an
+// interlaced frame in its four passes) row by row into boxes no smaller than
+// minimumSide on a side.
+DecodedRows Utility_decodeGifRows(const QString& path, int minimumSide, const DecodeControl& control);

@@ -3,6 +3,7 @@
 
 #include "images/PictureImport.h"
 #include "menu/DocumentStep.h"
+#include "menu/ProductFields.h"
 #include "menu/GroupRules.h"
 #include "menu/SaveCorrections.h"
 #include "menu/ZornMenus.h"
@@ -74,6 +75,8 @@ Refused noGroup(int groupIndex)
     return notice(QStringLiteral("There is no group %1.").arg(groupIndex));
 }
 
+ZornDocument* g_currentDocument = nullptr;
+
 } // namespace
 
 ZornDocument::ZornDocument(QObject* parent)
@@ -85,6 +88,18 @@ ZornDocument::~ZornDocument()
 {
     // The steps refer to this document; they go first.
     undoStack_.clear();
+    if (g_currentDocument == this)
+        g_currentDocument = nullptr;
+}
+
+void ZornDocument::makeCurrent()
+{
+    g_currentDocument = this;
+}
+
+ZornDocument* ZornDocument::current()
+{
+    return g_currentDocument;
 }
 
 int ZornDocument::userGroupCount() const
@@ -194,34 +209,41 @@ OperationResult ZornDocument::applySaveCorrections()
     return std::nullopt;
 }
 
+void ZornDocument::completeLanes()
+{
+    change(QStringLiteral("Complete Lanes"), ChangeFocus{},
+           [](Records& r) { ZornGroups_completeLanes(r.library, r.groups); });
+}
+
 // ---- Products ----
 
 QString ZornDocument::fieldCaption(ProductField field)
 {
-    switch (field) {
-    case ProductField::Name: return QStringLiteral("Name");
-    case ProductField::CookTemp: return QStringLiteral("Cook Temp");
-    case ProductField::CookTime: return QStringLiteral("Cook Time");
-    case ProductField::CookFlex: return QStringLiteral("Sensitivity");
-    case ProductField::InstantOnTime: return QStringLiteral("Instant On");
-    case ProductField::FilterCount: return QStringLiteral("Filter Count");
-    case ProductField::HoldTime: return QStringLiteral("Hold Time");
-    case ProductField::ShakeTime1: return QStringLiteral("Shake 1");
-    case ProductField::ShakeTime2: return QStringLiteral("Shake 2");
-    }
-    return QString();
+    const ProductFieldRow& row = ProductFields_row(field);
+    return row.caption.isEmpty() ? row.name() : QString(row.caption);
 }
 
 OperationResult ZornDocument::setProductValue(int slot, ProductField field, uint32_t value)
 {
     if (!validSlot(slot))
         return noProduct(slot);
-    if (field == ProductField::Name)
+    const ProductFieldRow& row = ProductFields_row(field);
+    if (!row.isValue())
         return notice(QStringLiteral("A name is set with its language."));
-    if (const Refusal refusal = ProductRules_checkValue(field, value, product(slot), temperatureScale()))
-        return warning(*refusal);
+    // The flags have rules of their own beyond their values.
+    if (field == ProductField::Enabled || field == ProductField::AifEnabled) {
+        if (value > 1)
+            return warning(QStringLiteral("Value is out of valid range! Valid range is from 0 to 1"));
+        return field == ProductField::Enabled ? setProductEnabled(slot, value == 1) : setAifEnabled(slot, value == 1);
+    }
+    if (row.check) {
+        if (const Refusal refusal = row.check(value, product(slot), temperatureScale()))
+            return warning(*refusal);
+    } else if (value > row.storedMax) {
+        return warning(QStringLiteral("Value is out of valid range! Valid range is from 0 to %1").arg(row.storedMax));
+    }
     change(productText(fieldCaption(field), slot), productFocus(slot),
-           [&](Records& r) { ProductRules_storeValue(field, value, r.library.products[slot]); });
+           [&](Records& r) { row.write(r.library.products[slot], value); });
     return std::nullopt;
 }
 
@@ -355,6 +377,14 @@ OperationResult ZornDocument::deleteGroup(int groupIndex)
     const int shown = std::max(1, std::min(groupIndex, userGroupCount() - 1));
     change(text, groupFocus(shown), groupFocus(groupIndex), [&](Records& r) { ZornGroups_deleteGroup(r.library, r.groups, groupIndex); });
     return std::nullopt;
+}
+
+bool ZornDocument::correctGroupCount()
+{
+    if (groups_->groupCount < kGroupIndexCount)
+        return false;
+    change(QStringLiteral("Group Count"), groupFocus(1), [](Records& r) { r.groups.groupCount = 0; });
+    return true;
 }
 
 OperationResult ZornDocument::setMember(int slot, int groupIndex, bool member)

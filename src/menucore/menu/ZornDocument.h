@@ -19,6 +19,9 @@
 
 class MessageSink;
 
+ProductLibrary& ZornMenus_getProductsMenu();
+ProductGroups_Tag& ZornMenus_getProductGroups();
+
 // How the window shows a refusal: a warning box, a notice box, or a plain
 // message box with its own caption.
 enum class RefusalKind { Warning, Notice, Message };
@@ -77,6 +80,12 @@ public:
 
     QUndoStack& undoStack() { return undoStack_; }
 
+    // The document that the process-wide accessors ZornMenus_getProductsMenu
+    // and ZornMenus_getProductGroups show: the last one made current, until it
+    // is destroyed.
+    void makeCurrent();
+    static ZornDocument* current();
+
     // ---- Whole menus: each clears the history ----
 
     // The built-in default menu: a white picture 0, the 16 default pictures
@@ -104,10 +113,15 @@ public:
     // (ZornGroups_completeLanes). Refused, after the corrections, with "Select
     // Product In All Lanes " when a lane of the all-recipes group is empty.
     OperationResult applySaveCorrections();
+    // The lane completion alone (ZornGroups_completeLanes), as one step.
+    void completeLanes();
 
     // ---- Products ----
 
-    // A value other than the name, checked against the product's other values.
+    // A value other than the name (any row of the fields table), checked by
+    // its rule against the product's other values; a member without a rule
+    // takes what it can hold. Enabled and AIF go as setProductEnabled and
+    // setAifEnabled.
     OperationResult setProductValue(int slot, ProductField field, uint32_t value);
     // A name in its stored form (lines separated by LF). Refused when it does
     // not fit its field (warning) or, when not empty, when another slot has it
@@ -137,6 +151,9 @@ public:
     // Removes a user group; later groups move down with their names, flags,
     // lane rows and membership bits, all as one step.
     OperationResult deleteGroup(int groupIndex);
+    // A group count read from a file that no group list can show (8 or more)
+    // is corrected to no user group, as one step. True when it was corrected.
+    bool correctGroupCount();
     // Puts an enabled product into user group groupIndex, or takes it out.
     OperationResult setMember(int slot, int groupIndex, bool member);
 
@@ -156,7 +173,8 @@ public:
     // products pointing past it are renumbered.
     OperationResult deletePicture(int index);
 
-    // The text a step's change shows in the Edit menu, as the history has it.
+    // A field as the history's texts name it: its caption on the products
+    // page, or its record name where the page shows none.
     static QString fieldCaption(ProductField field);
 
 signals:
@@ -166,6 +184,8 @@ signals:
 
 private:
     friend class DocumentStep;
+    friend ProductLibrary& ZornMenus_getProductsMenu();
+    friend ProductGroups_Tag& ZornMenus_getProductGroups();
     struct Records;
 
     std::unique_ptr<Records> copyOfRecords() const;

@@ -4,6 +4,7 @@
 #include "images/ProductImageList.h"
 #include "menu/DefaultContent.h"
 #include "menu/DefaultImagePixels.h"
+#include "menu/ZornDocument.h"
 #include "text/NameText.h"
 
 
@@ -97,8 +98,17 @@ QImage whiteImage()
 
 } // namespace
 
-ProductLibrary& ZornMenus_getProductsMenu() { return g_productsMenu; }
-ProductGroups_Tag& ZornMenus_getProductGroups() { return g_productGroups; }
+ProductLibrary& ZornMenus_getProductsMenu()
+{
+    ZornDocument* document = ZornDocument::current();
+    return document ? *document->library_ : g_productsMenu;
+}
+
+ProductGroups_Tag& ZornMenus_getProductGroups()
+{
+    ZornDocument* document = ZornDocument::current();
+    return document ? *document->groups_ : g_productGroups;
+}
 
 const ProductLibrary& defaultLibrary_l()
 {

@@ -9,7 +9,9 @@
 
 class ProductImageList;
 
-// The process-wide pair that the window edits in place. Both start all zero.
+// The records of the current document (ZornDocument::makeCurrent), or, while
+// there is none, a process-wide pair that starts all zero. A view for tools
+// and tests: the editor changes its document through its operations only.
 ProductLibrary& ZornMenus_getProductsMenu();
 ProductGroups_Tag& ZornMenus_getProductGroups();
 

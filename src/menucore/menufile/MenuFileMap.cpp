@@ -253,43 +253,29 @@ namespace {
 // says nothing.
 MenuFileVerdict verdictOfRow(const MenuBytes& file, const RecordCheck& row)
 {
-    const auto cutOff = [&file](const QString& record) { return cutOffIn(file, record); };
     using State = RecordCheck::State;
     using Kind = RecordCheck::Kind;
-    const auto by = [&row, &cutOff](const QString& crcMessage, const QString& what, const QString& absent) {
-        switch (row.state) {
-        case State::CrcFails: return failed(crcMessage);
-        case State::CutOff: return failed({}, cutOff(what));
-        default: return failed({}, absent);
-        }
-    };
-    switch (row.kind) {
-    case Kind::Header:
-        return failed(row.state == State::UnknownRevision ? QStringLiteral("File read failed. Unknown file revision!")
-                                                          : QStringLiteral("File read failed. Header CRC error!"));
-    case Kind::Configuration:
-        return by(QStringLiteral("File read failed. Configuration CRC error!"), QStringLiteral("the configuration record"),
-                  QStringLiteral("no configuration record"));
-    case Kind::Product:
-        return by(QStringLiteral("File read failed. Product# %1 CRC error!").arg(row.index + 1),
-                  QStringLiteral("the record of product %1").arg(row.index + 1), {});
-    case Kind::ImageCount: return failed(QStringLiteral("File read failed. Image list is corrupted"));
-    case Kind::Image: {
-        if (row.state == State::Missing)
-            return failed(QStringLiteral("File read failed. Image list is corrupted"));
-        MenuFileVerdict verdict = by(QStringLiteral("File read failed. Image# %1 CRC error!").arg(row.index + 1),
-                                     QStringLiteral("the record of image %1").arg(row.index), {});
-        if (!verdict.message.isEmpty())
-            verdict.image = row.index;
+    MenuFileVerdict verdict = failed(MenuFileMap_message(row.kind, row.state, row.index));
+    if (!verdict.message.isEmpty()) {
+        verdict.image = row.kind == Kind::Image && row.state == State::CrcFails ? row.index : -1;
         return verdict;
     }
+    switch (row.kind) {
+    case Kind::Configuration:
+        verdict.reason = row.state == State::CutOff ? cutOffIn(file, QStringLiteral("the configuration record"))
+                                                    : QStringLiteral("no configuration record");
+        break;
+    case Kind::Product: verdict.reason = cutOffIn(file, QStringLiteral("the record of product %1").arg(row.index + 1)); break;
+    case Kind::Image: verdict.reason = cutOffIn(file, QStringLiteral("the record of image %1").arg(row.index)); break;
     case Kind::Groups:
-        return by(QStringLiteral("File read failed. Groups CRC error!"), QStringLiteral("the groups record"),
-                  QStringLiteral("no groups record"));
-    case Kind::Lanes:
-        return by(QStringLiteral("File read failed. LaneProduct  CRC error!"), QStringLiteral("the lane record"), {});
+        verdict.reason = row.state == State::CutOff ? cutOffIn(file, QStringLiteral("the groups record"))
+                                                    : QStringLiteral("no groups record");
+        break;
+    case Kind::Lanes: verdict.reason = cutOffIn(file, QStringLiteral("the lane record")); break;
+    case Kind::Header:
+    case Kind::ImageCount: break;
     }
-    return failed({});
+    return verdict;
 }
 
 } // namespace
@@ -311,6 +297,29 @@ MenuFileVerdict MenuFileMap_verdictOf(const MenuBytes& file, const QList<RecordC
     if (lanes)
         return verdictOfRow(file, *lanes);
     return {true, {}, {}, -1};
+}
+
+QString MenuFileMap_message(RecordCheck::Kind kind, RecordCheck::State state, int index)
+{
+    using State = RecordCheck::State;
+    using Kind = RecordCheck::Kind;
+    const QString failed = QStringLiteral("File read failed. ");
+    if (kind == Kind::ImageCount || (kind == Kind::Image && state == State::Missing))
+        return failed + QStringLiteral("Image list is corrupted");
+    if (kind == Kind::Header && state == State::UnknownRevision)
+        return failed + QStringLiteral("Unknown file revision!");
+    if (state != State::CrcFails)
+        return QString(); // the reader says nothing
+    switch (kind) {
+    case Kind::Header: return failed + QStringLiteral("Header CRC error!");
+    case Kind::Configuration: return failed + QStringLiteral("Configuration CRC error!");
+    case Kind::Product: return failed + QStringLiteral("Product# %1 CRC error!").arg(index + 1);
+    case Kind::Image: return failed + QStringLiteral("Image# %1 CRC error!").arg(index + 1);
+    case Kind::Groups: return failed + QStringLiteral("Groups CRC error!");
+    case Kind::Lanes: return failed + QStringLiteral("LaneProduct  CRC error!");
+    case Kind::ImageCount: break;
+    }
+    return QString();
 }
 
 MenuFileVerdict MenuFileMap_verdict(MenuBytes& file)

@@ -87,6 +87,11 @@ struct RecordCheck {
 // Every record's position and CRC. file must hold at least 336 bytes.
 QList<RecordCheck> MenuFileMap_checkAll(MenuBytes& file);
 
+// The reader's own message about a record of kind in state (index as in the
+// rows: product slot or image number from 0), or empty where the reader says
+// nothing (an absent or cut-off record): the one place of its texts.
+QString MenuFileMap_message(RecordCheck::Kind kind, RecordCheck::State state, int index = 0);
+
 // The reader's verdict on a file, found from the rows of its full check alone:
 // the first row that fails in the order the reader takes the records
 // (header, configuration, products, images, groups, lanes), without

@@ -6,6 +6,7 @@
 #include "menu/GroupRules.h"
 #include "menu/ProductRules.h"
 #include "menu/ZornMenus.h"
+#include "shown/ShownText.h"
 #include "text/NameText.h"
 #include "text/ZornCharSet.h"
 
@@ -31,9 +32,7 @@ const QSet<QString>& defaultGroupNames()
 
 QString shown(const QString& name)
 {
-    QString text = name;
-    text.replace(QLatin1Char('\n'), QLatin1String("\\n"));
-    return QLatin1Char('"') + text + QLatin1Char('"');
+    return QLatin1Char('"') + ShownText_escaped(name.toUtf8()) + QLatin1Char('"');
 }
 
 QString oneLine(const QString& message)

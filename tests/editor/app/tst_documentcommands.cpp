@@ -410,7 +410,7 @@ void tst_DocumentCommands::openOfDamagedFile()
     QFile::remove(working_.menuPath());
     QVERIFY(!w_->openMenuFileFrom(damaged));
     QCOMPARE(w_->txtProductName->text(), ZornMenus_defaultProductName(0, 0));
-    QCOMPARE(w_->lstProductImages.count(), 17);
+    QCOMPARE(w_->lstProductImages().count(), 17);
     QVERIFY(w_->menuFileName.isEmpty());
 }
 
@@ -527,7 +527,7 @@ void tst_DocumentCommands::saveOfMenuWithoutImagesSays()
     MenuFileFixture::resealRecord(bare, 0, MenuFileLayout::kHeaderSize);
     QVERIFY(MenuFileFixture::writeBytes(path, bare));
     QVERIFY(w_->openMenuFileFrom(path));
-    QCOMPARE(w_->lstProductImages.count(), 0);
+    QCOMPARE(w_->lstProductImages().count(), 0);
     prompts_->shown.clear();
 
     runFileCommand(*w_, w_->msiSave);

@@ -64,7 +64,7 @@ void tst_MainWindow::menuBar()
 {
     frmMain& w = *window_;
     QCOMPARE(w.menuBar(), w.msMain);
-    QCOMPARE(actionTexts(w.msMain->actions()), (QStringList{ "&File", "&Help" }));
+    QCOMPARE(actionTexts(w.msMain->actions()), (QStringList{ "&File", "&Edit", "&Help" }));
     QCOMPARE(actionTexts(w.msiFile->actions()), (QStringList{ "&New", "&Open", "&Save", "Save &As", "-", "&Exit" }));
     QCOMPARE(actionTexts(w.msiHelp->actions()), (QStringList{ "&About" }));
     for (const QMenu* menu : { w.msiFile, w.msiHelp })

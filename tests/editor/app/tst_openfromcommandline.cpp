@@ -81,7 +81,7 @@ void tst_OpenFromCommandLine::goodFile()
     QVERIFY(started.prompts.dialogs.isEmpty());
     QCOMPARE(window.txtProductName->text(), QStringLiteral("FROM ARGUMENT"));
     QCOMPARE(window.dgvMenuItems->item(0, 1)->text(), QStringLiteral("FROM ARGUMENT"));
-    QCOMPARE(window.lstProductImages.count(), menu->images.count());
+    QCOMPARE(window.lstProductImages().count(), menu->images.count());
     // Open keeps the file's lanes; only start-up puts product 1 in every lane.
     for (int group = 0; group < kGroupIndexCount; ++group)
         QCOMPARE(laneRow(group), QByteArray(reinterpret_cast<const char*>(menu->library->lanes.laneProducts[group]), kLaneCount));
@@ -154,7 +154,7 @@ void tst_OpenFromCommandLine::damagedFile()
     frmMain& window = *started;
     QCOMPARE(window.txtProductName->text(), QStringLiteral("FROM PROGRAM FOLDER"));
     const QByteArray afterStartup = documentBytes();
-    const QList<QImage> imagesAfterStartup = window.lstProductImages.images();
+    const QList<QImage> imagesAfterStartup = window.lstProductImages().images();
     CommandLine::openAfterStartup(window, path);
 
     QTRY_COMPARE(prompts.shown.size(), 1);
@@ -165,7 +165,7 @@ void tst_OpenFromCommandLine::damagedFile()
     QCOMPARE(window.txtProductName->text(), QStringLiteral("FROM PROGRAM FOLDER"));
     QCOMPARE(window.dgvMenuItems->item(0, 1)->text(), QStringLiteral("FROM PROGRAM FOLDER"));
     QCOMPARE(documentBytes(), afterStartup);
-    QCOMPARE(window.lstProductImages.images(), imagesAfterStartup);
+    QCOMPARE(window.lstProductImages().images(), imagesAfterStartup);
     // Start-up's own lanes for the all-recipes group: product 1 everywhere.
     QCOMPARE(laneRow(0), QByteArray(kLaneCount, '\1'));
     QVERIFY(window.productsPageShown());

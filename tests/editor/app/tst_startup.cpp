@@ -75,9 +75,9 @@ void tst_Startup::withoutStartupFile()
     QCOMPARE(window->txtProductName->text(), name);
 
     // The built-in images, and the first product's picture from them.
-    QCOMPARE(window->lstProductImages.count(), expected->images.count());
+    QCOMPARE(window->lstProductImages().count(), expected->images.count());
     const int imageIndex = ZornMenus_getProductsMenu().products[0].imageIndex;
-    QCOMPARE(window->pbProductImage->pixmap().toImage(), QPixmap::fromImage(window->lstProductImages.at(imageIndex)).toImage());
+    QCOMPARE(window->pbProductImage->pixmap().toImage(), QPixmap::fromImage(window->lstProductImages().at(imageIndex)).toImage());
 
     // The products page is on show; the lanes page's flag stays on below it.
     QVERIFY(window->productsPageShown());
@@ -112,7 +112,7 @@ void tst_Startup::withStartupFile()
 
     QCOMPARE(window->txtProductName->text(), QStringLiteral("FROM FILE"));
     QCOMPARE(window->dgvMenuItems->item(0, 1)->text(), QStringLiteral("FROM FILE"));
-    QCOMPARE(window->lstProductImages.count(), menu->images.count());
+    QCOMPARE(window->lstProductImages().count(), menu->images.count());
 
     const LaneRecord& lanes = ZornMenus_getProductsMenu().lanes;
     QCOMPARE(laneRows(lanes, 0, 0), QByteArray(kLaneCount, 1));
@@ -167,7 +167,7 @@ void tst_Startup::damagedStartupFile()
     ScriptedPrompts prompts;
     auto window = openWindow(folder.path(), prompts);
     QVERIFY(window);
-    QCOMPARE(window->lstProductImages.count(), imagesLeft);
+    QCOMPARE(window->lstProductImages().count(), imagesLeft);
     QCOMPARE(prompts.texts(), messages);
     QCOMPARE(ZornMenus_getProductsMenu().products[0].imageIndex, uint8_t(0));
     QCOMPARE(window->pbProductImage->pixmap().isNull(), imagesLeft == 0);
@@ -218,7 +218,7 @@ void tst_Startup::folderNamedLikeTheStartupFile()
     auto window = openWindow(folder.path(), prompts);
     QVERIFY(window);
     QVERIFY(prompts.shown.isEmpty());
-    QCOMPARE(window->lstProductImages.count(), 17);
+    QCOMPARE(window->lstProductImages().count(), 17);
     QCOMPARE(window->txtProductName->text(), ZornMenus_defaultProductName(0, 0));
 }
 

@@ -141,6 +141,105 @@ void Model::say(const QString& caption, const QString& text, const QString& answ
     boxes.append(Box{ caption, text, answer });
 }
 
+// ---- history ----
+
+Model::Menu Model::menu() const
+{
+    return Menu{ products, temperatureScale, imageCount, groupCount, groupEnabled, groupNames, lanes };
+}
+
+void Model::setMenu(const Menu& m)
+{
+    products = m.products;
+    temperatureScale = m.temperatureScale;
+    imageCount = m.imageCount;
+    groupCount = m.groupCount;
+    groupEnabled = m.groupEnabled;
+    groupNames = m.groupNames;
+    lanes = m.lanes;
+}
+
+template <typename Change>
+void Model::step(Focus focus, Focus undoFocus, Change change)
+{
+    const Menu before = menu();
+    change();
+    Menu after = menu();
+    if (after == before)
+        return;
+    history_.resize(done_);   // a new step ends what could be redone
+    history_.push_back(std::make_shared<const Step>(Step{ before, std::move(after), focus, undoFocus }));
+    ++done_;
+}
+
+void Model::undo()
+{
+    commitPending();
+    if (!canUndo())
+        return;
+    const Step& s = *history_[--done_];
+    setMenu(s.before);
+    follow(s.undoFocus);
+}
+
+void Model::redo()
+{
+    commitPending();
+    if (!canRedo())
+        return;
+    const Step& s = *history_[done_++];
+    setMenu(s.after);
+    follow(s.focus);
+}
+
+// The page shows what changed; the radio pairs and lists show the records
+// without writing them back.
+void Model::follow(const Focus& focus)
+{
+    following_ = true;
+    switch (focus.area) {
+    case Focus::Product:
+        page = Page::Products;
+        currentProduct = focus.item;
+        showProduct();
+        break;
+    case Focus::Group:
+        page = Page::Groups;
+        setGroupsView();
+        if (groupCount >= 1) {
+            const int row = std::clamp(focus.item - 1, 0, groupCount - 1);
+            if (row != currentGroup) {
+                currentGroup = row;
+                loadSelectedGroup();
+            }
+        }
+        break;
+    case Focus::Lanes:
+        openLanesPage();
+        if (focus.item > 0)
+            selectLaneGroupPosition(focus.item - 1);
+        break;
+    case Focus::Shown:
+        if (page == Page::Products) {
+            showProduct();
+        } else if (page == Page::Groups) {
+            const int row = currentGroup;
+            setGroupsView();
+            if (row > 0 && row < groupCount) {
+                currentGroup = row;
+                loadSelectedGroup();
+            }
+        } else {
+            const int position = laneGroupPosition;
+            openLanesPage();
+            if (position >= 0 && position <= groupCount)
+                selectLaneGroupPosition(position);
+        }
+        break;
+    }
+    following_ = false;
+}
+
 // ---- facts ----
 
 QList<int> Model::eligible(int laneRow) const
@@ -220,10 +319,12 @@ std::optional<QString> Model::refusal(Field field, int v) const
 
 void Model::store(Field field, int slot, int value, const QString& name)
 {
-    if (field == Field::Name)
-        products[slot].names[language] = name;
-    else
-        products[slot].field(field) = value;
+    step({ Focus::Product, slot }, [&] {
+        if (field == Field::Name)
+            products[slot].names[language] = name;
+        else
+            products[slot].field(field) = value;
+    });
 }
 
 void Model::openEditor(Field field)
@@ -306,16 +407,21 @@ bool Model::commitWouldRaiseBox() const
 void Model::writeProductRadio(bool on)
 {
     productEnabledRadio = on;
-    ProductValues& p = products[currentProduct];
-    p.enabled = on ? 1 : 0;
-    if (!on)
-        p.groupMask = 1;   // a disabled product belongs to no user group
+    if (following_)
+        return;
+    step({ Focus::Product, currentProduct }, [&] {
+        ProductValues& p = products[currentProduct];
+        p.enabled = on ? 1 : 0;
+        if (!on)
+            p.groupMask = 1;   // a disabled product belongs to no user group
+    });
 }
 
 void Model::writeAifRadio(bool on)
 {
     aifEnabledRadio = on;
-    products[currentProduct].aifEnabled = on ? 1 : 0;
+    if (!following_)
+        step({ Focus::Product, currentProduct }, [&] { products[currentProduct].aifEnabled = on ? 1 : 0; });
 }
 
 // Showing a product sets the radio pairs, and a change of a pair writes its flag back.
@@ -407,14 +513,16 @@ void Model::loadSelectedGroup()
 void Model::setGroupOnOff(bool on)
 {
     const int g = currentGroup + 1;
-    if (g >= kGroupRows)
+    if (g >= kGroupRows || following_)
         return;
-    if (on) {
-        groupEnabled.fill(0);
-        groupEnabled[g] = 1;
-    } else {
-        groupEnabled[g] = 0;
-    }
+    step({ Focus::Group, g }, [&] {
+        if (on) {
+            groupEnabled.fill(0);
+            groupEnabled[g] = 1;
+        } else {
+            groupEnabled[g] = 0;
+        }
+    });
 }
 
 void Model::clickGroupRow(int row)
@@ -439,7 +547,7 @@ void Model::tickMember(int slot)
 {
     commitPending();
     if (products[slot].enabled != 0 && groupCount >= 1)
-        products[slot].groupMask ^= 1 << (currentGroup + 1);
+        step({ Focus::Group, currentGroup + 1 }, [&] { products[slot].groupMask ^= 1 << (currentGroup + 1); });
 }
 
 void Model::addGroup()
@@ -448,11 +556,14 @@ void Model::addGroup()
     if (groupCount >= 7) {
         say(u" "_qs, u"Can not add new group. Max groups count reached!"_qs);
     } else {
-        const int g = ++groupCount;
+        const int g = groupCount + 1;
+        step({ Focus::Group, g }, { Focus::Group, g - 1 }, [&] {
+            groupCount = g;
+            groupEnabled[g] = 0;
+            for (auto& names : groupNames)
+                names[g].clear();
+        });
         currentGroup = g - 1;
-        groupEnabled[g] = 0;
-        for (auto& names : groupNames)
-            names[g].clear();
         loadSelectedGroup();
     }
     nameBox = groupNames[language][currentGroup + 1];   // the focus goes into the name box
@@ -484,10 +595,12 @@ bool Model::saveGroupName(const QString& text)
             say(u" "_qs, u"Group name is duplicated!"_qs);
             return false;
         }
-    groupNames[language][g] = text;
-    for (auto& names : groupNames)
-        if (names[g].isEmpty())
-            names[g] = text;
+    step({ Focus::Group, g }, [&] {
+        groupNames[language][g] = text;
+        for (auto& names : groupNames)
+            if (names[g].isEmpty())
+                names[g] = text;
+    });
     return true;
 }
 
@@ -500,20 +613,23 @@ void Model::deleteGroup(Answer answer)
     if (answer != Answer::Yes)
         return;
     const int g = currentGroup + 1, n = groupCount;
-    groupCount = n - 1;
-    for (int k = g; k < n; ++k) {
-        groupEnabled[k] = groupEnabled[k + 1];
+    // Shown afterwards: the group that took its place, or the one before; undone, the group itself.
+    step({ Focus::Group, std::max(1, std::min(g, n - 1)) }, { Focus::Group, g }, [&] {
+        groupCount = n - 1;
+        for (int k = g; k < n; ++k) {
+            groupEnabled[k] = groupEnabled[k + 1];
+            for (auto& names : groupNames)
+                names[k] = names[k + 1];
+            lanes[k] = lanes[k + 1];
+        }
+        groupEnabled[n] = 0;
         for (auto& names : groupNames)
-            names[k] = names[k + 1];
-        lanes[k] = lanes[k + 1];
-    }
-    groupEnabled[n] = 0;
-    for (auto& names : groupNames)
-        names[n].clear();
-    lanes[n].fill(0);
-    for (ProductValues& p : products)
-        if (p.enabled != 0)
-            p.groupMask = (p.groupMask & ((1 << g) - 1)) | ((p.groupMask >> (g + 1)) << g);
+            names[n].clear();
+        lanes[n].fill(0);
+        for (ProductValues& p : products)
+            if (p.enabled != 0)
+                p.groupMask = (p.groupMask & ((1 << g) - 1)) | ((p.groupMask >> (g + 1)) << g);
+    });
     if (currentGroup >= groupCount) {
         if (groupCount == 0) {
             setGroupsView();
@@ -621,7 +737,8 @@ void Model::chooseLane(int lane, int position)
     const int shown = offered.indexOf(lanes[row][lane - 1] - 1);
     if (position == shown)
         return;   // the same entry again: no change of the list's selection
-    lanes[row][lane - 1] = position >= 0 && position < offered.size() ? offered[position] + 1 : 0;
+    step({ Focus::Lanes, row },
+         [&] { lanes[row][lane - 1] = position >= 0 && position < offered.size() ? offered[position] + 1 : 0; });
 }
 
 // ---- saving ----
@@ -680,8 +797,11 @@ void Model::completeLanes()
 
 bool Model::checkBeforeSaving()
 {
-    correctBeforeSaving();
-    completeLanes();
+    // One step, shown on the page on show.
+    step({ Focus::Shown, 0 }, [&] {
+        correctBeforeSaving();
+        completeLanes();
+    });
     if (std::count(lanes[0].begin(), lanes[0].end(), 0) > 0) {
         say(u" "_qs, u"Select Product In All Lanes "_qs);
         return false;
@@ -771,14 +891,15 @@ QJsonObject Model::expectedFile() const
             { "instantOnTime", p.instantOnTime }, { "filterCount", p.filterCount }, { "names", names },
         });
     }
-    QJsonArray enabled, names, laneRows;
-    for (int flag : groupEnabled)
-        enabled.append(flag);
-    for (int language = 0; language < kLanguages; ++language) {
-        QJsonArray row;
-        for (int g = 0; g < kGroupRows; ++g)
-            row.append(g == 0 ? kAllRecipes[language] : groupNames[language][g]);
-        names.append(row);
+    // The groups as cbrtool info lists them: the all-recipes group and the
+    // seven user groups, each with its flag and names; groupCount as the file
+    // holds it, counting the all-recipes group.
+    QJsonArray groupList, laneRows;
+    for (int g = 0; g < kGroupRows; ++g) {
+        QJsonArray names;
+        for (int language = 0; language < kLanguages; ++language)
+            names.append(g == 0 ? kAllRecipes[language] : groupNames[language][g]);
+        groupList.append(QJsonObject{ { "index", g }, { "enabled", groupEnabled[g] }, { "names", names } });
     }
     for (const auto& row : lanes) {
         QJsonArray values;
@@ -787,11 +908,11 @@ QJsonObject Model::expectedFile() const
         laneRows.append(values);
     }
     return QJsonObject{
-        { "read", true },
+        { "ok", true },
         { "configuration", QJsonObject{ { "imageCount", imageCount }, { "temperatureScale", temperatureScale } } },
         { "images", imageCount },
         { "products", productList },
-        { "groups", QJsonObject{ { "groupCount", groupCount }, { "groupEnabled", enabled }, { "names", names } } },
+        { "groups", QJsonObject{ { "groupCount", groupCount + 1 }, { "list", groupList } } },
         { "lanes", laneRows },
     };
 }

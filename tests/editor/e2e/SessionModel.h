@@ -9,7 +9,9 @@
 #include <QString>
 
 #include <array>
+#include <memory>
 #include <optional>
+#include <vector>
 #include <utility>
 
 namespace session {
@@ -39,6 +41,7 @@ struct ProductValues {
     int holdTime = 0, cookTime = 0, cookTemp = 32, cookFlex = 4, shakeTime1 = 0, shakeTime2 = 0;
     int groupMask = 0, imageIndex = 0, enabled = 0, aifEnabled = 1, instantOnTime = 0, filterCount = 0;
     int& field(Field field);
+    bool operator==(const ProductValues&) const = default;
     int field(Field which) const { return const_cast<ProductValues*>(this)->field(which); }
 };
 
@@ -117,6 +120,13 @@ public:
     void chooseLaneGroup(int position);
     void chooseLaneLanguage(int position);
     void chooseLane(int lane, int position);
+    // Edit > Undo and Redo once what was pending is committed: the menu as it
+    // was before (or after) the step, and the page that shows what the step
+    // changed, shown without writing anything back.
+    void undo();
+    void redo();
+    bool canUndo() const { return done_ > 0; }
+    bool canRedo() const { return done_ < history_.size(); }
     // File > Save As once the menu bar has committed; true when a file is written.
     bool saveAs();
     // The close box; true when the editor ends (and whether it wrote a file).
@@ -131,6 +141,34 @@ public:
     bool commitWouldRaiseBox() const;
 
 private:
+    // ---- history: every change of the menu is one step ----
+    struct Menu {
+        std::array<ProductValues, kProducts> products;
+        int temperatureScale, imageCount, groupCount;
+        std::array<int, kGroupRows> groupEnabled;
+        std::array<std::array<QString, kGroupRows>, kLanguages> groupNames;
+        std::array<std::array<int, kLanes>, kGroupRows> lanes;
+        bool operator==(const Menu&) const = default;
+    };
+    // Where a step is shown: a product, a group, a lane row, or the page on show.
+    struct Focus {
+        enum Area { Product, Group, Lanes, Shown } area;
+        int item = 0;
+    };
+    struct Step {
+        Menu before, after;
+        Focus focus, undoFocus;
+    };
+    std::vector<std::shared_ptr<const Step>> history_;
+    size_t done_ = 0;
+    bool following_ = false;   // an undo or a redo is being shown: nothing is written back
+    Menu menu() const;
+    void setMenu(const Menu& menu);
+    // Runs change; when it changed the menu, that is one step.
+    template <typename Change> void step(Focus focus, Focus undoFocus, Change change);
+    template <typename Change> void step(Focus focus, Change change) { step(focus, focus, change); }
+    void follow(const Focus& focus);
+
     // One place per rule.
     std::optional<QString> refusal(Field field, int value) const;
     void store(Field field, int slot, int value, const QString& name);

@@ -46,7 +46,7 @@ enum Kind {
     EditNameDuplicate, Tab, Enter, ProductRow, ProductRadio, AifRadio, ProductLanguage, MenuMouse, MenuAlt,
     LinkGroups, LinkLanesFromProducts, LinkLanesFromGroups, LinkProducts, GroupAdd, GroupName, GroupNameRefused,
     GroupEnter, GroupRow, GroupOnOff, MemberTick, GroupDelete, GroupLanguage, LaneGroup, LaneLanguage, LaneChoice,
-    SaveAs, CloseBoxCancel, KindCount
+    SaveAs, CloseBoxCancel, UndoKey, RedoKey, UndoMenu, RedoMenu, KindCount
 };
 const char* const kKindNames[] = {
     "edit number", "edit number with a minus", "edit number outside the editor's ends", "edit time with colons",
@@ -55,7 +55,7 @@ const char* const kKindNames[] = {
     "Menu Groups link", "Lane Products link (products)", "Lane Products link (groups)", "Menu Products link",
     "Add Group", "group name", "group name refused", "Enter in the group name box", "group row", "Group ON/OFF",
     "member tick", "Delete Group", "group language", "lane group", "lane language", "lane choice", "Save As",
-    "close box, Cancel",
+    "close box, Cancel", "Ctrl+Z", "Ctrl+Shift+Z or Ctrl+Y", "Edit > Undo", "Edit > Redo",
 };
 static_assert(std::size(kKindNames) == KindCount);
 
@@ -66,7 +66,7 @@ const Field kFields[] = { Field::Name,       Field::CookTemp,   Field::CookTime,
 struct Layout {
     QMap<Field, QPoint> valueLabels;
     QPoint productRows[40], productEnabled, productDisabled, aifEnabled, aifDisabled, inputLanguage, menuGroupsLink,
-        laneLinkProducts, fileMenu;
+        laneLinkProducts, fileMenu, editMenu;
     QPoint addGroup, deleteGroup, groupName, groupRows[7], groupOn, groupOff, groupLanguage, memberRows[40],
         laneLinkGroups;
     QPoint laneGroup, laneLanguage, lanes[24], menuProductsLink;
@@ -89,6 +89,7 @@ struct Layout {
         menuGroupsLink = linkCentre(twin, twin.lblMenuGroups);
         laneLinkProducts = linkCentre(twin, twin.linkLabel2);
         fileMenu = twin.msMain->mapTo(&twin, twin.msMain->actionGeometry(twin.msiFile->menuAction()).center());
+        editMenu = twin.msMain->mapTo(&twin, twin.msMain->actionGeometry(twin.msiEdit->menuAction()).center());
 
         twin.lblMenuGroups_LinkClicked();
         QCoreApplication::processEvents();
@@ -119,7 +120,7 @@ class Session {
 public:
     Session(Driver& driver, const Layout& layout, quint64 seed, int actions, QString folder, QString cbrtool,
             EditorProcess& editor)
-        : e(driver), x(driver.x()), at(layout), seed_(seed), actions_(actions), random_(seed),
+        : e(driver), x(driver.x()), at(layout), seed_(seed), actions_(actions), random_(seed), historyRandom_(seed * 7919 + 1),
           folder_(std::move(folder)), cbrtool_(std::move(cbrtool)), editor_(editor)
     {
         setFailureHook([this](const QString& what) { report(what); });
@@ -128,8 +129,13 @@ public:
     void run()
     {
         clock_.start();
-        for (int n = 0; n < actions_; ++n)
+        for (int n = 0; n < actions_; ++n) {
+            // Steps back and forward come between the actions, drawn apart,
+            // so that the actions stay as the seed gives them.
+            if (historyChance(5) && !m.commitWouldRaiseBox())
+                history();
             act();
+        }
         finish();
         QStringList missing;
         for (int k = 0; k < KindCount; ++k)
@@ -150,6 +156,7 @@ private:
     quint64 seed_;
     int actions_;
     std::mt19937_64 random_;
+    std::mt19937_64 historyRandom_;
     QString folder_, cbrtool_;
     EditorProcess& editor_;
     Model m;
@@ -166,6 +173,10 @@ private:
     // Now and then an action kind not taken yet is preferred, so that a short
     // session takes every kind.
     bool want(Kind kind) { return !taken_.contains(kind) && chance(25); }
+    bool historyChance(int percent)
+    {
+        return int(std::uniform_int_distribution<int>(0, 99)(historyRandom_)) < percent;
+    }
 
     void note(Kind kind, const QString& what)
     {
@@ -281,6 +292,62 @@ private:
         } else {
             return false;
         }
+        return true;
+    }
+
+    // Steps back or forward, by their keys or the Edit menu. The keys are
+    // pressed only where no box is being typed in, which keeps them for its
+    // own typing; the menu commits what is being typed first. A kind not
+    // taken yet comes first; a step back is often followed by more.
+    void history()
+    {
+        do {
+            bool back = !m.canRedo() || historyChance(50);
+            if (m.canRedo() && !(taken_.contains(RedoKey) && taken_.contains(RedoMenu)))
+                back = false;
+            else if (!(taken_.contains(UndoKey) && taken_.contains(UndoMenu)))
+                back = true;
+            const Kind key = back ? UndoKey : RedoKey, menu = back ? UndoMenu : RedoMenu;
+            const bool keysReachTheMenu = m.page != Page::Groups && !m.editor && !m.nameBox;
+            const bool byMenu = !keysReachTheMenu
+                || (taken_.contains(key) ? !taken_.contains(menu) || historyChance(40) : false);
+            if (!historyStep(back, byMenu))
+                return;
+        } while (historyChance(40) && !m.commitWouldRaiseBox());
+    }
+
+    bool historyStep(bool back, bool byMenu)
+    {
+        if (byMenu) {
+            // A disabled item takes no access key and leaves the menu open:
+            // only a step that is there once the menu has committed is asked for.
+            Model trial = m;
+            trial.boxes.clear();
+            trial.openMenuBar();
+            if (back ? !trial.canUndo() : !trial.canRedo())
+                return false;
+            const bool mouse = historyChance(50);
+            note(back ? UndoMenu : RedoMenu, QStringLiteral("%1, %2").arg(mouse ? "click Edit" : "Alt+E", back ? "U" : "R"));
+            m.openMenuBar();
+            if (back)
+                m.undo();
+            else
+                m.redo();
+            if (mouse)
+                e.click(at.editMenu);
+            else
+                e.keys({ "alt+e" });
+            keys({ back ? "u" : "r" });
+            return true;
+        }
+        const QString key = back ? QStringLiteral("ctrl+z") : historyChance(50) ? QStringLiteral("ctrl+shift+z") : QStringLiteral("ctrl+y");
+        note(back ? UndoKey : RedoKey, key + (back ? (m.canUndo() ? QString() : u" (nothing to undo)"_qs)
+                                                   : (m.canRedo() ? QString() : u" (nothing to redo)"_qs)));
+        if (back)
+            m.undo();
+        else
+            m.redo();
+        keys({ key });
         return true;
     }
 

@@ -35,9 +35,10 @@ QColor colourOf(int i)
 // Replaces the window's image list with count plain pictures.
 void fillImages(frmMain& window, int count)
 {
-    window.lstProductImages.clear();
+    ProductImageList images;
     for (int i = 0; i < count; ++i)
-        window.lstProductImages.add(plain(70, 70, colourOf(i)));
+        images.add(plain(70, 70, colourOf(i)));
+    window.document().replace(window.document().library(), window.document().groups(), images);
 }
 
 void holdImages(std::initializer_list<std::pair<int, int>> slotToImage)
@@ -389,7 +390,7 @@ void tst_ImageLibrary::editModeDoubleClickChoosesNothing()
         QCOMPARE(dialog.result(), int(QDialog::Rejected));
     }));
     QCOMPARE(documentBytes(), before);
-    QCOMPARE(window().lstProductImages.count(), 8);
+    QCOMPARE(window().lstProductImages().count(), 8);
 }
 
 void tst_ImageLibrary::addsEveryKindOfPictureFile_data()
@@ -434,9 +435,9 @@ void tst_ImageLibrary::addsEveryKindOfPictureFile()
     QCOMPARE(prompts().dialogs.first().filter, frmImageList::kImageFileFilter);
     QVERIFY(prompts().dialogs.first().multiSelection);
     QVERIFY(prompts().dialogs.first().hidePatterns);
-    QCOMPARE(window().lstProductImages.count(), 11);
+    QCOMPARE(window().lstProductImages().count(), 11);
     QCOMPARE(tiles, 11);
-    const QImage& added = window().lstProductImages.at(10);
+    const QImage& added = window().lstProductImages().at(10);
     QCOMPARE(added.size(), QSize(70, 70));
     QVERIFY2(distance(added.pixel(at), expected.rgb()) <= tolerance, qPrintable(QColor(added.pixel(at)).name()));
     QCOMPARE(qAlpha(added.pixel(at)), 255);
@@ -459,8 +460,8 @@ void tst_ImageLibrary::stopsAtFortySilently()
         const QRect last = dialog.lvImages->visualItemRect(dialog.lvImages->item(39));
         lastTileShown = dialog.lvImages->viewport()->rect().intersects(last);
     }));
-    QCOMPARE(window().lstProductImages.count(), 40);
-    QCOMPARE(window().lstProductImages.at(39).pixel(35, 35), qRgb(255, 0, 0));
+    QCOMPARE(window().lstProductImages().count(), 40);
+    QCOMPARE(window().lstProductImages().at(39).pixel(35, 35), qRgb(255, 0, 0));
     QCOMPARE(prompts().texts(), QStringList());
     QVERIFY(lastTileShown);
     QCOMPARE(prompts().waitCursorDepth, 0);
@@ -476,7 +477,7 @@ void tst_ImageLibrary::fullListRefusesBeforeTheDialog()
                                                        PromptButtons::Ok, MessageIcon::None } }));
     QVERIFY(prompts().dialogs.isEmpty());
     QCOMPARE(prompts().waitCursorUses, 0);
-    QCOMPARE(window().lstProductImages.count(), 40);
+    QCOMPARE(window().lstProductImages().count(), 40);
 }
 
 void tst_ImageLibrary::aBrokenFileKeepsTheEarlierOnes()
@@ -496,10 +497,10 @@ void tst_ImageLibrary::aBrokenFileKeepsTheEarlierOnes()
         QTest::mouseClick(dialog.btnAddImage, Qt::LeftButton);
         tiles = dialog.lvImages->count();
     }));
-    QCOMPARE(window().lstProductImages.count(), 7);
+    QCOMPARE(window().lstProductImages().count(), 7);
     QCOMPARE(tiles, 7);
-    QCOMPARE(window().lstProductImages.at(5).pixel(35, 35), qRgb(255, 0, 0));
-    QCOMPARE(window().lstProductImages.at(6).pixel(35, 35), qRgb(0, 255, 0));
+    QCOMPARE(window().lstProductImages().at(5).pixel(35, 35), qRgb(255, 0, 0));
+    QCOMPARE(window().lstProductImages().at(6).pixel(35, 35), qRgb(0, 255, 0));
     QCOMPARE(watching.shown.size(), 1);
     const ShownMessage& shown = watching.shown.first();
     QVERIFY2(shown.text.contains(QLatin1String("\"broken.jpg\"")), qPrintable(shown.text));
@@ -554,13 +555,13 @@ void tst_ImageLibrary::theRealFileDialogTakesTypedNames()
                                     QStringLiteral("All Files (*)") }));
     QVERIFY(patternsHidden);
     QVERIFY(severalFiles);
-    QCOMPARE(window().lstProductImages.count(), 8);
+    QCOMPARE(window().lstProductImages().count(), 8);
     QCOMPARE(tiles, 8);
     // The three typed files, not d.png; in the order the dialog lists them.
     QCOMPARE(returned.size(), 3);
     QList<QRgb> added;
     for (int i = 5; i < 8; ++i)
-        added << window().lstProductImages.at(i).pixel(35, 35);
+        added << window().lstProductImages().at(i).pixel(35, 35);
     std::sort(added.begin(), added.end());
     QList<QRgb> expected{ qRgb(255, 0, 0), qRgb(0, 255, 0), qRgb(0, 0, 255) };
     std::sort(expected.begin(), expected.end());
@@ -586,7 +587,7 @@ void tst_ImageLibrary::deletingRenumbersTheProducts()
     }));
     QCOMPARE(prompts().shown, (QList<ShownMessage>{ { QStringLiteral("Delete selected image?"), QStringLiteral("delete..."),
                                                        PromptButtons::YesNo, MessageIcon::None } }));
-    QCOMPARE(window().lstProductImages.count(), 9);
+    QCOMPARE(window().lstProductImages().count(), 9);
     QCOMPARE(tiles, 9);
     QVERIFY(deleteDisabledAfter);
     const int held[] = { 0, 2, 5, 9 };
@@ -623,7 +624,7 @@ void tst_ImageLibrary::deletingAPictureInUseIsRefused()
     }));
     QCOMPARE(prompts().shown, (QList<ShownMessage>{ { QStringLiteral("Can not delete Image. Image is used in product(s)"),
                                                        QStringLiteral("delete..."), PromptButtons::Ok, MessageIcon::None } }));
-    QCOMPARE(window().lstProductImages.count(), 10);
+    QCOMPARE(window().lstProductImages().count(), 10);
     QCOMPARE(documentBytes(), before);
 }
 
@@ -639,8 +640,8 @@ void tst_ImageLibrary::deletingAnsweredNoChangesNothing()
         QCOMPARE(dialog.lvImages->count(), 10);
     }));
     QCOMPARE(prompts().texts(), QStringList{ QStringLiteral("Delete selected image?") });
-    QCOMPARE(window().lstProductImages.count(), 10);
-    QCOMPARE(window().lstProductImages.at(6).pixel(0, 0), colourOf(6).rgb());
+    QCOMPARE(window().lstProductImages().count(), 10);
+    QCOMPARE(window().lstProductImages().at(6).pixel(0, 0), colourOf(6).rgb());
     QCOMPARE(documentBytes(), before);
 }
 

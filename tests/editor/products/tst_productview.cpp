@@ -110,7 +110,7 @@ void tst_ProductView::firstProductShownInEveryForm()
     QCOMPARE(window->rbProductDisabled->isChecked(), enabled == 0);
     QCOMPARE(window->rbAIFEnabled->isChecked(), enabled == 0);
     QCOMPARE(window->rbAIFDisabled->isChecked(), enabled != 0);
-    QCOMPARE(window->pbProductImage->pixmap().toImage(), QPixmap::fromImage(window->lstProductImages.at(2)).toImage());
+    QCOMPARE(window->pbProductImage->pixmap().toImage(), QPixmap::fromImage(window->lstProductImages().at(2)).toImage());
     QVERIFY(prompts_.shown.isEmpty());
 }
 
@@ -229,7 +229,7 @@ void tst_ProductView::invalidImageIndexShownOnce()
     const QList<ShownMessage> expected{ { "Image index is invalid", QString(), PromptButtons::Ok, MessageIcon::None } };
     QCOMPARE(prompts_.shown, expected);
     QCOMPARE(ZornMenus_getProductsMenu().products[3].imageIndex, uint8_t(0));
-    QCOMPARE(window->pbProductImage->pixmap().toImage(), QPixmap::fromImage(window->lstProductImages.at(0)).toImage());
+    QCOMPARE(window->pbProductImage->pixmap().toImage(), QPixmap::fromImage(window->lstProductImages().at(0)).toImage());
 
     clickRow(window->dgvMenuItems, 0);
     clickRow(window->dgvMenuItems, 3);

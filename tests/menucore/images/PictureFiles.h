@@ -7,6 +7,7 @@
 #include <QDir>
 #include <QFile>
 #include <QImage>
+#include <QHash>
 #include <QImageWriter>
 #include <QLinearGradient>
 #include <QPainter>
@@ -288,10 +289,19 @@ inline QByteArray bmpFile(const QImage& source, const BmpCoding& coding)
     return out;
 }
 
-// A GIF of one frame: an image of at most 256 colours (opaque), coded with
-// plain 9-bit LZW codes and a clear code before the code table fills, which
-// every decoder reads.
-inline QByteArray gif(const QImage& source)
+// How a GIF is to be written.
+struct GifCoding {
+    int transparent = -1;    // the index shown transparent, given by a graphic control block
+    bool interlaced = false; // rows in four passes
+    QSize screen;            // the picture's area, when larger than the frame
+    QPoint at;               // where the frame lies on it
+    bool strings = false;    // LZW codes of strings, up to 12 bits, with a clear when the table fills
+};
+
+// A GIF of one frame: an image of at most 256 colours (opaque). Unless
+// coding asks for strings, it is coded with plain 9-bit LZW codes and a clear
+// code before the code table fills, which every decoder reads.
+inline QByteArray gif(const QImage& source, const GifCoding& coding = {})
 {
     // The exact colours as the palette (Qt's own conversion would fall back
     // to a fixed colour cube).
@@ -314,28 +324,49 @@ inline QByteArray gif(const QImage& source)
     image.setColorTable(palette);
     QByteArray out("GIF89a");
     auto word = [&out](int value) { out.append(char(value & 0xFF)).append(char(value >> 8)); };
-    word(image.width());
-    word(image.height());
+    const QSize screen = coding.screen.isValid() ? coding.screen : image.size();
+    word(screen.width());
+    word(screen.height());
     out.append(char(0xF7)).append('\0').append('\0'); // global table of 256 entries
     const QList<QRgb> table = image.colorTable();
     for (int i = 0; i < 256; ++i) {
         const QRgb c = i < table.size() ? table.at(i) : 0;
         out.append(char(qRed(c))).append(char(qGreen(c))).append(char(qBlue(c)));
     }
+    if (coding.transparent >= 0) {
+        out.append("\x21\xF9\x04\x01\0\0", 6);
+        out.append(char(coding.transparent)).append('\0');
+    }
     out.append(',');
-    word(0);
-    word(0);
+    word(coding.at.x());
+    word(coding.at.y());
     word(image.width());
     word(image.height());
-    out.append('\0');
+    out.append(coding.interlaced ? char(0x40) : '\0');
     out.append(char(8)); // minimum code size
+
+    // The rows in the order they are coded.
+    QList<int> rows;
+    if (coding.interlaced) {
+        for (const auto& [start, step] : {std::pair{0, 8}, {4, 8}, {2, 4}, {1, 2}})
+            for (int y = start; y < image.height(); y += step)
+                rows << y;
+    } else {
+        for (int y = 0; y < image.height(); ++y)
+            rows << y;
+    }
+    QList<int> indices;
+    for (int y : rows)
+        for (int x = 0; x < image.width(); ++x)
+            indices << image.pixelIndex(x, y);
 
     QByteArray data;
     quint32 bits = 0;
     int bitCount = 0;
+    int codeSize = 9;
     auto put = [&](int code) {
         bits |= quint32(code) << bitCount;
-        bitCount += 9;
+        bitCount += codeSize;
         while (bitCount >= 8) {
             data.append(char(bits & 0xFF));
             bits >>= 8;
@@ -344,17 +375,43 @@ inline QByteArray gif(const QImage& source)
     };
     const int clear = 256;
     const int end = 257;
-    int sinceClear = 0;
     put(clear);
-    for (int y = 0; y < image.height(); ++y) {
-        for (int x = 0; x < image.width(); ++x) {
+    if (coding.strings) {
+        QHash<int, int> codes; // (prefix << 8) | index -> code
+        int next = clear + 2;
+        int prefix = indices.isEmpty() ? -1 : indices.first();
+        for (qsizetype i = 1; i < indices.size(); ++i) {
+            const int key = (prefix << 8) | indices.at(i);
+            const auto found = codes.constFind(key);
+            if (found != codes.constEnd()) {
+                prefix = *found;
+                continue;
+            }
+            put(prefix);
+            codes.insert(key, next++);
+            // The decoder grows its codes one entry later than this table.
+            if (next == (1 << codeSize) + 1 && codeSize < 12)
+                ++codeSize;
+            if (next == 4096) {
+                put(clear);
+                codes.clear();
+                next = clear + 2;
+                codeSize = 9;
+            }
+            prefix = indices.at(i);
+        }
+        if (prefix >= 0)
+            put(prefix);
+    } else {
+        int sinceClear = 0;
+        for (int index : indices) {
             // Each literal grows the decoder's table by one; clear well before
             // the code width would have to change.
             if (sinceClear == 250) {
                 put(clear);
                 sinceClear = 0;
             }
-            put(image.pixelIndex(x, y));
+            put(index);
             ++sinceClear;
         }
     }
@@ -449,6 +506,14 @@ inline QByteArray bmpClaiming(int width, int height, qsizetype length)
         bytes[22 + i] = char((height >> (8 * i)) & 0xFF);
     }
     bytes.resize(length, '\0');
+    return bytes;
+}
+
+// The BMP bytes with their bits per pixel set to bits.
+inline QByteArray bmpOfBits(QByteArray bytes, int bits)
+{
+    bytes[28] = char(bits & 0xFF);
+    bytes[29] = char(bits >> 8);
     return bytes;
 }
 

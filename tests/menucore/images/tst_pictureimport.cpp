@@ -291,6 +291,10 @@ private slots:
         QTest::newRow("BMP cut to a tenth") << "tenth.bmp" << bmp.left(bmp.size() / 10) << cutShort;
         QTest::newRow("BMP of 118 bytes claiming 5000x5000") << "claim.bmp" << bmpClaiming(5000, 5000, 118)
                                                              << cutShort;
+        // Rows of 2,147,483,647 pixels of 65,535 bits: their bytes times the
+        // rows are more than 64 bits hold.
+        QTest::newRow("BMP claiming 2147483647x2147483647 of 65535 bits")
+            << "wide.bmp" << bmpOfBits(bmpClaiming(0x7FFFFFFF, 0x7FFFFFFF, 200), 65535) << cutShort;
         QTest::newRow("GIF cut in half") << "half.gif" << gifFile.left(gifFile.size() / 2) << cutShort;
         QTest::newRow("GIF without its trailer") << "open.gif" << gifFile.left(gifFile.size() - 1) << cutShort;
         const QByteArray jpeg = encoded(plain(400, 300, Qt::green), "jpeg");
@@ -462,6 +466,59 @@ private slots:
         QVERIFY(!bytes.isEmpty());
         const QString path = folder.write(QStringLiteral("kind.bmp"), bytes);
         QVERIFY(!path.isEmpty());
+        verifyLikeTheToolkit(path, tolerance);
+    }
+
+    // GIFs, their LZW codes read as they come, come out as the toolkit's
+    // reading of the whole file gives them: frames interlaced, with a
+    // transparent colour, smaller than the picture's area.
+    void gifsMatchTheToolkitsReading_data()
+    {
+        QTest::addColumn<QImage>("picture");
+        QTest::addColumn<bool>("interlaced");
+        QTest::addColumn<int>("transparent");
+        QTest::addColumn<QSize>("screen");
+        QTest::addColumn<QPoint>("at");
+        QTest::addColumn<int>("tolerance");
+        const QImage tiles = drawn(300, 200, [](int x, int y) { return qRgb((x % 16) * 16, (y / 13 % 16) * 16, 90); });
+        QTest::newRow("strings of 12-bit codes") << tiles << false << -1 << QSize() << QPoint() << 0;
+        QTest::newRow("interlaced") << tiles << true << -1 << QSize() << QPoint() << 0;
+        QTest::newRow("interlaced, 7 rows") << tiles.copy(0, 0, 90, 7) << true << -1 << QSize() << QPoint() << 0;
+        QTest::newRow("a transparent colour") << tiles << false << 3 << QSize() << QPoint() << 0;
+        QTest::newRow("a frame on a larger area") << tiles << false << -1 << QSize(400, 300) << QPoint(50, 70) << 0;
+        QTest::newRow("a transparent frame on a larger area") << tiles << true << 0 << QSize(400, 300)
+                                                              << QPoint(100, 0) << 0;
+        QTest::newRow("1200x900, boxed") << drawn(1200, 900, [](int x, int y) {
+            return qRgb((x / 37 % 16) * 16, (y / 29 % 16) * 16, 90);
+        }) << false << -1 << QSize() << QPoint() << 16;
+    }
+
+    void gifsMatchTheToolkitsReading()
+    {
+        QFETCH(QImage, picture);
+        QFETCH(bool, interlaced);
+        QFETCH(int, transparent);
+        QFETCH(QSize, screen);
+        QFETCH(QPoint, at);
+        QFETCH(int, tolerance);
+        GifCoding coding;
+        coding.interlaced = interlaced;
+        coding.transparent = transparent;
+        coding.screen = screen;
+        coding.at = at;
+        coding.strings = true;
+        const QByteArray bytes = gif(picture, coding);
+        QVERIFY(!bytes.isEmpty());
+        Folder folder;
+        const QString path = folder.write(QStringLiteral("kind.gif"), bytes);
+        QVERIFY(!path.isEmpty());
+        // The file is what it should be: the toolkit reads the picture back.
+        if (transparent < 0) {
+            const QImage back = QImageReader(path).read();
+            for (int x = 0; x < picture.width(); x += 7)
+                QCOMPARE(QColor(back.pixel(at.x() + x, at.y() + picture.height() - 1)),
+                         QColor(picture.pixel(x, picture.height() - 1)));
+        }
         verifyLikeTheToolkit(path, tolerance);
     }
 

@@ -97,7 +97,7 @@ void tst_ZornDocument::step_data()
         << QList<int>{ 2 } << false << 0;
     QTest::newRow("hold time")
         << kNothing << Operation([](ZornDocument& d) { return d.setProductValue(0, ProductField::HoldTime, 5940); })
-        << "Hold Time of product 1" << Check([](const ZornDocument& d) { return d.product(0).holdTime == 5940; })
+        << "HoldTime of product 1" << Check([](const ZornDocument& d) { return d.product(0).holdTime == 5940; })
         << QList<int>{ 0 } << false << 0;
     QTest::newRow("French name")
         << kNothing << Operation([](ZornDocument& d) { return d.setProductName(5, 1, QStringLiteral("AB\nCD")); })

@@ -14,6 +14,7 @@
 #include <QTest>
 
 #include <cerrno>
+#include <algorithm>
 #include <chrono>
 #include <csignal>
 #include <functional>
@@ -72,19 +73,6 @@ struct ChildRun {
     bool finished = false; // by itself, within the bound
     int code = -1;
     QStringList messages;
-};
-
-class PipeSink : public MessageSink {
-public:
-    explicit PipeSink(int fd) : fd_(fd) {}
-    void showMessage(const QString& text, const QString&, MessageIcon) override
-    {
-        const QByteArray bytes = text.toUtf8() + '\0';
-        [[maybe_unused]] const ssize_t put = ::write(fd_, bytes.constData(), std::size_t(bytes.size()));
-    }
-
-private:
-    int fd_;
 };
 
 // Runs body in a child as user (root stays root for 0), its messages sent
@@ -457,10 +445,16 @@ void tst_SaveSafety::killedSavesLeaveNoTemporary()
     QVERIFY(writeBytes(file, other));
     QRandomGenerator random(29);
     const QByteArray out = bytesOf(file);
-    // Kills fall anywhere within the time one save takes.
-    const auto started = std::chrono::steady_clock::now();
-    QCOMPARE(QProcess::execute(QStringLiteral(CBRTOOL_PATH), {QStringLiteral("default"), QStringLiteral("-o"), file}), 0);
-    const auto saveTakes = std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - started);
+    // Kills fall anywhere within the time one save takes at its quickest: a
+    // save slowed by other work on the machine while it was timed would let
+    // most kills come after the end.
+    auto saveTakes = std::chrono::microseconds::max();
+    for (int run = 0; run < 5; ++run) {
+        const auto started = std::chrono::steady_clock::now();
+        QCOMPARE(QProcess::execute(QStringLiteral(CBRTOOL_PATH), {QStringLiteral("default"), QStringLiteral("-o"), file}), 0);
+        saveTakes = std::min(saveTakes, std::chrono::duration_cast<std::chrono::microseconds>(
+                                            std::chrono::steady_clock::now() - started));
+    }
     QVERIFY(writeBytes(file, other));
     int killedWhileRunning = 0;
     for (int round = 0; round < 500; ++round) {
