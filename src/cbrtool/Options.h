@@ -1,6 +1,7 @@
 // The options of cbrtool's command line: one table of what each is called,
 // what it says in the help and whether it takes a value. Which command takes
-// or needs which is said by the table of commands (commands/Commands.h).
+// or needs which is said by the table of commands (commands/Commands.h), and
+// the help lists those commands from it.
 #pragma once
 
 #include <QString>
@@ -42,7 +43,7 @@ struct OptionSpec {
     Option option;           // NoOption: every command takes it
     const char* shortName;   // "o" for -o, or nullptr
     const char* longName;    // "output" for --output
-    const char* description; // as the help shows it
+    const char* description; // as the help shows it, after the commands that take it
     const char* valueName;   // "FILE" when the option takes a value, else nullptr
     const char* defaultValue;
     bool repeatable = false; // may be given more than once, each value kept

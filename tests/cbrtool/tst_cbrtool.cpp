@@ -119,9 +119,14 @@ private slots:
     void verify();
     void verifyManyFiles();
     void infoOfAWrittenMenu();
+    void exitCodes_data();
+    void exitCodes();
+    void exitTableHasATestOfEveryCode();
     void textIsSafeForATerminal_data();
     void textIsSafeForATerminal();
     void oneLinePerFile();
+    void checkLabelsARecordPastTheBound();
+    void diffJsonGivesNumbers();
     void infoAfterAFailedRead();
     void infoRevision_data();
     void infoRevision();
@@ -945,6 +950,134 @@ void tst_CbrTool::importRefuses()
     QCOMPARE(fileBytes(out), QByteArray("previous"));
 }
 
+namespace {
+
+// A command line with its exit code: FILE an editor-saved menu, DAMAGED one
+// with a bad product CRC, GONE a file that is not there, EXPORT an export of
+// FILE, BADJSON an export with a malformed menu.json, OUT a new file, FULL a
+// full device.
+struct ExitCase {
+    const char* what;
+    QStringList arguments;
+    int code;
+};
+
+const QList<ExitCase>& exitCases()
+{
+    static const QList<ExitCase> cases{
+        {"info", {"info", "FILE"}, 0},
+        {"info", {"info", "DAMAGED"}, 1},
+        {"info", {"info", "GONE"}, 2},
+        {"verify", {"verify", "FILE", "FILE"}, 0},
+        {"verify", {"verify", "FILE", "DAMAGED"}, 1},
+        {"verify", {"verify", "GONE"}, 2},
+        {"check", {"check", "FILE"}, 0},
+        {"check", {"check", "DAMAGED"}, 1},
+        {"check", {"check", "--json", "GONE"}, 2},
+        {"diff", {"diff", "FILE", "FILE"}, 0},
+        {"diff", {"diff", "FILE", "OTHER"}, 1},
+        {"diff", {"diff", "FILE", "DAMAGED"}, 2},
+        {"diff", {"diff", "GONE", "FILE"}, 2},
+        {"export", {"export", "FILE", "-o", "NEWFOLDER"}, 0},
+        {"export", {"export", "DAMAGED", "-o", "NEWFOLDER"}, 1},
+        {"export", {"export", "GONE", "-o", "NEWFOLDER"}, 2},
+        {"import", {"import", "EXPORT", "-o", "OUT"}, 0},
+        {"import", {"import", "BADJSON", "-o", "OUT"}, 1},
+        {"import", {"import", "EXPORT", "-o", "FULL"}, 2},
+        {"render", {"render", "FILE", "-o", "OUT"}, 0},
+        {"render", {"render", "DAMAGED", "-o", "OUT"}, 1},
+        {"render", {"render", "GONE", "-o", "OUT"}, 2},
+        {"default", {"default", "-o", "OUT"}, 0},
+        {"default", {"default", "-o", "FULL"}, 2},
+        {"rewrite", {"rewrite", "FILE", "-o", "OUT"}, 0},
+        {"rewrite", {"rewrite", "DAMAGED", "-o", "OUT"}, 1},
+        {"rewrite", {"rewrite", "FILE", "-o", "FULL"}, 2},
+        {"names", {"names", "export", "FILE", "-o", "OUT"}, 0},
+        {"names", {"names", "export", "DAMAGED", "-o", "OUT"}, 1},
+        {"names", {"names", "export", "GONE", "-o", "OUT"}, 2},
+        {"lint", {"lint", "FILE"}, 0},
+        {"lint", {"lint", "--strict", "OTHER"}, 1},
+        {"lint", {"lint", "GONE"}, 2},
+        {"set", {"set", "-e", "product 3 cookTime=03:30", "FILE"}, 0},
+        {"set", {"set", "-e", "product 3 cookFlex=10", "FILE"}, 1},
+        {"set", {"set", "-e", "product 3 cookFlex=5", "GONE"}, 2},
+        {"a command line not understood", {"lint", "--raw", "FILE"}, 2},
+    };
+    return cases;
+}
+
+} // namespace
+
+void tst_CbrTool::exitCodes_data()
+{
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<int>("code");
+    for (const ExitCase& c : exitCases())
+        QTest::newRow(qPrintable(c.arguments.join(QLatin1Char(' ')))) << c.arguments << c.code;
+}
+
+void tst_CbrTool::exitCodes()
+{
+    QFETCH(QStringList, arguments);
+    QFETCH(int, code);
+    const QByteArray saved = savedDefaultFile();
+    auto other = defaultMenu();
+    other->library->products[0].imageIndex = 0; // a lint warning, and a difference
+    const QString folder = dir_.filePath(QStringLiteral("exit-%1").arg(QTest::currentDataTag()).replace(' ', '_'));
+    QVERIFY(QDir().mkpath(folder));
+    const QString file = folder + QStringLiteral("/m.cbr");
+    QVERIFY(writeBytes(file, saved));
+    const QString exported = folder + QStringLiteral("/export");
+    QCOMPARE(cbrtool({QStringLiteral("export"), file, QStringLiteral("-o"), exported}).exitCode, 0);
+    const QString badJson = folder + QStringLiteral("/bad");
+    QCOMPARE(cbrtool({QStringLiteral("export"), file, QStringLiteral("-o"), badJson}).exitCode, 0);
+    QVERIFY(writeBytes(badJson + QStringLiteral("/menu.json"), "{\"format\": "));
+    for (QString& word : arguments) {
+        const QHash<QString, QString> words{
+            {"FILE", file},
+            {"OTHER", put(QStringLiteral("other.cbr"), savedFile(*other))},
+            {"DAMAGED", put(QStringLiteral("damaged.cbr"), patched(productOffset(4) + 9))},
+            {"GONE", folder + QStringLiteral("/gone.cbr")},
+            {"EXPORT", exported},
+            {"BADJSON", badJson},
+            {"NEWFOLDER", folder + QStringLiteral("/new")},
+            {"OUT", folder + QStringLiteral("/out")},
+            {"FULL", QStringLiteral("/dev/full")},
+        };
+        word = words.value(word, word);
+    }
+    const Run run = cbrtool(arguments);
+    QVERIFY2(run.exitCode == code, qPrintable(QStringLiteral("exit %1: %2").arg(run.exitCode).arg(run.err)));
+}
+
+// Every code the help's table gives a command is one a case above gives.
+void tst_CbrTool::exitTableHasATestOfEveryCode()
+{
+    const QString help = cbrtool({QStringLiteral("--help")}).out;
+    const qsizetype start = help.indexOf(QLatin1String("\nExit status of each command"));
+    QVERIFY(start >= 0);
+    const QStringList lines = help.mid(start + 1, help.indexOf(QLatin1String("\n\n"), start + 1) - start - 1)
+                                  .split(QLatin1Char('\n'))
+                                  .mid(1);
+    QString command;
+    int listed = 0;
+    static const QRegularExpression row(QStringLiteral("^  (\\w*) +([012])  "));
+    for (const QString& line : lines) {
+        const QRegularExpressionMatch match = row.match(line);
+        if (!match.hasMatch())
+            continue; // a continued line
+        if (!match.captured(1).isEmpty())
+            command = match.captured(1);
+        const int code = match.captured(2).toInt();
+        const bool tested = std::any_of(exitCases().begin(), exitCases().end(), [&](const ExitCase& c) {
+            return c.arguments.first() == command && c.code == code;
+        });
+        QVERIFY2(tested, qPrintable(QStringLiteral("%1 exit %2").arg(command).arg(code)));
+        ++listed;
+    }
+    QCOMPARE(listed, 35); // 12 commands, 3 codes each but default's 1
+}
+
 void tst_CbrTool::textIsSafeForATerminal_data()
 {
     QTest::addColumn<QStringList>("arguments");
@@ -988,6 +1121,41 @@ void tst_CbrTool::oneLinePerFile()
     QCOMPARE(run.out, QStringLiteral("\"%1/a\\nb\\e.cbr\": OK\n\"%1/caf\\\\xe9.cbr\": OK\n").arg(folder));
     const Run json = cbrtool({QStringLiteral("check"), QStringLiteral("--json"), broken});
     QCOMPARE(QJsonDocument::fromJson(json.out.toUtf8()).array().at(0).toObject().value("file").toString(), broken);
+}
+
+// In a file longer than the largest menu file, a record that lies wholly
+// inside the file but past that bound is not "cut off by the end of the file".
+void tst_CbrTool::checkLabelsARecordPastTheBound()
+{
+    QByteArray file = defaultFile();
+    const QByteArray groups = file.mid(groupsOffset(kDefaultImages), sizeof(ProductGroups_Tag));
+    file.append(QByteArray(430000 - file.size(), '\0'));
+    file.replace(425000, groups.size(), groups);
+    MenuFileHeader header = headerOf(file);
+    header.groupsOffset = 425000;
+    file.replace(0, sizeof header, bytesOf(header));
+    resealHeader(file);
+    const Run run = cbrtool({QStringLiteral("check"), put(QStringLiteral("past.cbr"), file)});
+    QCOMPARE(run.exitCode, 1);
+    static const QRegularExpression row(QStringLiteral("\n  groups +425000  2292  -       -         (.*)\n"));
+    const QRegularExpressionMatch match = row.match(run.out);
+    QVERIFY2(match.hasMatch(), qPrintable(run.out));
+    QCOMPARE(match.captured(1), QStringLiteral("beyond the first 421158 bytes, the most a menu file holds"));
+}
+
+void tst_CbrTool::diffJsonGivesNumbers()
+{
+    auto menu = defaultMenu();
+    menu->library->products[2].cookTime = 170;
+    const Run run = cbrtool({QStringLiteral("diff"), QStringLiteral("--json"), put(QStringLiteral("a.cbr"), defaultFile()),
+                             put(QStringLiteral("b.cbr"), writtenBytes(*menu))});
+    QCOMPARE(run.exitCode, 1);
+    const QJsonObject difference = jsonOf(run).value("differences").toArray().at(0).toObject();
+    QCOMPARE(difference.value("field").toString(), QStringLiteral("cookTime"));
+    QVERIFY(difference.value("a").isDouble());
+    QCOMPARE(difference.value("a").toInt(), 165);
+    QCOMPARE(difference.value("b").toInt(), 170);
+    QCOMPARE(difference.value("bText").toString(), QStringLiteral("170 s (02:50)"));
 }
 
 void tst_CbrTool::diff_data()

@@ -1,4 +1,5 @@
 // diff: the differences between two menus, field by field.
+#include "commands/Commands.h"
 #include "CbrTool.h"
 #include "Console.h"
 #include "compare/MenuDiff.h"
@@ -40,5 +41,20 @@ int diff(const QStringList& files, const Options& options)
     }
     return differences.isEmpty() ? Success : Differ;
 }
+
+extern const Command kDiffCommand = {
+    .name = "diff",
+    .usage = "A B [--json]",
+    .help = "Lists the differences field by field: product number, field and both\n"
+            "values; group names and flags; lanes; changed images. Exit 0 when the\n"
+            "menus are the same, 1 when they differ, 2 when there is no answer (a\n"
+            "file cannot be read, or the editor would not open it), as GNU diff and\n"
+            "git give 2 for trouble.",
+    .examples = "cbrtool diff Old.cbr New.cbr",
+    .exits = {"the menus are the same", "the menus differ", "no answer: a file cannot be read, or the editor would not open it"},
+    .minFiles = 2,
+    .maxFiles = 2,
+    .takes = Json | Timeout,
+    .run = diff};
 
 } // namespace CbrTool

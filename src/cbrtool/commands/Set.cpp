@@ -1,5 +1,6 @@
 // set: the same changes made to many menus, by the editor's rules, as File >
 // Save would write them; or, with --dry-run, what they would change.
+#include "commands/Commands.h"
 #include "CbrTool.h"
 #include "Console.h"
 #include "MenuIO.h"
@@ -334,5 +335,44 @@ int set(const QStringList& files, const Options& options)
     }
     return code;
 }
+
+extern const Command kSetCommand = {
+    .name = "set",
+    .usage = "[--dry-run] [-j N] -e EXPR [-e EXPR]... FILE...",
+    .help = "Makes the same changes to every menu, each by the editor's rules and with\n"
+            "its messages, then File > Save's corrections and checks, and writes each\n"
+            "changed file as File > Save would (locked, read back, the previous file\n"
+            "kept on any failure). A file with any refusal is left as it was and\n"
+            "listed as \"FILE: CHANGE: the editor's message\"; a file the changes\n"
+            "leave as it was is not touched. The end: \"N files changed, M unchanged,\n"
+            "K refused\". --dry-run writes nothing and prints what would change, as\n"
+            "\"FILE: \" and a line of cbrtool diff. \"-\" reads standard input and\n"
+            "writes the menu to standard output, the texts then going to standard\n"
+            "error. Exit 0 when nothing was refused, 1 when a file was refused (or\n"
+            "the editor would not open it), 2 when a file could not be read or\n"
+            "written. A change that is not understood is a usage error before any\n"
+            "file is read. EXPR is one of:\n"
+            "  product N KEY=VALUE  N 1 to 40; KEY cookTemp, cookTime, cookFlex,\n"
+            "                       shakeTime1, shakeTime2, holdTime, instantOnTime,\n"
+            "                       filterCount, enabled, aifEnabled, imageIndex or\n"
+            "                       name.LANGUAGE (English to Katakana)\n"
+            "  group N KEY=VALUE    N 1 to 7; KEY enabled, name.LANGUAGE or member.P\n"
+            "                       (P a product number; 1 puts it in, 0 takes it out)\n"
+            "  lane G L=P           G the group 0 (ALL RECIPE) to 7, L the lane 1 to\n"
+            "                       24, P the product number (0 for none)\n"
+            "A time is seconds or its text: 03:30 (minutes:seconds) or 01:00:00; a\n"
+            "flag is 0 or 1; in a name \\n is the line break and \\\\ a backslash.\n"
+            "-j N works on N files at once (the number of cores unless given); the\n"
+            "output keeps the order of the files.",
+    .examples = "cbrtool set --dry-run -e 'product 3 cookTime=03:30' Store*.cbr\n"
+                "cbrtool set -e 'product 3 cookTime=03:30' -e 'product 3 name.English=FRIES' Store*.cbr\n"
+                "cbrtool set -e 'group 2 member.5=1' -e 'lane 2 4=5' Store*.cbr\n"
+                "cbrtool set -e 'product 7 cookTime=02:30' - < In.cbr > Out.cbr",
+    .exits = {"nothing was refused", "a file was refused, or the editor would not open it",
+              "a file could not be read or written"},
+    .maxFiles = kManyFiles,
+    .takes = Expression | DryRun | Jobs | Json | Language | Timeout,
+    .needs = Expression,
+    .run = set};
 
 } // namespace CbrTool

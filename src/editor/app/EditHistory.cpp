@@ -70,6 +70,8 @@ void frmMain::followChange(const DocumentChange& change)
     // record's flag, or a correction of a shown value, would be a new change
     // and would end the redo.
     const QScopedValueRollback quiet(followingHistory_, true);
+    // The group name box shows the record's name again: nothing typed is pending.
+    groupNameEntered_ = false;
     const ChangeFocus& focus = change.focus;
     switch (focus.area) {
     case ChangeFocus::Area::Product:

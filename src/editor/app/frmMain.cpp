@@ -356,14 +356,19 @@ bool frmMain::eventFilter(QObject* watched, QEvent* event)
         }
     }
     // Entering the group name box, or typing in it, starts an edit of the
-    // name; coming back to it from a message box or a menu goes on with the
-    // same one. A key counts even when no focus-in told the box of the focus.
+    // name; coming back to it from a message box, a menu or the menu bar goes
+    // on with the same one. A key counts even when no focus-in told the box of the focus;
+    // a modifier alone (the Alt of a menu's access key) is no typing.
     if (watched == txtGroupName) {
         if (event->type() == QEvent::KeyPress) {
-            groupNameEntered_ = true;
+            const int key = static_cast<QKeyEvent*>(event)->key();
+            if (key != Qt::Key_Alt && key != Qt::Key_Control && key != Qt::Key_Shift && key != Qt::Key_Meta
+                && key != Qt::Key_AltGr)
+                groupNameEntered_ = true;
         } else if (event->type() == QEvent::FocusIn) {
             const Qt::FocusReason reason = static_cast<QFocusEvent*>(event)->reason();
-            if (reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason)
+            if (reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason
+                && reason != Qt::MenuBarFocusReason)
                 groupNameEntered_ = true;
         }
     }

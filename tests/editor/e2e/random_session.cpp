@@ -121,7 +121,7 @@ class Session {
 public:
     Session(Driver& driver, const Layout& layout, quint64 seed, int actions, QString folder, QString cbrtool,
             EditorProcess& editor)
-        : e(driver), x(driver.x()), at(layout), seed_(seed), actions_(actions), random_(seed),
+        : e(driver), x(driver.x()), at(layout), seed_(seed), actions_(actions), random_(seed), historyRandom_(seed * 7919 + 1),
           folder_(std::move(folder)), cbrtool_(std::move(cbrtool)), editor_(editor)
     {
         setFailureHook([this](const QString& what) { report(what); });
@@ -130,8 +130,13 @@ public:
     void run()
     {
         clock_.start();
-        for (int n = 0; n < actions_; ++n)
+        for (int n = 0; n < actions_; ++n) {
+            // Steps back and forward come between the actions, drawn apart,
+            // so that the actions stay as the seed gives them.
+            if (historyChance(5) && !m.commitWouldRaiseBox())
+                history();
             act();
+        }
         finish();
         QStringList missing;
         for (int k = 0; k < KindCount; ++k)
@@ -152,6 +157,7 @@ private:
     quint64 seed_;
     int actions_;
     std::mt19937_64 random_;
+    std::mt19937_64 historyRandom_;
     QString folder_, cbrtool_;
     EditorProcess& editor_;
     Model m;
@@ -168,6 +174,10 @@ private:
     // Now and then an action kind not taken yet is preferred, so that a short
     // session takes every kind.
     bool want(Kind kind) { return !taken_.contains(kind) && chance(25); }
+    bool historyChance(int percent)
+    {
+        return int(std::uniform_int_distribution<int>(0, 99)(historyRandom_)) < percent;
+    }
 
     void note(Kind kind, const QString& what)
     {
@@ -284,27 +294,35 @@ private:
             saveAs();
         } else if (r < 14 && !nameWouldBeRefused()) {
             closeBox(Answer::Cancel);
-        } else if (r < 20 && !m.commitWouldRaiseBox()) {
-            return history();
         } else {
             return false;
         }
         return true;
     }
 
-    // A step back or forward, by its keys or the Edit menu. The keys are
+    // Steps back or forward, by their keys or the Edit menu. The keys are
     // pressed only where no box is being typed in, which keeps them for its
-    // own typing; the menu commits what is being typed first.
-    bool history()
+    // own typing; the menu commits what is being typed first. A kind not
+    // taken yet comes first; a step back is often followed by more.
+    void history()
     {
-        // A redo mostly follows an undo; a kind not taken yet is preferred.
-        bool back = !m.canRedo() || chance(50);
-        if (m.canRedo() && (want(RedoMenu) || want(RedoKey)))
-            back = false;
-        else if (m.canUndo() && (want(UndoMenu) || want(UndoKey)))
-            back = true;
-        const bool keysReachTheMenu = m.page != Page::Groups && !m.editor && !m.nameBox;
-        const bool byMenu = !keysReachTheMenu || want(back ? UndoMenu : RedoMenu) || chance(40);
+        do {
+            bool back = !m.canRedo() || historyChance(50);
+            if (m.canRedo() && !(taken_.contains(RedoKey) && taken_.contains(RedoMenu)))
+                back = false;
+            else if (!(taken_.contains(UndoKey) && taken_.contains(UndoMenu)))
+                back = true;
+            const Kind key = back ? UndoKey : RedoKey, menu = back ? UndoMenu : RedoMenu;
+            const bool keysReachTheMenu = m.page != Page::Groups && !m.editor && !m.nameBox;
+            const bool byMenu = !keysReachTheMenu
+                || (taken_.contains(key) ? !taken_.contains(menu) || historyChance(40) : false);
+            if (!historyStep(back, byMenu))
+                return;
+        } while (historyChance(40) && !m.commitWouldRaiseBox());
+    }
+
+    bool historyStep(bool back, bool byMenu)
+    {
         if (byMenu) {
             // A disabled item takes no access key and leaves the menu open:
             // only a step that is there once the menu has committed is asked for.
@@ -313,7 +331,7 @@ private:
             trial.openMenuBar();
             if (back ? !trial.canUndo() : !trial.canRedo())
                 return false;
-            const bool mouse = chance(50);
+            const bool mouse = historyChance(50);
             note(back ? UndoMenu : RedoMenu, QStringLiteral("%1, %2").arg(mouse ? "click Edit" : "Alt+E", back ? "U" : "R"));
             m.openMenuBar();
             if (back)
@@ -327,7 +345,7 @@ private:
             keys({ back ? "u" : "r" });
             return true;
         }
-        const QString key = back ? QStringLiteral("ctrl+z") : chance(50) ? QStringLiteral("ctrl+shift+z") : QStringLiteral("ctrl+y");
+        const QString key = back ? QStringLiteral("ctrl+z") : historyChance(50) ? QStringLiteral("ctrl+shift+z") : QStringLiteral("ctrl+y");
         note(back ? UndoKey : RedoKey, key + (back ? (m.canUndo() ? QString() : u" (nothing to undo)"_qs)
                                                    : (m.canRedo() ? QString() : u" (nothing to redo)"_qs)));
         if (back)

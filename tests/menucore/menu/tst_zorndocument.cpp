@@ -13,15 +13,17 @@
 #include <cstring>
 #include <functional>
 
-Q_DECLARE_METATYPE(std::function<void(ZornDocument&)>)
-Q_DECLARE_METATYPE(std::function<OperationResult(ZornDocument&)>)
-Q_DECLARE_METATYPE(std::function<bool(const ZornDocument&)>)
-
-namespace {
-
 using Prepare = std::function<void(ZornDocument&)>;
 using Operation = std::function<OperationResult(ZornDocument&)>;
 using Check = std::function<bool(const ZornDocument&)>;
+
+// Declared by their short names: the meta-type system wants a type's name
+// in its normalized form, which a function type's spelling is not.
+Q_DECLARE_METATYPE(Prepare)
+Q_DECLARE_METATYPE(Operation)
+Q_DECLARE_METATYPE(Check)
+
+namespace {
 
 // Every byte the document holds in memory, the unused image slots aside, and its pictures.
 QByteArray bytesOf(const ZornDocument& document)
