@@ -13,6 +13,10 @@ namespace FuzzMode {
 inline constexpr uint8_t kReseal = 0x01;
 // With kReseal: seal the header as the earlier revision (332 bytes, no lanes).
 inline constexpr uint8_t kEarlier = 0x02;
+// Bits 2 and 3: how the writer meets the file when the menu is written back
+// (a new file, one to replace, one with two names written in place, and that
+// with a copy an unfinished save left while another writer holds the lock).
+inline constexpr int kWriterPathShift = 2;
 // The high four bits, modulo 10, are the input language in which the writer
 // checks the group names when it writes the menu back out.
 inline constexpr int kLanguageShift = 4;

@@ -113,6 +113,13 @@ int FuzzReader_writeSeeds(const QString& folder)
         {"one-image-unnamed-group-other-language", kReseal, unnamedGroup},
         {"one-image-odd-names", uint8_t(kReseal | 7 << kLanguageShift), oddNames},
         {"one-image-one-product", kReseal, oneProduct},
+        // The writer meeting an existing file: replaced, written in place, and
+        // in place with a copy left and the lock held by another writer.
+        {"small-menu-replacing", uint8_t(1 << kWriterPathShift), small},
+        {"small-menu-in-place", uint8_t(2 << kWriterPathShift), small},
+        {"small-menu-copy-and-lock", uint8_t(3 << kWriterPathShift), small},
+        {"one-image-unnamed-spanish-group-in-place", uint8_t(kReseal | 3 << kLanguageShift | 3 << kWriterPathShift),
+         unnamedGroup},
     };
     int written = 0;
     for (const auto& seed : seeds) {

@@ -3,9 +3,12 @@
 #include "FuzzReader.h"
 
 #include "menu/FreshDocument.h"
+#include "menufile/FilePath.h"
 #include "menufile/MenuFileMap.h"
 #include "menufile/MenuFile.h"
+#include "menufile/MenuInput.h"
 #include "menufile/MessageSink.h"
+#include "menufile/PreviousCopy.h"
 #include "text/NameText.h"
 
 #include <QBuffer>
@@ -21,9 +24,12 @@
 #include <cstring>
 
 #ifdef __linux__
+#include <sys/file.h>
 #include <sys/mman.h>
+#include <sys/stat.h>
 #include <csignal>
 #include <cerrno>
+#include <fcntl.h>
 #include <unistd.h>
 #endif
 
@@ -287,16 +293,84 @@ void checkWriterChangedOnlyItsFields(const QByteArray& libraryBefore, const QByt
         fault("the writer changed a field that is not its own");
 }
 
+QByteArray contentOf(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+struct stat statusOf(const QString& path)
+{
+    struct stat info {};
+    if (::stat(FilePath_bytes(path).constData(), &info) != 0)
+        info.st_mode = 0;
+    return info;
+}
+
+// The copies of the file at path that a save left.
+std::size_t copiesLeft(const QString& path)
+{
+    const struct stat info = statusOf(path);
+    if (info.st_mode == 0)
+        return 0;
+    PreviousCopy::Finder finder;
+    return finder.copiesOf(FilePath_bytes(QFileInfo(path).canonicalFilePath()), info).size();
+}
+
+// How the writer meets the file it writes, from two bits of the mode byte.
+enum class WriterPath {
+    NewFile,      // no file there yet: made whole under its name
+    Replace,      // a file with one name: replaced
+    InPlace,      // a file with two names: written in place after a copy
+    CopyAndLock,  // as InPlace, with a copy an unfinished save left, and another writer holding the lock first
+};
+
 // Writes the document the reader accepted and reads the result back: the
-// records and the pictures must come back as they were written.
-void roundTrip(FreshDocument& document, int language, ScratchFile& scratch)
+// records and the pictures must come back as they were written, through the
+// writer path the mode selects.
+void roundTrip(FreshDocument& document, int language, WriterPath path, ScratchFile& scratch)
 {
     const QByteArray libraryBefore = bytesOf(*document.library);
     const QByteArray groupsBefore = bytesOf(*document.groups);
     const int unnamed = firstUnnamedGroup(*document.groups, language);
 
-    const QString target = QDir(outputFolder().path()).filePath(QStringLiteral("menu.cbr"));
-    QFile::remove(target);
+    const QDir folder(outputFolder().path());
+    const QString target = folder.filePath(QStringLiteral("menu.cbr"));
+    const QString second = folder.filePath(QStringLiteral("second.cbr"));
+    for (const QString& name : folder.entryList(QDir::Files | QDir::Hidden | QDir::System))
+        QFile::remove(folder.filePath(name));
+    // Not a menu: a copy an unfinished save left is then the last complete content.
+    const QByteArray previous("the previous content, not a menu");
+    if (path != WriterPath::NewFile) {
+        QFile file(target);
+        if (!file.open(QIODevice::WriteOnly) || file.write(previous) != previous.size())
+            fault("cannot write the previous file");
+    }
+    if ((path == WriterPath::InPlace || path == WriterPath::CopyAndLock)
+        && ::link(FilePath_bytes(target).constData(), FilePath_bytes(second).constData()) != 0)
+        fault("cannot give the previous file a second name");
+    if (path == WriterPath::CopyAndLock) {
+        const int fd = ::open(FilePath_bytes(target).constData(), O_RDONLY | O_CLOEXEC);
+        QString why;
+        const struct stat info = statusOf(target);
+        if (fd < 0 || !PreviousCopy::make(FilePath_bytes(QFileInfo(target).canonicalFilePath()), fd, info, why).isValid())
+            fault("cannot leave a copy as an unfinished save would");
+        // Another writer holds the lock for longer than the wait: nothing changes.
+        if (::flock(fd, LOCK_EX) != 0)
+            fault("cannot lock the previous file");
+        MenuFile_setLockWait(0);
+        AtMostOneMessage busy;
+        const bool written = writeMenuFile(target, document.view(), language, busy);
+        MenuFile_setLockWait(10000);
+        ::close(fd);
+        if (written || contentOf(target) != previous || copiesLeft(target) != 1)
+            fault("a save went on while another writer held the lock");
+        if (unnamed == 0
+            && (busy.count != 1 || !busy.first.contains(QLatin1String("is being saved by another program"))))
+            fault("a save that did not get the lock did not say so");
+        if (bytesOf(*document.library) != libraryBefore || bytesOf(*document.groups) != groupsBefore)
+            fault("a save that did not get the lock changed the document");
+    }
     AtMostOneMessage messages;
     const bool written = writeMenuFile(target, document.view(), language, messages);
 
@@ -305,8 +379,8 @@ void roundTrip(FreshDocument& document, int language, ScratchFile& scratch)
         const QString refusal = QStringLiteral("Can not save file. Group %1 name is empty!").arg(unnamed);
         if (written || messages.count != 1 || messages.first != refusal || messages.firstCaption != "Warning...")
             fault("the writer did not refuse a group without a name as it should");
-        if (QFile::exists(target))
-            fault("the writer left a file after refusing");
+        if (path == WriterPath::NewFile ? QFile::exists(target) : contentOf(target) != previous)
+            fault("the writer touched the file after refusing");
         if (bytesOf(*document.library) != libraryBefore || bytesOf(*document.groups) != groupsBefore)
             fault("the writer changed the document while refusing");
         // The records themselves still go out, through a buffer.
@@ -318,10 +392,19 @@ void roundTrip(FreshDocument& document, int language, ScratchFile& scratch)
     } else {
         if (!written || messages.count != 0)
             fault("the writer refused a menu the reader accepted");
-        QFile written(target);
-        if (!written.open(QIODevice::ReadOnly))
-            fault("the written file cannot be opened");
-        file = written.readAll();
+        file = contentOf(target);
+        if (path == WriterPath::InPlace || path == WriterPath::CopyAndLock) {
+            if (contentOf(second) != file)
+                fault("the other name of a file written in place holds other bytes");
+            if (statusOf(target).st_ino != statusOf(second).st_ino)
+                fault("a file with two names was replaced rather than written in place");
+        }
+        if (copiesLeft(target) != 0)
+            fault("a save that finished left a copy of the previous content");
+        // Nothing but the file's own names is left in the folder.
+        const qsizetype names = path == WriterPath::InPlace || path == WriterPath::CopyAndLock ? 2 : 1;
+        if (folder.entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot).size() != names)
+            fault("a save left a file behind");
     }
     if (file.size() != qsizetype(MenuFileLayout::fileSize(document.images.count())))
         fault("the written file does not have the length of its images");
@@ -338,6 +421,28 @@ void roundTrip(FreshDocument& document, int language, ScratchFile& scratch)
         fault("a written menu reads back to other records");
     if (again.images.images() != document.images.images())
         fault("a written menu reads back to other pictures");
+}
+
+// The rows of a full check of the same bytes give the reader's verdict: read
+// or not, and the reader's own message where it showed one.
+void checkRowsAgainstReader(const QString& name, bool read, const AtMostOneMessage& messages)
+{
+    static MenuInput input;
+    if (input.load(name) != MenuInput::Outcome::Loaded)
+        fault("the scratch file cannot be loaded as cbrtool loads it");
+    if (input.size() < MenuFileLayout::kHeaderSize)
+        return;
+    const QList<RecordCheck> rows = MenuFileMap_checkAll(input);
+    const MenuFileVerdict verdict = MenuFileMap_verdictOf(input, rows);
+    if (verdict.read != read) {
+        std::fprintf(stderr, "read %s, the rows say %s\n", read ? "succeeded" : "failed",
+                     verdict.read ? "it reads" : qPrintable(verdict.message + verdict.reason));
+        fault("the rows of a full check disagree with the reader");
+    }
+    if (!read && messages.count == 1 && verdict.message != messages.first) {
+        std::fprintf(stderr, "reader: %s\nrows: %s\n", qPrintable(messages.first), qPrintable(verdict.message));
+        fault("the rows of a full check give another message than the reader");
+    }
 }
 
 } // namespace
@@ -370,6 +475,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         fault("the explanation disagrees with the reader");
     }
 
+    checkRowsAgainstReader(scratch.name(), read, messages);
     checkNames(document);
 
     if (read) {
@@ -378,7 +484,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         if (document.images.count() != document.library->configuration.imageCount)
             fault("a successful read left another number of images than the file declares");
         if (!document.images.isEmpty())
-            roundTrip(document, FuzzMode::inputLanguage(mode), scratch);
+            roundTrip(document, FuzzMode::inputLanguage(mode), WriterPath((mode >> FuzzMode::kWriterPathShift) & 3), scratch);
     }
     return 0;
 }

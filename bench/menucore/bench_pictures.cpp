@@ -17,6 +17,7 @@
 #include <cstring>
 #include <vector>
 
+#include <malloc.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -45,6 +46,9 @@ Measured addInChild(const QStringList& files)
     for (QByteArray& argument : arguments)
         argv.push_back(argument.data());
     argv.push_back(nullptr);
+    // A child's peak resident size starts from what this process holds when
+    // it forks: the memory freed after making the pictures goes back first.
+    ::malloc_trim(0);
     const auto start = std::chrono::steady_clock::now();
     const pid_t child = ::fork();
     if (child == 0) {
@@ -130,6 +134,20 @@ int main(int argc, char** argv)
         const QString progressive = folder.write(
             "progressive.jpg", libjpegEncoded(bench::photo(QSize(10000, 10000), 6), {.progressive = true}));
         report("one progressive JPEG photo of 10000x10000 (100 MB)", addInChild({progressive}), 0, 0, 100);
+        const QString bmp = folder.write("wide.bmp", encoded(bench::photo(QSize(8000, 6000), 8), "bmp"));
+        report("one BMP photo of 8000x6000 (goal: 1 s, 100 MB)", addInChild({bmp}), 0, 1.0, 100);
+        const QString gifFile = folder.write(
+            "large.gif", gif(drawn(6000, 6000, [](int x, int y) { return qRgb((x / 97 % 16) * 16, (y / 89 % 16) * 16, 90); })));
+        report("one GIF of 6000x6000 (goal: 1 s, 100 MB)", addInChild({gifFile}), 0, 1.0, 100);
+    }
+    {
+        // 100 megapixels, the most a picture may have: smooth, so quick to make.
+        QImage picture = smoothGradient(QSize(10000, 10000));
+        const QString png = folder.write("100mp.png", encoded(picture, "png"));
+        const QString jpeg = folder.write("100mp.jpg", encoded(picture, "jpeg", 90));
+        picture = QImage();
+        report("one PNG of 10000x10000 (100 MB)", addInChild({png}), 0, 0, 100);
+        report("one JPEG of 10000x10000 (100 MB)", addInChild({jpeg}), 0, 0, 100);
     }
 
     // Small files that make a decoder work hard: a flat picture codes in a
@@ -150,6 +168,9 @@ int main(int argc, char** argv)
         {"BMP of 118 bytes claiming 5000x5000", "claim.bmp", bmpClaiming(5000, 5000, 118), 1},
         {"arithmetic progressive JPEG 7000x7000, 100 scans", "arith.jpg", withScans(arithmetic, 100), -1},
         {"the same, its first (DC) scan repeated", "arith-dc.jpg", withScans(arithmetic, 100, true), -1},
+        // 20 scans over all its 1,149,313 blocks: just within the limit of
+        // 23,437,500 block passes, so read.
+        {"the same, DC scans 20 of 28 (the most read)", "arith-dc20.jpg", withScans(arithmetic, 28, true), 0},
         {"CMYK progressive JPEG 8000x8000", "cmyk.jpg", cmyk, -1},
     };
     QStringList hostileFiles;

@@ -12,7 +12,7 @@
 #include <QCommandLineParser>
 
 #include <algorithm>
-#include <array>
+
 
 namespace CbrTool {
 namespace {
@@ -23,7 +23,7 @@ const char kIntro[] = "Reads, checks, compares, converts and writes fryer menu f
 // makes a section of.
 const char kClosing[] = R"text(Files:
   "-" as FILE reads standard input; "-o -" writes to standard output (not for
-  export, and not to a terminal). Results go to standard output, problems to
+  export; a menu file or a picture not to a terminal). Results go to standard output, problems to
   standard error as "cbrtool: FILE: what went wrong".)text";
 
 // In the description, as the common tools have them.
@@ -57,7 +57,9 @@ Details:
   in the file, counting the all-recipes group; "list" of the 8 group indices)
   and "lanes" (8 rows of 24 product numbers, 0 for none). A key that is not
   one of these is refused as misspelt. "imageCount" follows the list of
-  images. A picture's "file" names a regular file inside the folder.
+  images. A picture's "file" names a regular file inside the folder. Every
+  JSON that cbrtool writes has its JSON schema in share/cbrtool/schemas:
+  menu.schema.json, info, check, diff and lint.schema.json.
 
   A time is given in seconds ("cookTime") or as text ("cookTimeText", mm:ss).
   Either alone is taken; when both are given they must agree, since the file
@@ -70,37 +72,75 @@ Details:
   replaced, pictures and all, once the new one is complete; any other folder
   that is not empty is refused.)text";
 
+// The commands that take option, as the option's help starts: "info, lint: ".
+QString takenBy(Option option)
+{
+    QStringList names;
+    for (const Command* command : commandTable())
+        if (command->takes & option)
+            names.append(QLatin1String(command->name));
+    return names.isEmpty() ? QString() : names.join(QStringLiteral(", ")) + QStringLiteral(": ");
+}
+
+// Words in lines of at most 80 characters, the first starting at column
+// start, the others at indent; without a line break at the end.
+QString wrapped(const QString& words, qsizetype start, qsizetype indent)
+{
+    QString text;
+    qsizetype column = start;
+    bool first = true;
+    for (const QString& word : words.split(QLatin1Char(' '))) {
+        if (!first && column + 1 + word.size() > 80) {
+            text += QLatin1Char('\n') + QString(indent, QLatin1Char(' '));
+            column = indent;
+        } else if (!first) {
+            text += QLatin1Char(' ');
+            ++column;
+        }
+        text += word;
+        column += word.size();
+        first = false;
+    }
+    return text;
+}
+
 QString optionNames(const OptionSpec& entry)
 {
     QString names = entry.shortName ? QStringLiteral("-%1, ").arg(QLatin1String(entry.shortName)) : QStringLiteral("    ");
     names += QStringLiteral("--") + QLatin1String(entry.longName);
     if (entry.takesValue())
         names += QStringLiteral(" <%1>").arg(QLatin1String(entry.valueName));
+    // The description in lines of at most 80 characters, beside the names.
     return names;
 }
 
-QString optionLine(const OptionSpec& entry)
+// An option's line of the help; withCommands starts its description with the
+// commands that take it (the whole help), else it is one command's help.
+QString optionLine(const OptionSpec& entry, bool withCommands = true)
 {
     // Every description starts in one column, past the longest names.
     qsizetype width = 0;
     for (const OptionSpec& other : optionTable())
         width = std::max(width, optionNames(other).size());
-    // The description in lines of at most 80 characters, beside the names.
     QString text = QStringLiteral("  ") + optionNames(entry).leftJustified(width) + QStringLiteral("  ");
-    const qsizetype indent = text.size();
-    qsizetype column = indent;
-    for (const QString& word : QString::fromUtf8(entry.description).split(QLatin1Char(' '))) {
-        if (column > indent && column + 1 + word.size() > 80) {
-            text += QLatin1Char('\n') + QString(indent, QLatin1Char(' '));
-            column = indent;
-        } else if (column > indent) {
-            text += QLatin1Char(' ');
-            ++column;
+    const QString description = entry.option == NoOption || !withCommands
+                                  ? QString::fromUtf8(entry.description)
+                                  : takenBy(entry.option) + QString::fromUtf8(entry.description);
+    return text + wrapped(description, text.size(), text.size()) + QLatin1Char('\n');
+}
+
+// The exit codes of every command, one line per command and code.
+QString exitTable()
+{
+    QString text = QStringLiteral("Exit status of each command (2 also for a command line not understood):\n");
+    for (const Command* command : commandTable())
+        for (int code = 0; code < 3; ++code) {
+            if (!command->exits[code])
+                continue;
+            const QString head = QStringLiteral("  %1 %2  ").arg(QLatin1String(code == 0 ? command->name : ""), -9).arg(code);
+            text += head + wrapped(QString::fromUtf8(command->exits[code]), head.size(), head.size()) + QLatin1Char('\n');
         }
-        text += word;
-        column += word.size();
-    }
-    return text + QLatin1Char('\n');
+    return text;
 }
 
 void indented(QString& text, const char* lines, const char* indent)
@@ -115,12 +155,12 @@ QString helpText(bool withDetails = false)
 {
     QString text = QStringLiteral("Usage: cbrtool COMMAND [FILE...] [options]\n") + QLatin1String(kIntro)
                  + QStringLiteral("\n\nCommands:\n");
-    for (const Command& command : commandTable()) {
-        text += QStringLiteral("  %1 %2\n").arg(QLatin1String(command.name), QString::fromUtf8(command.usage));
-        indented(text, command.help, "      ");
+    for (const Command* command : commandTable()) {
+        text += QStringLiteral("  %1 %2\n").arg(QLatin1String(command->name), QString::fromUtf8(command->usage));
+        indented(text, command->help, "      ");
         text += QLatin1Char('\n');
     }
-    text += QLatin1String(kNumbering) + QStringLiteral("\n\nOptions:\n");
+    text += QLatin1String(kNumbering) + QStringLiteral("\n\n") + exitTable() + QStringLiteral("\nOptions:\n");
     for (const OptionSpec& entry : optionTable())
         text += optionLine(entry);
     text += QStringLiteral("\n\"cbrtool COMMAND --help\" shows one command with its options and examples.\n\n");
@@ -128,8 +168,8 @@ QString helpText(bool withDetails = false)
     if (withDetails)
         text += QLatin1String(kMore) + QLatin1Char('\n');
     text += QStringLiteral("\nExamples:\n");
-    for (const Command& command : commandTable())
-        indented(text, command.examples, "  $ ");
+    for (const Command* command : commandTable())
+        indented(text, command->examples, "  $ ");
     return text;
 }
 
@@ -138,11 +178,15 @@ QString commandHelp(const Command& command)
 {
     QString text = QStringLiteral("Usage: cbrtool %1 %2\n").arg(QLatin1String(command.name), QString::fromUtf8(command.usage));
     indented(text, command.help, "");
+    text += QStringLiteral("\nExit status:\n");
+    for (int code = 0; code < 3; ++code)
+        if (command.exits[code])
+            text += QStringLiteral("  %1  ").arg(code) + wrapped(QString::fromUtf8(command.exits[code]), 5, 5) + QLatin1Char('\n');
     text += QStringLiteral("\nOptions:\n");
     for (const OptionSpec& entry : optionTable())
         if (entry.option == NoOption ? QLatin1String(entry.longName) != QLatin1String("version")
                                     : (command.takes & entry.option) != 0)
-            text += optionLine(entry);
+            text += optionLine(entry, false);
     text += QStringLiteral("\nExamples:\n");
     indented(text, command.examples, "  $ ");
     return text;
@@ -162,9 +206,6 @@ QCommandLineOption parserOption(const OptionSpec& entry)
     return option;
 }
 
-// When a command is given options it does not take, or not those it needs,
-// the first of them in this order is the one named.
-constexpr std::array<Option, 6> kFitOrder{Json, Raw, Strict, Output, Language, Timeout};
 
 int runCommand(const QStringList& arguments)
 {
@@ -210,7 +251,7 @@ int runCommand(const QStringList& arguments)
         return usageError(QStringLiteral("unknown command \"%1\"").arg(name));
 
     for (const OptionSpec& entry : optionTable())
-        if (entry.takesValue() && parser.values(QLatin1String(entry.longName)).size() > 1)
+        if (entry.takesValue() && !entry.repeatable && parser.values(QLatin1String(entry.longName)).size() > 1)
             return usageError(QStringLiteral("%1: --%2 is given more than once").arg(name, QLatin1String(entry.longName)));
     if (files.size() < command->minFiles)
         return usageError(QStringLiteral("%1: a file name is missing").arg(name));
@@ -218,8 +259,12 @@ int runCommand(const QStringList& arguments)
         return usageError(QStringLiteral("%1: too many file names").arg(name));
     if (files.contains(QString()))
         return usageError(QStringLiteral("%1: an empty file name was given").arg(name));
-    for (const Option option : kFitOrder) {
-        const OptionSpec& entry = optionSpec(option);
+    // When a command is given options it does not take, or not those it
+    // needs, the first of them in the option table is the one named.
+    for (const OptionSpec& entry : optionTable()) {
+        const Option option = entry.option;
+        if (option == NoOption)
+            continue;
         if (isSet(option) && !(command->takes & option))
             return usageError(QStringLiteral("%1 does not take %2").arg(name, entry.shown()));
         if (!isSet(option) && (command->needs & option))
@@ -232,6 +277,14 @@ int runCommand(const QStringList& arguments)
     options.raw = isSet(Raw);
     options.strict = isSet(Strict);
     options.output = value(Output);
+    options.expressions = parser.values(QLatin1String(optionSpec(Expression).longName));
+    options.dryRun = isSet(DryRun);
+    if (isSet(Jobs)) {
+        bool isCount = false;
+        options.jobs = value(Jobs).toInt(&isCount);
+        if (!isCount || options.jobs < 1 || options.jobs > 1024)
+            return usageError(QStringLiteral("-j takes a number of files from 1 to 1024"));
+    }
     bool isNumber = false;
     options.language = value(Language).toInt(&isNumber);
     if (!isNumber || options.language < 0 || options.language >= kLanguageCount)

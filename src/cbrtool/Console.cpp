@@ -5,6 +5,9 @@
 
 #include "CbrTool.h"
 #include "report/MenuReport.h"
+#include "shown/ShownText.h"
+
+#include <QJsonObject>
 
 #include <QHash>
 #include <QRegularExpression>
@@ -63,41 +66,35 @@ void printError(const QString& text)
     std::fflush(stderr);
 }
 
-namespace {
-
-QString escaped(const QByteArray& bytes)
-{
-    QString text;
-    for (qsizetype n = 0; n < bytes.size();) {
-        // The longest piece from n that is UTF-8 text, else one byte as \xHH.
-        qsizetype end = bytes.size();
-        while (end > n) {
-            const QByteArray piece = bytes.mid(n, end - n);
-            if (QString::fromUtf8(piece).toUtf8() == piece)
-                break;
-            --end;
-        }
-        if (end > n) {
-            text += QString::fromUtf8(bytes.mid(n, end - n));
-            n = end;
-        } else {
-            text += QStringLiteral("\\x%1").arg(uint8_t(bytes[n]), 2, 16, QLatin1Char('0'));
-            ++n;
-        }
-    }
-    return text;
-}
-
-} // namespace
-
 QString argumentText(const char* word)
 {
     return FilePath_fromBytes(word);
 }
 
+QByteArray fileNameBytes(const QString& name)
+{
+    return FilePath_bytes(name);
+}
+
 QString shownFile(const QString& name)
 {
-    return FilePath_hasRawBytes(name) ? escaped(FilePath_bytes(name)) : name;
+    // Names already shown pass through as they are: messages are given
+    // either the name or its shown form, and a name is escaped once.
+    static QSet<QString> shown;
+    if (shown.contains(name))
+        return name;
+    const QString text = ShownText_fileName(fileNameBytes(name));
+    if (text != name)
+        shown.insert(text);
+    return text;
+}
+
+void insertFileName(QJsonObject& json, const QString& name)
+{
+    const QByteArray bytes = fileNameBytes(name);
+    json.insert("file", name == QLatin1String("-") ? QStringLiteral("-") : QString::fromUtf8(bytes));
+    if (const QString hex = ShownText_bytesUnlessText(bytes); !hex.isEmpty())
+        json.insert("fileBytes", hex);
 }
 
 QString shownName(const QString& name)
@@ -119,7 +116,9 @@ QString verdictText(const MenuFileVerdict& verdict)
 {
     if (verdict.read)
         return QStringLiteral("OK");
-    return verdict.message.isEmpty() ? verdict.reason : readerMessageText(verdict.message);
+    if (verdict.message.isEmpty())
+        return verdict.reason;
+    return verdict.image < 0 ? verdict.message : verdict.message + QStringLiteral(" (image %1)").arg(verdict.image);
 }
 
 int problem(const QString& file, const QString& what, int code)

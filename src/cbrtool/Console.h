@@ -7,6 +7,7 @@
 #include "menufile/MessageSink.h"
 
 #include <QByteArray>
+#include <QJsonObject>
 #include <QString>
 #include <QStringList>
 
@@ -53,8 +54,15 @@ QString readerMessageText(const QString& message);
 // a file name that is not UTF-8 text opens the file it names
 // (FilePath_bytes gives the bytes back).
 QString argumentText(const char* word);
-// How a file name is shown: as given, bytes that are not text as \xHH.
+// The bytes a file name was given as.
+QByteArray fileNameBytes(const QString& name);
+// How a file name is shown in text: as given, quoted and escaped when it holds
+// a byte that is not plain UTF-8 text, a control character, a backslash or a
+// double quote, so that one line is one file.
 QString shownFile(const QString& name);
+// A file name in JSON: "file" its text, and "fileBytes" its bytes in
+// hexadecimal when they are not UTF-8 text.
+void insertFileName(QJsonObject& json, const QString& name);
 
 // "cbrtool: FILE: what went wrong"; returns code.
 int problem(const QString& file, const QString& what, int code);

@@ -62,7 +62,7 @@ Loaded load(const QString& name, FreshDocument& document, const Options& options
     }
     // Where an in-place save did not finish, the copy it made.
     if (const QString copy = read ? QString() : MenuFile_backupOf(name); !copy.isEmpty()) {
-        const QString kept = QStringLiteral("a copy from before a save that did not finish is kept in ") + copy;
+        const QString kept = QStringLiteral("a copy from before a save that did not finish is kept in ") + shownFile(copy);
         if (loaded.messages.isEmpty())
             loaded.reason += QStringLiteral("; ") + kept;
         else

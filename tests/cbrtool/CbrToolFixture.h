@@ -74,6 +74,21 @@ inline QByteArray defaultFile()
     return writtenBytes(*defaultMenu());
 }
 
+// A menu as the editor's save leaves it: Save's steps on top of menu (missing
+// names filled in, the user groups' lanes completed).
+inline QByteArray savedFile(TestMenu& menu)
+{
+    ZornMenus_fillMissingProductNames(*menu.library);
+    ZornGroups_completeLanes(*menu.library, *menu.groups);
+    return writtenBytes(menu);
+}
+
+// The default menu with lanes, as the editor saves it.
+inline QByteArray savedDefaultFile()
+{
+    return savedFile(*defaultMenu());
+}
+
 inline QJsonObject readJson(const QString& path)
 {
     return QJsonDocument::fromJson(fileBytes(path)).object();

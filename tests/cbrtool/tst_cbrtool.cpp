@@ -119,6 +119,14 @@ private slots:
     void verify();
     void verifyManyFiles();
     void infoOfAWrittenMenu();
+    void exitCodes_data();
+    void exitCodes();
+    void exitTableHasATestOfEveryCode();
+    void textIsSafeForATerminal_data();
+    void textIsSafeForATerminal();
+    void oneLinePerFile();
+    void checkLabelsARecordPastTheBound();
+    void diffJsonGivesNumbers();
     void infoAfterAFailedRead();
     void infoRevision_data();
     void infoRevision();
@@ -283,7 +291,7 @@ void tst_CbrTool::infoOfAWrittenMenu()
     QCOMPARE(run.err, QString());
     const QJsonObject json = jsonOf(run);
     QCOMPARE(json.value("file").toString(), path);
-    QCOMPARE(json.value("read").toBool(), true);
+    QCOMPARE(json.value("ok").toBool(), true);
     QVERIFY(json.value("message").isNull());
     QCOMPARE(json.value("revision").toString(), QStringLiteral("current"));
 
@@ -318,18 +326,21 @@ void tst_CbrTool::infoOfAWrittenMenu()
     QCOMPARE(fifth.value("names").toArray()[3].toString(), QString(kProductNameWidth, QLatin1Char('x')));
 
     const QJsonObject groups = json.value("groups").toObject();
-    QCOMPARE(groups.value("groupCount").toInt(), 3);
-    QCOMPARE(groups.value("groupEnabled").toArray(), QJsonArray({0, 0, 0, 0, 0, 1, 0, 0}));
-    const QJsonArray groupNames = groups.value("names").toArray();
-    QCOMPARE(groupNames.size(), kLanguageCount);
-    for (int language = 0; language < kLanguageCount; ++language) {
-        const QJsonArray row = groupNames[language].toArray();
-        QCOMPARE(row.size(), kGroupIndexCount);
-        QCOMPARE(row[0].toString(), ZornMenus_allRecipesName(language)); // the writer sets them
-        for (int group = 1; group < kGroupIndexCount; ++group)
-            QCOMPARE(row[group].toString(), ZornMenus_defaultGroupName(group, language));
+    QCOMPARE(groups.value("groupCount").toInt(), 4); // as the file counts: the all-recipes group too
+    QCOMPARE(groups.value("userGroupCount").toInt(), 3);
+    const QJsonArray list = groups.value("list").toArray();
+    QCOMPARE(list.size(), kGroupIndexCount);
+    for (int group = 0; group < kGroupIndexCount; ++group) {
+        const QJsonObject entry = list[group].toObject();
+        QCOMPARE(entry.value("index").toInt(-1), group);
+        QCOMPARE(entry.value("enabled").toInt(-1), group == 5 ? 1 : 0);
+        const QJsonArray names = entry.value("names").toArray();
+        QCOMPARE(names.size(), kLanguageCount);
+        for (int language = 0; language < kLanguageCount; ++language)
+            QCOMPARE(names[language].toString(), group == 0 ? ZornMenus_allRecipesName(language) // the writer sets them
+                                                            : ZornMenus_defaultGroupName(group, language));
     }
-    QCOMPARE(groupNames[0].toArray()[1].toString(), QStringLiteral("BREAKFAST"));
+    QCOMPARE(list[1].toObject().value("names").toArray()[0].toString(), QStringLiteral("BREAKFAST"));
 
     const QJsonArray lanes = json.value("lanes").toArray();
     QCOMPARE(lanes.size(), kGroupIndexCount);
@@ -361,7 +372,7 @@ void tst_CbrTool::infoAfterAFailedRead()
     QCOMPARE(run.exitCode, 1);
     QCOMPARE(run.err, QStringLiteral("cbrtool: %1: File read failed. Product# 12 CRC error!\n").arg(path));
     QJsonObject json = jsonOf(run);
-    QCOMPARE(json.value("read").toBool(true), false);
+    QCOMPARE(json.value("ok").toBool(true), false);
     QCOMPARE(json.value("message").toString(), QStringLiteral("File read failed. Product# 12 CRC error!"));
     QCOMPARE(json.value("revision").toString(), QStringLiteral("current"));
     QCOMPARE(json.value("configuration").toObject().value("imageCount").toInt(), kDefaultImages);
@@ -373,7 +384,7 @@ void tst_CbrTool::infoAfterAFailedRead()
             != ZornMenus_defaultProductName(11, 0));
     QCOMPARE(products[12].toObject().value("cookTemp").toInt(-1), 0);
     QCOMPARE(products[12].toObject().value("names").toArray()[0].toString(), QString());
-    QCOMPARE(json.value("groups").toObject().value("groupCount").toInt(-1), 0);
+    QCOMPARE(json.value("groups").toObject().value("userGroupCount").toInt(-1), 0);
 
     // A failure without a message of the reader's still names its reason.
     const QString shortFile = put(QStringLiteral("short.cbr"), file.left(200));
@@ -381,7 +392,7 @@ void tst_CbrTool::infoAfterAFailedRead()
     QCOMPARE(run.exitCode, 1);
     QCOMPARE(run.err, QStringLiteral("cbrtool: %1: not read: shorter than its header\n").arg(shortFile));
     json = jsonOf(run);
-    QCOMPARE(json.value("read").toBool(true), false);
+    QCOMPARE(json.value("ok").toBool(true), false);
     QVERIFY(json.value("message").isNull());
     QVERIFY(json.value("revision").isNull());
     QCOMPARE(json.value("products").toArray().size(), kProductCount);
@@ -419,7 +430,7 @@ void tst_CbrTool::infoRevision()
     QCOMPARE(run.exitCode, read ? 0 : 1);
     const QJsonObject json = jsonOf(run);
     QCOMPARE(json.value("revision"), revision);
-    QCOMPARE(json.value("read").toBool(!read), read);
+    QCOMPARE(json.value("ok").toBool(!read), read);
 }
 
 void tst_CbrTool::defaultWritesTheDefaultMenu()
@@ -440,7 +451,9 @@ void tst_CbrTool::defaultWritesTheDefaultMenu()
     const QJsonObject json = jsonOf(run);
     QCOMPARE(json.value("images").toInt(), kDefaultImages);
     QCOMPARE(json.value("configuration").toObject().value("imageCount").toInt(), kDefaultImages);
-    QCOMPARE(json.value("groups").toObject().value("groupCount").toInt(), 3);
+    // As the file counts: the all-recipes group and the three user groups.
+    QCOMPARE(json.value("groups").toObject().value("groupCount").toInt(), 4);
+    QCOMPARE(json.value("groups").toObject().value("userGroupCount").toInt(), 3);
     for (const QJsonValue& row : json.value("lanes").toArray())
         QCOMPARE(row.toArray(), QJsonArray({0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0}));
 }
@@ -530,7 +543,7 @@ void tst_CbrTool::usageError_data()
     QTest::newRow("diff with one file") << QStringList{"diff", "a.cbr"};
     QTest::newRow("check with -o") << QStringList{"check", "a.cbr", "-o", "b.cbr"};
     QTest::newRow("verify with --raw") << QStringList{"verify", "a.cbr", "--raw"};
-    QTest::newRow("default with --timeout") << QStringList{"default", "-o", "b.cbr", "--timeout", "3"};
+    QTest::newRow("default with --raw") << QStringList{"default", "-o", "b.cbr", "--raw"};
 }
 
 void tst_CbrTool::usageError()
@@ -643,7 +656,7 @@ void tst_CbrTool::roundTrip_data()
 
     auto plain = makeDefaultMenu();
     QTest::newRow("built-in default menu, raw") << writtenBytes(*plain) << true;
-    QTest::newRow("default menu with lanes") << defaultFile() << false;
+    QTest::newRow("default menu with lanes") << savedDefaultFile() << false;
     QTest::newRow("default menu with lanes, raw") << defaultFile() << true;
 
     // Values the editor never sets but carries: reserved bytes, bytes after a
@@ -663,7 +676,7 @@ void tst_CbrTool::roundTrip_data()
         for (int language = 0; language < kLanguageCount; ++language)
             Utility_setNameField(odd->groups->groupName[language][g], QStringLiteral("G%1").arg(g));
     std::memset(odd->groups->groupsReserved, 0xA5, sizeof odd->groups->groupsReserved);
-    QTest::newRow("odd values") << writtenBytes(*odd) << false;
+    QTest::newRow("odd values") << savedFile(*odd) << false;
     odd->groups->groupEnabled[5] = 2; // no flag the editor sets: only --raw carries it
     const QByteArray oddFile = writtenBytes(*odd);
     QTest::newRow("odd values, raw") << oddFile << true;
@@ -765,7 +778,7 @@ void tst_CbrTool::exportWritesEveryField()
 void tst_CbrTool::importTakesEdits()
 {
     const QString folder = dir_.filePath(QStringLiteral("edits"));
-    QCOMPARE(cbrtool({QStringLiteral("export"), put(QStringLiteral("edits.cbr"), defaultFile()), QStringLiteral("-o"),
+    QCOMPARE(cbrtool({QStringLiteral("export"), put(QStringLiteral("edits.cbr"), savedDefaultFile()), QStringLiteral("-o"),
                       folder}).exitCode,
              0);
     QJsonObject json = readJson(folder + QStringLiteral("/menu.json"));
@@ -813,11 +826,15 @@ void tst_CbrTool::importRefuses_data()
     }) << QStringList{"lanes: all-recipes lane 5: 0, every lane of the all-recipes group needs a product: give each a product number (1 to 40) in row 0 of \"lanes\" in menu.json, or import with --raw to write the menu as it stands, unchecked"};
     QTest::newRow("41 images") << JsonEdit([](QJsonObject& json, const QString&) {
         QJsonArray images = json.value("images").toArray();
-        while (images.size() < 41)
-            images.append(images.at(0));
+        while (images.size() < 41) {
+            QJsonObject image = images.at(0).toObject();
+            image.insert("number", images.size());
+            images.append(image);
+        }
         json.insert("images", images);
     }) << QStringList{"configuration: imageCount: 17, but \"images\" lists 41 pictures; *",
-                      "images: 41 pictures, at most 40"};
+                      "images: 41 pictures, at most 40",
+                      "images: entry 41 of the list: number: 40 is not a whole number from 0 to 39"};
     QTest::newRow("picture not 70x70") << JsonEdit([](QJsonObject&, const QString& folder) {
         QImage(64, 70, QImage::Format_RGB32).save(folder + "/images/03.png");
     }) << QStringList{"image 3: file: images/03.png is 64x70 pixels, not 70x70"};
@@ -852,31 +869,24 @@ void tst_CbrTool::importRefuses_data()
     QTest::newRow("a line too long") << JsonEdit([](QJsonObject& json, const QString&) {
         setAt(json, "products/6/names/3", QStringLiteral("ABCDEFGHIJ\nK"));
     }) << QStringList{"product 7: name[3] (Spanish): \"ABCDEFGHIJ\\nK\": *"};
-    QTest::newRow("duplicate names") << JsonEdit([](QJsonObject& json, const QString&) {
-        setAt(json, "products/1/names/0", ZornMenus_defaultProductName(0, 0));
-    }) << QStringList{"product 1: name[0] (English): \"FRENCH\\nFRIES\": * (product 2 has it too)",
-                      "product 2: name[0] (English): \"FRENCH\\nFRIES\": * (product 1 has it too)"};
     QTest::newRow("unnamed group") << JsonEdit([](QJsonObject& json, const QString&) {
         setAt(json, "groups/list/3/names/0", QString());
-        setAt(json, "groups/list/2/names/4", QString()); // not the input language: no matter
-    }) << QStringList{"group 3: name (English): \"\": Group name could not be empty!"};
-    QTest::newRow("reserved group name") << JsonEdit([](QJsonObject& json, const QString&) {
-        setAt(json, "groups/list/2/names/3", QStringLiteral("todas las recetas"));
-    }) << QStringList{"group 2: name (Spanish): \"todas las recetas\": \"todas las recetas\" group name is reserved!"};
-    QTest::newRow("duplicate group names") << JsonEdit([](QJsonObject& json, const QString&) {
-        setAt(json, "groups/list/3/names/0", QStringLiteral("LUNCH"));
-    }) << QStringList{"group 2: name (English): \"LUNCH\": Group name is duplicated!",
-                      "group 3: name (English): \"LUNCH\": Group name is duplicated!"};
+        setAt(json, "groups/list/2/names/4", QString());
+    }) << QStringList{"group 2: name (Portuguese): \"\": empty, but naming a group gives it that name in every "
+                      "language without one, and the box refuses an empty name",
+                      "group 3: name (English): \"\": Group name could not be empty!"};
     QTest::newRow("group name too long") << JsonEdit([](QJsonObject& json, const QString&) {
         setAt(json, "groups/list/1/names/9", QString::fromUtf8("ランチランチランチラ")); // 30 bytes
     }) << QStringList{QString::fromUtf8("group 1: name (Katakana): \"ランチランチランチラ\" takes 30 bytes, at most 27 fit")};
-    QTest::newRow("a group beyond the count is not judged") << JsonEdit([](QJsonObject& json, const QString&) {
+    // Deleting a group clears the index that falls free: the editor keeps
+    // nothing past the count.
+    QTest::newRow("a group past the count") << JsonEdit([](QJsonObject& json, const QString&) {
         setAt(json, "groups/list/5/names/0", QStringLiteral("LUNCH"));
-        setAt(json, "groups/list/2/names/0", QStringLiteral("ALL RECIPE"));
-    }) << QStringList{"group 2: name (English): \"ALL RECIPE\": \"ALL RECIPE\" group name is reserved!"};
+    }) << QStringList{"group 5: it has names, but groupCount 4 counts the all-recipes group and user groups 1 to 3 "
+                      "only: the editor neither shows nor keeps group 5 (raise groupCount, or clear the group)"};
     QTest::newRow("group name outside the repertoire") << JsonEdit([](QJsonObject& json, const QString&) {
         setAt(json, "groups/list/2/names/0", QString::fromUtf8("LUNCH☺"));
-    }) << QStringList{QString::fromUtf8("group 2: name (English): \"LUNCH☺\" holds characters outside the repertoire: U+263A")};
+    }) << QStringList{QString::fromUtf8("group 2: name (English): \"LUNCH☺\": Character U+263A is not accepted in a name")};
     QTest::newRow("name too long") << JsonEdit([](QJsonObject& json, const QString&) {
         setAt(json, "products/0/names/0", QString(58, QLatin1Char('A')));
     }) << QStringList{"product 1: name (English): \"" + QString(58, QLatin1Char('A')) + "\" takes 58 bytes, at most 57 fit"};
@@ -913,7 +923,7 @@ void tst_CbrTool::importRefuses()
     QFETCH(JsonEdit, edit);
     QFETCH(QStringList, problems);
     const QString folder = dir_.filePath(QStringLiteral("refuse-%1").arg(QTest::currentDataTag()));
-    QCOMPARE(cbrtool({QStringLiteral("export"), put(QStringLiteral("refuse.cbr"), defaultFile()),
+    QCOMPARE(cbrtool({QStringLiteral("export"), put(QStringLiteral("refuse.cbr"), savedDefaultFile()),
                       QStringLiteral("-o"), folder}).exitCode,
              0);
     QJsonObject json = readJson(folder + QStringLiteral("/menu.json"));
@@ -938,6 +948,214 @@ void tst_CbrTool::importRefuses()
         QVERIFY2(pattern.match(lines[n]).hasMatch(), qPrintable(lines[n] + QStringLiteral("\n  expected ") + expected));
     }
     QCOMPARE(fileBytes(out), QByteArray("previous"));
+}
+
+namespace {
+
+// A command line with its exit code: FILE an editor-saved menu, DAMAGED one
+// with a bad product CRC, GONE a file that is not there, EXPORT an export of
+// FILE, BADJSON an export with a malformed menu.json, OUT a new file, FULL a
+// full device.
+struct ExitCase {
+    const char* what;
+    QStringList arguments;
+    int code;
+};
+
+const QList<ExitCase>& exitCases()
+{
+    static const QList<ExitCase> cases{
+        {"info", {"info", "FILE"}, 0},
+        {"info", {"info", "DAMAGED"}, 1},
+        {"info", {"info", "GONE"}, 2},
+        {"verify", {"verify", "FILE", "FILE"}, 0},
+        {"verify", {"verify", "FILE", "DAMAGED"}, 1},
+        {"verify", {"verify", "GONE"}, 2},
+        {"check", {"check", "FILE"}, 0},
+        {"check", {"check", "DAMAGED"}, 1},
+        {"check", {"check", "--json", "GONE"}, 2},
+        {"diff", {"diff", "FILE", "FILE"}, 0},
+        {"diff", {"diff", "FILE", "OTHER"}, 1},
+        {"diff", {"diff", "FILE", "DAMAGED"}, 2},
+        {"diff", {"diff", "GONE", "FILE"}, 2},
+        {"export", {"export", "FILE", "-o", "NEWFOLDER"}, 0},
+        {"export", {"export", "DAMAGED", "-o", "NEWFOLDER"}, 1},
+        {"export", {"export", "GONE", "-o", "NEWFOLDER"}, 2},
+        {"import", {"import", "EXPORT", "-o", "OUT"}, 0},
+        {"import", {"import", "BADJSON", "-o", "OUT"}, 1},
+        {"import", {"import", "EXPORT", "-o", "FULL"}, 2},
+        {"render", {"render", "FILE", "-o", "OUT"}, 0},
+        {"render", {"render", "DAMAGED", "-o", "OUT"}, 1},
+        {"render", {"render", "GONE", "-o", "OUT"}, 2},
+        {"default", {"default", "-o", "OUT"}, 0},
+        {"default", {"default", "-o", "FULL"}, 2},
+        {"rewrite", {"rewrite", "FILE", "-o", "OUT"}, 0},
+        {"rewrite", {"rewrite", "DAMAGED", "-o", "OUT"}, 1},
+        {"rewrite", {"rewrite", "FILE", "-o", "FULL"}, 2},
+        {"names", {"names", "export", "FILE", "-o", "OUT"}, 0},
+        {"names", {"names", "export", "DAMAGED", "-o", "OUT"}, 1},
+        {"names", {"names", "export", "GONE", "-o", "OUT"}, 2},
+        {"lint", {"lint", "FILE"}, 0},
+        {"lint", {"lint", "--strict", "OTHER"}, 1},
+        {"lint", {"lint", "GONE"}, 2},
+        {"set", {"set", "-e", "product 3 cookTime=03:30", "FILE"}, 0},
+        {"set", {"set", "-e", "product 3 cookFlex=10", "FILE"}, 1},
+        {"set", {"set", "-e", "product 3 cookFlex=5", "GONE"}, 2},
+        {"a command line not understood", {"lint", "--raw", "FILE"}, 2},
+    };
+    return cases;
+}
+
+} // namespace
+
+void tst_CbrTool::exitCodes_data()
+{
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<int>("code");
+    for (const ExitCase& c : exitCases())
+        QTest::newRow(qPrintable(c.arguments.join(QLatin1Char(' ')))) << c.arguments << c.code;
+}
+
+void tst_CbrTool::exitCodes()
+{
+    QFETCH(QStringList, arguments);
+    QFETCH(int, code);
+    const QByteArray saved = savedDefaultFile();
+    auto other = defaultMenu();
+    other->library->products[0].imageIndex = 0; // a lint warning, and a difference
+    const QString folder = dir_.filePath(QStringLiteral("exit-%1").arg(QTest::currentDataTag()).replace(' ', '_'));
+    QVERIFY(QDir().mkpath(folder));
+    const QString file = folder + QStringLiteral("/m.cbr");
+    QVERIFY(writeBytes(file, saved));
+    const QString exported = folder + QStringLiteral("/export");
+    QCOMPARE(cbrtool({QStringLiteral("export"), file, QStringLiteral("-o"), exported}).exitCode, 0);
+    const QString badJson = folder + QStringLiteral("/bad");
+    QCOMPARE(cbrtool({QStringLiteral("export"), file, QStringLiteral("-o"), badJson}).exitCode, 0);
+    QVERIFY(writeBytes(badJson + QStringLiteral("/menu.json"), "{\"format\": "));
+    for (QString& word : arguments) {
+        const QHash<QString, QString> words{
+            {"FILE", file},
+            {"OTHER", put(QStringLiteral("other.cbr"), savedFile(*other))},
+            {"DAMAGED", put(QStringLiteral("damaged.cbr"), patched(productOffset(4) + 9))},
+            {"GONE", folder + QStringLiteral("/gone.cbr")},
+            {"EXPORT", exported},
+            {"BADJSON", badJson},
+            {"NEWFOLDER", folder + QStringLiteral("/new")},
+            {"OUT", folder + QStringLiteral("/out")},
+            {"FULL", QStringLiteral("/dev/full")},
+        };
+        word = words.value(word, word);
+    }
+    const Run run = cbrtool(arguments);
+    QVERIFY2(run.exitCode == code, qPrintable(QStringLiteral("exit %1: %2").arg(run.exitCode).arg(run.err)));
+}
+
+// Every code the help's table gives a command is one a case above gives.
+void tst_CbrTool::exitTableHasATestOfEveryCode()
+{
+    const QString help = cbrtool({QStringLiteral("--help")}).out;
+    const qsizetype start = help.indexOf(QLatin1String("\nExit status of each command"));
+    QVERIFY(start >= 0);
+    const QStringList lines = help.mid(start + 1, help.indexOf(QLatin1String("\n\n"), start + 1) - start - 1)
+                                  .split(QLatin1Char('\n'))
+                                  .mid(1);
+    QString command;
+    int listed = 0;
+    static const QRegularExpression row(QStringLiteral("^  (\\w*) +([012])  "));
+    for (const QString& line : lines) {
+        const QRegularExpressionMatch match = row.match(line);
+        if (!match.hasMatch())
+            continue; // a continued line
+        if (!match.captured(1).isEmpty())
+            command = match.captured(1);
+        const int code = match.captured(2).toInt();
+        const bool tested = std::any_of(exitCases().begin(), exitCases().end(), [&](const ExitCase& c) {
+            return c.arguments.first() == command && c.code == code;
+        });
+        QVERIFY2(tested, qPrintable(QStringLiteral("%1 exit %2").arg(command).arg(code)));
+        ++listed;
+    }
+    QCOMPARE(listed, 35); // 12 commands, 3 codes each but default's 1
+}
+
+void tst_CbrTool::textIsSafeForATerminal_data()
+{
+    QTest::addColumn<QStringList>("arguments");
+
+    QTest::newRow("info") << QStringList{"info", "ODD"};
+    QTest::newRow("lint") << QStringList{"lint", "ODD"};
+    QTest::newRow("diff") << QStringList{"diff", "PLAIN", "ODD"};
+}
+
+// A name that would recolour the terminal, ring it and move back to the
+// start of the line is shown escaped, byte for byte.
+void tst_CbrTool::textIsSafeForATerminal()
+{
+    QFETCH(QStringList, arguments);
+    auto menu = defaultMenu();
+    std::memset(menu->library->products[0].name[0], 0, kProductNameWidth);
+    std::memcpy(menu->library->products[0].name[0], "A\x1B[31mRED\x07\r", 11);
+    menu->library->products[0].imageIndex = 0; // a lint warning that names the product
+    const QString odd = put(QStringLiteral("odd.cbr"), writtenBytes(*menu));
+    const QString plain = put(QStringLiteral("plain.cbr"), defaultFile());
+    for (QString& word : arguments)
+        word = word == QLatin1String("ODD") ? odd : word == QLatin1String("PLAIN") ? plain : word;
+    const Run run = cbrtool(arguments);
+    QVERIFY2(run.out.contains(QStringLiteral("A\\e[31mRED\\a\\r")), qPrintable(run.out));
+    for (const QChar c : run.out)
+        QVERIFY2(c == QLatin1Char('\n') || c.unicode() >= 0x20, qPrintable(QStringLiteral("U+%1").arg(c.unicode(), 4, 16)));
+}
+
+// A file name holding a line break, an escape or a byte that is not UTF-8 is
+// quoted and escaped: one line per file, and names that differ look different.
+void tst_CbrTool::oneLinePerFile()
+{
+    const QString folder = dir_.filePath(QStringLiteral("odd names"));
+    QVERIFY(QDir().mkpath(folder));
+    const QString broken = folder + QStringLiteral("/a\nb\x1B.cbr");
+    const QString literal = folder + QStringLiteral("/caf\\xe9.cbr"); // a backslash, then x, e, 9
+    QVERIFY(writeBytes(broken, defaultFile()));
+    QVERIFY(writeBytes(literal, defaultFile()));
+    const Run run = cbrtool({QStringLiteral("verify"), broken, literal});
+    QCOMPARE(run.exitCode, 0);
+    QCOMPARE(run.out, QStringLiteral("\"%1/a\\nb\\e.cbr\": OK\n\"%1/caf\\\\xe9.cbr\": OK\n").arg(folder));
+    const Run json = cbrtool({QStringLiteral("check"), QStringLiteral("--json"), broken});
+    QCOMPARE(QJsonDocument::fromJson(json.out.toUtf8()).array().at(0).toObject().value("file").toString(), broken);
+}
+
+// In a file longer than the largest menu file, a record that lies wholly
+// inside the file but past that bound is not "cut off by the end of the file".
+void tst_CbrTool::checkLabelsARecordPastTheBound()
+{
+    QByteArray file = defaultFile();
+    const QByteArray groups = file.mid(groupsOffset(kDefaultImages), sizeof(ProductGroups_Tag));
+    file.append(QByteArray(430000 - file.size(), '\0'));
+    file.replace(425000, groups.size(), groups);
+    MenuFileHeader header = headerOf(file);
+    header.groupsOffset = 425000;
+    file.replace(0, sizeof header, bytesOf(header));
+    resealHeader(file);
+    const Run run = cbrtool({QStringLiteral("check"), put(QStringLiteral("past.cbr"), file)});
+    QCOMPARE(run.exitCode, 1);
+    static const QRegularExpression row(QStringLiteral("\n  groups +425000  2292  -       -         (.*)\n"));
+    const QRegularExpressionMatch match = row.match(run.out);
+    QVERIFY2(match.hasMatch(), qPrintable(run.out));
+    QCOMPARE(match.captured(1), QStringLiteral("beyond the first 421158 bytes, the most a menu file holds"));
+}
+
+void tst_CbrTool::diffJsonGivesNumbers()
+{
+    auto menu = defaultMenu();
+    menu->library->products[2].cookTime = 170;
+    const Run run = cbrtool({QStringLiteral("diff"), QStringLiteral("--json"), put(QStringLiteral("a.cbr"), defaultFile()),
+                             put(QStringLiteral("b.cbr"), writtenBytes(*menu))});
+    QCOMPARE(run.exitCode, 1);
+    const QJsonObject difference = jsonOf(run).value("differences").toArray().at(0).toObject();
+    QCOMPARE(difference.value("field").toString(), QStringLiteral("cookTime"));
+    QVERIFY(difference.value("a").isDouble());
+    QCOMPARE(difference.value("a").toInt(), 165);
+    QCOMPARE(difference.value("b").toInt(), 170);
+    QCOMPARE(difference.value("bText").toString(), QStringLiteral("170 s (02:50)"));
 }
 
 void tst_CbrTool::diff_data()

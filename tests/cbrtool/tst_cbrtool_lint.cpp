@@ -176,11 +176,35 @@ void tst_CbrToolLint::oneFixturePerWarning_data()
         // Cook times sorted: 25 70 70 70 105 125 130 165 | 165 170 180 195 210 255 375 1800;
         // quartiles 87.5 and 202.5, so 21.9 s to 810 s is usual.
         << QStringList{"product 5 (FISH FILLET): cook time 30:00 is outside this menu's usual range, 00:22 to 13:30"};
+    // A blanch and a fry in one menu are a normal recipe.
+    QTest::newRow("a blanch among fries")
+        << MenuEdit([](TestMenu& m) { m.library->products[5].cookTemp = 300; }) << "" << QStringList{};
     QTest::newRow("a temperature out of the usual range")
-        << MenuEdit([](TestMenu& m) { m.library->products[5].cookTemp = 300; }) << "unusual-value"
-        // 300 353 353 363 ... 363: both quartiles 363, so 327 to 399 °F is usual.
-        << QStringList{u"product 6 (CHICKEN STRIPS): cook temperature 300°F is outside this menu's usual range, "
-                       u"327°F to 399°F"_qs};
+        << MenuEdit([](TestMenu& m) { m.library->products[5].cookTemp = 35; }) << "unusual-value"
+        // 35 353 353 363 ... 363: the median is 363, so 272 to 484 °F is usual.
+        << QStringList{u"product 6 (CHICKEN STRIPS): cook temperature 35°F is outside this menu's usual range, "
+                       u"272°F to 484°F"_qs};
+    QTest::newRow("a value outside the editor's range")
+        << MenuEdit([](TestMenu& m) { m.library->products[5].cookFlex = 200; }) << "outside-editor-range"
+        << QStringList{"product 6 (CHICKEN STRIPS): cookFlex 200 is outside what the editor accepts: Value is out of "
+                       "valid range! Valid range is from 0 to 9"};
+    QTest::newRow("every group ON")
+        << MenuEdit([](TestMenu& m) { std::fill(std::begin(m.groups->groupEnabled), std::end(m.groups->groupEnabled), 1); })
+        << "outside-editor-range"
+        // Group 0 is never ON, and group 1 is the one ON that the others' flags contradict.
+        << QStringList{"ALL RECIPE: flag 1 is outside what the editor sets: the all-recipes group is never turned ON",
+                       "group 2 (LUNCH): flag 1 is outside what the editor sets: group 1 is ON already; turning a "
+                       "group ON turns every other OFF",
+                       "group 3 (CHANGEOVER): flag 1 is outside what the editor sets: group 1 is ON already; turning "
+                       "a group ON turns every other OFF",
+                       "group 4: flag 1 is outside what the editor sets: group 1 is ON already; turning a group ON "
+                       "turns every other OFF",
+                       "group 5: flag 1 is outside what the editor sets: group 1 is ON already; turning a group ON "
+                       "turns every other OFF",
+                       "group 6: flag 1 is outside what the editor sets: group 1 is ON already; turning a group ON "
+                       "turns every other OFF",
+                       "group 7: flag 1 is outside what the editor sets: group 1 is ON already; turning a group ON "
+                       "turns every other OFF"};
     QTest::newRow("shakes leaving too little at the end")
         << MenuEdit([](TestMenu& m) { m.library->products[6].shakeTime2 = 220; }) << "short-end"
         << QStringList{"product 7 (CHICKEN WINGS): the shakes leave 5 s of the cook time at the end (cook time "
@@ -279,7 +303,7 @@ void tst_CbrToolLint::json()
     const QJsonArray files = QJsonDocument::fromJson(run.out.toUtf8()).array();
     QCOMPARE(files.size(), 2);
     QCOMPARE(files[0]["file"].toString(), warned);
-    QCOMPARE(files[0]["read"].toBool(), true);
+    QCOMPARE(files[0]["ok"].toBool(), true);
     const QJsonArray warnings = files[0]["warnings"].toArray();
     QCOMPARE(warnings.size(), 2);
     QCOMPARE(warnings[0].toObject(),
@@ -289,8 +313,8 @@ void tst_CbrToolLint::json()
     QCOMPARE(warnings[1]["products"].toArray(), (QJsonArray{1, 2}));
     QCOMPARE(warnings[1]["languages"].toArray(), (QJsonArray{"Spanish"}));
     QCOMPARE(warnings[1]["fields"].toArray(), (QJsonArray{"cookTemp", "cookTime", "cookFlex", "holdTime"}));
-    QCOMPARE(files[1]["read"].toBool(), false);
-    QVERIFY(files[1]["problem"].toString().startsWith("cannot be opened"));
+    QCOMPARE(files[1]["ok"].toBool(), false);
+    QVERIFY(files[1]["reason"].toString().startsWith("cannot be opened"));
 }
 
 QTEST_GUILESS_MAIN(tst_CbrToolLint)

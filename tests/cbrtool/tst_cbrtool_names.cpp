@@ -388,7 +388,7 @@ void tst_CbrToolNames::roundTripThroughLibreOffice()
 {
     const QString soffice = QStandardPaths::findExecutable("soffice");
     if (soffice.isEmpty())
-        QSKIP("LibreOffice Calc (soffice) is not installed: scripts/install-deps installs it");
+        QSKIP("LibreOffice Calc (soffice) is not installed: make test-spreadsheet installs it");
     QTemporaryDir work;
     QVERIFY(work.isValid());
     const QString menu = put("default.cbr", writtenBytes(*oddMenu()));

@@ -114,9 +114,10 @@ QString exported(const QString& folder, const QByteArray& file, bool raw = false
     return out;
 }
 
-// An export of the default menu (with lanes) whose menu.json edit changed.
+// An export of the default menu (with lanes) as the editor saves it, whose
+// menu.json edit changed.
 Setup importOf(const std::function<void(QJsonObject&, const QString& exportFolder)>& edit,
-               const QStringList& extra = {}, const QByteArray& file = defaultFile())
+               const QStringList& extra = {}, const QByteArray& file = savedDefaultFile())
 {
     return [=](const QString& folder) {
         const QString exportFolder = exported(folder, file);
@@ -191,11 +192,13 @@ QStringList section(const QString& help, const QString& heading)
     return lines;
 }
 
-// Text without roff's escapes and requests, words one space apart.
-QString plainRoff(QString text)
+// Text without roff's escapes and requests, words one space apart (used where
+// the manual page is built).
+[[maybe_unused]] QString plainRoff(QString text)
 {
     text.replace(QLatin1String("\\-"), QLatin1String("-"));
     text.remove(QRegularExpression(QStringLiteral("\\\\f[BIRP]|\\\\f\\(CW|\\\\&")));
+    text.replace(QLatin1String("\\e"), QLatin1String("\\")); // a backslash as roff writes it
     QStringList lines;
     for (const QString& line : text.split(QLatin1Char('\n')))
         if (!line.startsWith(QLatin1Char('.')))
@@ -251,7 +254,7 @@ void tst_CbrToolVerdicts::verdicts_data()
             << none;
     QTest::newRow("1 check --json, file revision 2")
         << Setup([](const QString& d) { return QStringList{"check", "--json", put(d, "rev.cbr", withRevision(2))}; })
-        << 1 << QString() << QStringLiteral("*\"ok\": false,*\"verdict\": \"File read failed. Unknown file revision!\"*")
+        << 1 << QString() << QStringLiteral("*\"ok\": false,*\"reason\": \"File read failed. Unknown file revision!\"*")
         << none;
 
     // 2. Values the editor never produces.
@@ -312,7 +315,7 @@ void tst_CbrToolVerdicts::verdicts_data()
                        if (word == QLatin1String("MENU"))
                            word = put(d, "m.cbr", defaultFile());
                        if (word == QLatin1String("EXPORT"))
-                           word = exported(d, defaultFile());
+                           word = exported(d, savedDefaultFile());
                    }
                    return arguments;
                })
@@ -355,7 +358,7 @@ void tst_CbrToolVerdicts::verdicts_data()
     {
         auto menu = defaultMenu();
         menu->library->products[0].cookTime = 190;
-        const QByteArray changed = writtenBytes(*menu);
+        const QByteArray changed = savedFile(*menu);
         QTest::newRow("8 only the text, the seconds left out") << importOf([](QJsonObject& j, const QString&) {
             QJsonObject p = j.value("products").toArray().at(0).toObject();
             p.remove("cookTime");
@@ -418,7 +421,7 @@ void tst_CbrToolVerdicts::verdicts_data()
     // 10. Exit codes as the table says.
     QTest::newRow("10 diff, a CRC-damaged file") << Setup([](const QString& d) {
         return QStringList{"diff", put(d, "a.cbr", defaultFile()), put(d, "b.cbr", damaged(productOffset(4) + 9))};
-    }) << 1 << "cbrtool: {dir}/b.cbr: not read: File read failed. Product# 5 CRC error!\n" << QString() << none;
+    }) << 2 << "cbrtool: {dir}/b.cbr: not read: File read failed. Product# 5 CRC error!\n" << QString() << none;
     QTest::newRow("10 rewrite into a folder") << Setup([](const QString& d) {
         return QStringList{"rewrite", put(d, "a.cbr", defaultFile()), "-o", d};
     }) << 2 << "cbrtool: {dir}: not written: *" << QString() << none;
@@ -430,7 +433,7 @@ void tst_CbrToolVerdicts::verdicts_data()
     QTest::newRow("11 info, cut short") << Setup([](const QString& d) {
         return QStringList{"info", put(d, "cut.cbr", defaultFile().left(30000)), "--json"};
     }) << 1 << "cbrtool: {dir}/cut.cbr: not read: the record of image 0 is cut off by the end of the file\n"
-       << "*\"message\": null,*\"read\": false,*\"reason\": \"the record of image 0 is cut off by the end of the file\"*"
+       << "*\"message\": null,*\"ok\": false,*\"reason\": \"the record of image 0 is cut off by the end of the file\"*"
        << none;
     QTest::newRow("11 info, no groups record") << Setup([](const QString& d) {
         QByteArray file = defaultFile();
@@ -495,12 +498,12 @@ void tst_CbrToolVerdicts::verdicts_data()
         const QString e = exported(d, defaultFile());
         put(d, "menu/menu.json", "[1, 2]");
         return QStringList{"import", e, "-o", d + "/out.cbr"};
-    }) << 2 << "cbrtool: {dir}/menu: {dir}/menu/menu.json: not what export writes: the top level is a list, not an "
+    }) << 1 << "cbrtool: {dir}/menu: {dir}/menu/menu.json: not what export writes: the top level is a list, not an "
                "object\n*1 problem\n"
        << QString() << none;
     QTest::newRow("15 a character beyond U+FFFF") << importOf([](QJsonObject& j, const QString&) {
         setAt(j, "groups/list/1/names/0", QString::fromUtf8("LUNCH\xF0\x9F\x8D\x94"));
-    }) << 1 << "cbrtool: {dir}/menu: group 1: name (English): *: U+1F354\n*1 problem\n" << QString() << none;
+    }) << 1 << "cbrtool: {dir}/menu: group 1: name (English): *U+1F354*\n*1 problem\n" << QString() << none;
     QTest::newRow("15 the configuration left out") << importOf([](QJsonObject& j, const QString&) { j.remove("configuration"); })
                                                    << 1
                                                    << "cbrtool: {dir}/menu: configuration: missing, not an object\n"
@@ -531,7 +534,9 @@ void tst_CbrToolVerdicts::verdicts_data()
         return QStringList{"import", d + "/menu", "-o", d + "/out.cbr"};
     }) << 1 << "cbrtool: {dir}/menu: lanes: all-recipes lanes 1, *, 24: 0, every lane of the all-recipes group needs "
                "a product: give each a product number (1 to 40) in row 0 of \"lanes\" in menu.json, or import with "
-               "--raw to write the menu as it stands, unchecked\n*1 problem\n"
+               "--raw to write the menu as it stands, unchecked\n"
+               "cbrtool: {dir}/menu: lanes: group 1 lanes 1, *, 24: 0, but the editor's save gives every lane of a user "
+               "group a product\n*lanes: group 3 lanes 1, *, 24: 0, *\n*4 problems\n"
        << QString() << none;
 }
 
@@ -573,7 +578,8 @@ void tst_CbrToolVerdicts::unreadableNames()
         QCOMPARE(::write(fd, bytes.constData(), bytes.size()), ssize_t(bytes.size()));
         ::close(fd);
     }
-    const QString shown = folder + QStringLiteral("/caf\\xe9.cbr");
+    // Quoted, as git and ls quote a name that is not plain text.
+    const QString shown = QLatin1Char('"') + folder + QStringLiteral("/caf\\xe9.cbr\"");
     RawRun run = runBytes({"verify", cafe}, folder);
     QCOMPARE(run.err, QByteArray());
     QCOMPARE(run.out, (shown + QStringLiteral(": OK\n")).toUtf8());
@@ -588,7 +594,7 @@ void tst_CbrToolVerdicts::unreadableNames()
     struct stat status {};
     QVERIFY(::stat(made.constData(), &status) == 0 && status.st_size == defaultFile().size());
     run = runBytes({"verify", made}, folder);
-    QCOMPARE(run.out, (folder + QStringLiteral("/d\\xe9/new.cbr: OK\n")).toUtf8());
+    QCOMPARE(run.out, ('"' + folder + QStringLiteral("/d\\xe9/new.cbr\": OK\n")).toUtf8());
 
     // A new file is made under exactly the name given, never under its text.
     const QByteArray fresh = base + "n\xE9w.cbr";
@@ -629,10 +635,10 @@ void tst_CbrToolVerdicts::unreadableNames()
     QCOMPARE(::rmdir((base + "d\xE9").constData()), 0);
     QCOMPARE(::unlink(cafe.constData()), 0);
 
-    // A name that is not there is shown as given in the problem.
+    // A name that is not there is shown as given in the problem, quoted.
     run = runBytes({"verify", base + "gone\xE9.cbr"}, folder);
     QCOMPARE(run.exitCode, 2);
-    QCOMPARE(run.err, (QStringLiteral("cbrtool: ") + folder + QStringLiteral("/gone\\xe9.cbr: cannot be opened: No "
+    QCOMPARE(run.err, (QStringLiteral("cbrtool: \"") + folder + QStringLiteral("/gone\\xe9.cbr\": cannot be opened: No "
                                                                              "such file or directory\n")).toUtf8());
 }
 
@@ -651,8 +657,11 @@ void tst_CbrToolVerdicts::closedPipeAndTerminal()
                                  "it to a file or a pipe (-o FILE, or | cat)\n"));
     QCOMPARE(run.exitCode, 2);
 
-    // Text is for a terminal.
+    // Text is for a terminal: CSV too.
     run = runBytes({"verify", menu}, folder, Output::Terminal);
+    QCOMPARE(run.err, QByteArray());
+    QCOMPARE(run.exitCode, 0);
+    run = runBytes({"names", "export", menu, "-o", "-"}, folder, Output::Terminal);
     QCOMPARE(run.err, QByteArray());
     QCOMPARE(run.exitCode, 0);
 
@@ -865,7 +874,8 @@ void tst_CbrToolVerdicts::differential()
         }
         const QJsonObject c = checked[n].toObject();
         QVERIFY2(c.value("ok").toBool(!expected.read) == expected.read, qPrintable(what));
-        QVERIFY2(c.value("verdict").toString() == verdict, qPrintable(what + " / check: " + c.value("verdict").toString()));
+        QVERIFY2(c.value("reason").toString() == (expected.read ? QString() : verdict),
+                 qPrintable(what + " / check: " + c.value("reason").toString()));
         QVERIFY2(info[n].exitCode == (expected.read ? 0 : 1), qPrintable(what + " / info exit " + QString::number(info[n].exitCode)));
         QVERIFY2(expected.read ? info[n].err.isEmpty() : info[n].err.endsWith(verdict + QLatin1Char('\n')),
                  qPrintable(what + " / info: " + info[n].err));

@@ -656,6 +656,10 @@ void tst_Install::manualPageSections()
         QVERIFY2(!plain.contains(QRegularExpression(QStringLiteral("[A-Za-z]-$"))), qPrintable(QStringLiteral("hyphenated: ") + plain));
     }
     QCOMPARE(headings, sections);
+    // Hyphenation is off for the whole page, whatever width it is shown at.
+    const QString roff = readGzip(path);
+    const qsizetype noHyphenation = roff.indexOf(QRegularExpression(QStringLiteral(R"(^\.nh\s*$)"), QRegularExpression::MultilineOption));
+    QVERIFY2(noHyphenation >= 0 && noHyphenation < roff.indexOf(QStringLiteral("\n.SH ")), "no .nh before the first section");
 
     const Run whatis = run(QStringLiteral("lexgrog"), { path }, environment);
     QCOMPARE(whatis.exitCode, 0);

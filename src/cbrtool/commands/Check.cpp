@@ -1,5 +1,6 @@
 // check: the position and the CRC of every record of each file, as a table or
 // JSON, not stopping at the first bad one.
+#include "commands/Commands.h"
 #include "CbrTool.h"
 #include "Console.h"
 #include "Options.h"
@@ -22,10 +23,16 @@ int check(const QStringList& fileNames, const Options& options)
     QJsonArray files;
     for (const QString& fileName : fileNames) {
         QByteArray text;
-        QJsonObject json{{"file", shownFile(fileName)}};
+        QJsonObject json;
+        insertFileName(json, fileName);
         const MenuInput::Outcome outcome = input.load(fileName);
         if (outcome == MenuInput::Outcome::Trouble) {
+            // Listed as well, as every command lists every file it was given.
             result = std::max<int>(result, problem(shownName(fileName), input.problem(), UsageError));
+            json.insert("ok", false);
+            json.insert("reason", input.problem());
+            json.insert("records", QJsonArray());
+            files.append(json);
             continue;
         }
         if (outcome == MenuInput::Outcome::TooLong || input.size() < sizeof(MenuFileHeader)) {
@@ -34,7 +41,8 @@ int check(const QStringList& fileNames, const Options& options)
             result = std::max<int>(result, Failure);
             text = (shownName(fileName) + QStringLiteral(": ") + why + QLatin1Char('\n')).toUtf8();
             json.insert("ok", false);
-            json.insert("verdict", why);
+            json.insert("reason", why);
+            json.insert("records", QJsonArray());
         } else {
             const QList<RecordCheck> rows = MenuFileMap_checkAll(input);
             QStringList failing;
@@ -77,6 +85,16 @@ int check(const QStringList& fileNames, const Options& options)
                     text[2 + n] = digits[(crc >> (12 - 4 * n)) & 0xF];
                 text[6] = '\0';
             };
+            // A record that ends past what a menu file can hold, in an input
+            // that went on past that bound, is not cut off by the end of the
+            // file: it lies beyond the bound, which is where reading stops.
+            const auto resultOf = [&input](const RecordCheck& row) {
+                if (row.state == RecordCheck::State::CutOff && input.endsAtBound()
+                    && uint64_t(row.offset) + row.size > MenuInput::kLargestMenuFile)
+                    return QStringLiteral("beyond the first %1 bytes, the most a menu file holds")
+                        .arg(MenuInput::kLargestMenuFile);
+                return row.result();
+            };
             for (const RecordCheck& row : rows) {
                 const bool hasCrc = row.state == RecordCheck::State::Ok || row.state == RecordCheck::State::CrcFails;
                 char stored[7] = "-", computed[7] = "-";
@@ -85,15 +103,15 @@ int check(const QStringList& fileNames, const Options& options)
                     crcText(row.computed, computed);
                 }
                 rowOf(row.record.toUtf8(), QByteArray::number(row.offset), QByteArray::number(row.size), stored,
-                      computed, row.result().toUtf8());
+                      computed, resultOf(row).toUtf8());
                 if (row.fails())
                     failing.append(row.record);
                 if (options.json) {
                     QJsonObject record{{"record", row.record}, {"offset", qint64(row.offset)},
-                                       {"size", qint64(row.size)}, {"result", row.result()}, {"ok", !row.fails()}};
+                                       {"size", qint64(row.size)}, {"result", resultOf(row)}, {"ok", !row.fails()}};
                     if (hasCrc) {
-                        record.insert("stored", QString::fromLatin1(stored));
-                        record.insert("computed", QString::fromLatin1(computed));
+                        record.insert("stored", row.stored);
+                        record.insert("computed", row.computed);
                     }
                     records.append(record);
                 }
@@ -111,7 +129,7 @@ int check(const QStringList& fileNames, const Options& options)
             if (!verdict.read)
                 result = std::max<int>(result, Failure);
             json.insert("ok", verdict.read);
-            json.insert("verdict", why);
+            json.insert("reason", verdict.read ? QJsonValue(QJsonValue::Null) : QJsonValue(why));
             json.insert("records", records);
         }
         if (options.json)
@@ -123,5 +141,19 @@ int check(const QStringList& fileNames, const Options& options)
         out().write(QJsonDocument(files).toJson());
     return result;
 }
+
+extern const Command kCheckCommand = {
+    .name = "check",
+    .usage = "FILE... [--json]",
+    .help = "Checks the position and the CRC of every record, not stopping at the\n"
+            "first bad one, and prints them as a table with the stored and the\n"
+            "computed CRC, then whether the editor would open the file and why\n"
+            "not, as verify says it. Exit 0 when every file reads, 1 otherwise.",
+    .examples = "cbrtool check Damaged.cbr\n"
+                "cbrtool check --json Store*.cbr",
+    .exits = {"the editor opens every FILE", "the editor would not open a FILE", "a FILE cannot be read"},
+    .maxFiles = kManyFiles,
+    .takes = Json | Timeout,
+    .run = check};
 
 } // namespace CbrTool

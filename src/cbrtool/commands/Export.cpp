@@ -1,4 +1,5 @@
 // export: a menu file as FOLDER/menu.json and FOLDER/images/NN.png.
+#include "commands/Commands.h"
 #include "CbrTool.h"
 #include "Console.h"
 #include "exchange/MenuExport.h"
@@ -6,7 +7,6 @@
 #include "menufile/MenuFileMap.h"
 #include "menufile/MenuInput.h"
 
-#include <QBuffer>
 #include <QDir>
 #include <QFileInfo>
 #include <QRegularExpression>
@@ -120,15 +120,10 @@ int exportMenu(const QStringList& files, const Options& options)
     const QDir folder(fresh.path());
     if (!writeBytesTo(folder.filePath(QStringLiteral("menu.json")), QJsonDocument(MenuExport_json(*menu)).toJson()))
         return UsageError;
-    const QList<QImage> pictures = menu->pictures();
-    for (int j = 0; j < pictures.size(); ++j) {
-        QByteArray png;
-        QBuffer buffer(&png);
-        buffer.open(QIODevice::WriteOnly);
-        pictures[j].save(&buffer, "PNG");
-        if (!writeBytesTo(folder.filePath(MenuExport_pictureName(j)), png))
+    const QList<QByteArray> pictures = MenuExport_pictureFiles(*menu);
+    for (int j = 0; j < pictures.size(); ++j)
+        if (!writeBytesTo(folder.filePath(MenuExport_pictureName(j)), pictures[j]))
             return UsageError;
-    }
     // A folder as any other the user makes, not the private one QTemporaryDir makes.
     const mode_t mask = ::umask(0);
     ::umask(mask);
@@ -139,5 +134,21 @@ int exportMenu(const QStringList& files, const Options& options)
     fresh.setAutoRemove(false);
     return Success;
 }
+
+extern const Command kExportCommand = {
+    .name = "export",
+    .usage = "FILE -o FOLDER [--raw]",
+    .help = "Writes FOLDER/menu.json (every field of every record; reserved bytes and\n"
+            "controller settings in hexadecimal; names as text; times in seconds and\n"
+            "as \"mm:ss\") and FOLDER/images/NN.png (70x70, the file's colours; NN is\n"
+            "the image number, from 0). Only a file the editor opens is exported,\n"
+            "unless --raw is given, which exports any file. The folder is written\n"
+            "whole or not at all; an earlier export there is replaced.",
+    .examples = "cbrtool export Menu.cbr -o menu-folder\n"
+                "cbrtool export --raw Damaged.cbr -o damaged-folder",
+    .exits = {"FOLDER written", "the editor would not open FILE (export it with --raw)", "FILE cannot be read, or FOLDER not written"},
+    .takes = Output | Raw | Timeout,
+    .needs = Output,
+    .run = exportMenu};
 
 } // namespace CbrTool

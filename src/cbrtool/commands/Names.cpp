@@ -1,5 +1,6 @@
 // names: a menu's names out to a spreadsheet for translators (export), and
 // back into a copy of the menu by the editor's name rules (import).
+#include "commands/Commands.h"
 #include "CbrTool.h"
 #include "Console.h"
 #include "names/CsvTable.h"
@@ -17,7 +18,6 @@
 #include <cstring>
 #include <memory>
 
-#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -66,7 +66,7 @@ bool readTable(const QString& fileName, QByteArray& bytes, int& code)
         opened = file.open(stdin, QIODevice::ReadOnly);
     } else {
         // The file the name's bytes name, never a FIFO waited for at its opening.
-        const int fd = ::open(FilePath_bytes(fileName).constData(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+        const int fd = FilePath_openForReading(fileName);
         struct stat info {};
         if (fd >= 0 && ::fstat(fd, &info) == 0 && S_ISDIR(info.st_mode)) {
             ::close(fd);
@@ -78,7 +78,6 @@ bool readTable(const QString& fileName, QByteArray& bytes, int& code)
                            UsageError);
             return false;
         }
-        ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
         opened = file.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle);
     }
     if (!opened) {
@@ -106,8 +105,15 @@ int exportNames(const QString& menuName, const Options& options)
         return code;
     ProductGroups_Tag groups = inMemoryForm(menu->groups);
     const MenuNames names{&menu->products, &groups, menu->productInFile};
-    return writeBytesTo(options.output, CsvTable_write(MenuNames_table(names))) ? Success
-                                                                                                      : UsageError;
+    const QByteArray table = CsvTable_write(MenuNames_table(names));
+    // CSV is text: standard output takes it even when it is a terminal.
+    if (options.output == QLatin1String("-")) {
+        if (out().write(table) && out().flush())
+            return Success;
+        out().markReported();
+        return problem(shownOutput(options.output), QStringLiteral("not written: ") + out().problem(), UsageError);
+    }
+    return writeBytesTo(options.output, table) ? Success : UsageError;
 }
 
 int importNames(const QString& tableName, const QString& menuName, const Options& options)
@@ -164,5 +170,46 @@ int names(const QStringList& files, const Options& options)
     }
     return usageError(QStringLiteral("names takes export or import, not \"%1\"").arg(action));
 }
+
+extern const Command kNamesCommand = {
+    .name = "names",
+    .usage = "export MENU -o names.csv | import names.csv MENU -o OUT",
+    .help = "A round trip of the names through a spreadsheet, for translators.\n"
+            "export writes the names of MENU as CSV (RFC 4180) in UTF-8 with a byte\n"
+            "order mark, records ended by CR LF, which LibreOffice Calc and the common\n"
+            "spreadsheets open with accents, Cyrillic and Katakana intact. Columns:\n"
+            "Slot, Enabled, then one per language headed by its name, English to\n"
+            "Katakana. Rows: the 40 products (Slot 1 to 40, Enabled yes or no), then\n"
+            "the groups: ALL RECIPE, the all-recipes group (its names are shown only:\n"
+            "the editor sets them at every save), and Group 1 to 7 (ON or OFF). A\n"
+            "two-line name is one cell holding a line break.\n"
+            "import takes the names of the table into a copy of MENU written to OUT,\n"
+            "changing nothing else. Each name that differs from MENU's is judged by\n"
+            "the editor's rules for a name typed in: lines, and characters per line\n"
+            "(9, 6 in Katakana; 19 in the box with the line break counted as 2), the\n"
+            "accepted characters, the 57-byte product and 27-byte group fields, no\n"
+            "name twice in one language (against the names the menu ends with), the\n"
+            "group name box (10 characters, 9 in Spanish, one line), reserved and\n"
+            "empty group names. Unless every name passes nothing is written, and each\n"
+            "problem is listed as \"cbrtool: names.csv: row 7, German: \" and the\n"
+            "editor's message; rows are counted as the spreadsheet shows them.\n"
+            "An empty cell changes nothing. The cell (clear name) clears a name: it\n"
+            "is longer than any line the editor accepts, so no name is mistaken for\n"
+            "it. Rows may be sorted or left out, columns left out: Slot says what a\n"
+            "row is and the heads what a column is; Enabled is never taken.\n"
+            "Read: CSV as spreadsheets save it, in UTF-8 with or without a byte order\n"
+            "mark, separated by commas, semicolons or tabs, records ended by CR LF or\n"
+            "LF. .xlsx and .ods files are not read: save them as Text CSV first, or\n"
+            "convert them with \"soffice --headless --convert-to csv names.ods\". Open\n"
+            "the CSV with the language columns as Text, so that a spreadsheet does not\n"
+            "take a name such as 0123 or 1/2 for a number or a date.",
+    .examples = "cbrtool names export Menu.cbr -o names.csv\n"
+                "cbrtool names import names.csv Menu.cbr -o Translated.cbr",
+    .exits = {"OUT or names.csv written", "the editor would not open MENU, or a name of the table is refused", "a file cannot be read or written"},
+    .minFiles = 2,
+    .maxFiles = 3,
+    .takes = Output | Timeout,
+    .needs = Output,
+    .run = names};
 
 } // namespace CbrTool

@@ -1,4 +1,5 @@
 // rewrite: a menu of either file revision read and written in the current one.
+#include "commands/Commands.h"
 #include "CbrTool.h"
 #include "MenuIO.h"
 
@@ -13,5 +14,17 @@ int rewrite(const QStringList& files, const Options& options)
         return code;
     return writeMenu(options.output, document, options.language);
 }
+
+extern const Command kRewriteCommand = {
+    .name = "rewrite",
+    .usage = "IN -o OUT [--language N]",
+    .help = "Reads IN, of the current or the earlier file revision, and writes it in\n"
+            "the current revision. Like the editor, writing refuses a user group\n"
+            "without a name in the input language N.",
+    .examples = "cbrtool rewrite Old.cbr -o New.cbr",
+    .exits = {"OUT written", "the editor would not open IN, or the writer refuses it (a user group without a name)", "IN cannot be read, or OUT not written"},
+    .takes = Output | Language | Timeout,
+    .needs = Output,
+    .run = rewrite};
 
 } // namespace CbrTool

@@ -1,4 +1,5 @@
 // verify: one line per file, whether the editor opens it and why not.
+#include "commands/Commands.h"
 #include "CbrTool.h"
 #include "Console.h"
 #include "Options.h"
@@ -35,12 +36,24 @@ int verify(const QStringList& fileNames, const Options& options)
             result = std::max<int>(result, Failure);
             // Where an in-place save did not finish, the copy it made.
             if (const QString copy = FileSave_copyOf(fileName, copies); !copy.isEmpty())
-                verdict += QStringLiteral("; a copy from before a save that did not finish is kept in ") + copy;
+                verdict += QStringLiteral("; a copy from before a save that did not finish is kept in ") + shownFile(copy);
         }
         if (!options.quiet && !(out().line(shownName(fileName) + QStringLiteral(": ") + verdict) && out().flush()))
             break;
     }
     return result;
 }
+
+extern const Command kVerifyCommand = {
+    .name = "verify",
+    .usage = "FILE...",
+    .help = "Prints one line per file: \"FILE: OK\", or \"FILE: \" and why the editor\n"
+            "would not open it. Exit 0 when every file reads, 1 otherwise.",
+    .examples = "cbrtool verify DefaultMenu.cbr Store*.cbr\n"
+                "cbrtool verify --quiet Menu.cbr && echo fine",
+    .exits = {"the editor opens every FILE", "the editor would not open a FILE", "a FILE cannot be read"},
+    .maxFiles = kManyFiles,
+    .takes = Timeout,
+    .run = verify};
 
 } // namespace CbrTool

@@ -1,6 +1,7 @@
 // Bringing picture files into the product image list: load, orient, scale to 70 by 70, grey out transparency.
 #include "images/PictureImport.h"
 
+#include "images/ByteReader.h"
 #include "images/Pixels.h"
 #include "images/ProductImageList.h"
 #include "images/RowDecoders.h"
@@ -43,45 +44,45 @@ QString failure(const QString& path, QString reason)
 
 // Walks the blocks of a GIF to its trailer: a file cut short is refused, not
 // shown with its missing rows black.
-bool gifReachesItsEnd(const uchar* data, qint64 size)
+bool gifReachesItsEnd(const QString& path)
 {
-    if (size < 13)
+    ByteReader in(path);
+    uchar head[13] = {};
+    if (in.read(head, 13) != 13)
         return false;
-    qint64 at = 13;
-    if (data[10] & 0x80) // a global colour table
-        at += 3 * (qint64(1) << ((data[10] & 0x07) + 1));
-    const auto skipSubBlocks = [&]() {
-        while (at < size) {
-            const uchar length = data[at++];
+    if (head[10] & 0x80) // a global colour table
+        in.skip(3 * (qint64(1) << ((head[10] & 0x07) + 1)));
+    const auto skipSubBlocks = [&in]() {
+        for (;;) {
+            const int length = in.get();
+            if (length < 0)
+                return false;
             if (length == 0)
                 return true;
-            at += length;
+            in.skip(length);
         }
-        return false;
     };
-    while (at < size) {
-        const uchar introducer = data[at++];
+    for (;;) {
+        const int introducer = in.get();
         if (introducer == 0x3B) // trailer
             return true;
         if (introducer == 0x21) { // extension: its label, then sub-blocks
-            ++at;
+            in.get();
             if (!skipSubBlocks())
                 return false;
         } else if (introducer == 0x2C) { // image: descriptor, colour table, code size, data
-            if (at + 9 > size)
+            uchar descriptor[9] = {};
+            if (in.read(descriptor, 9) != 9)
                 return false;
-            const uchar packed = data[at + 8];
-            at += 9;
-            if (packed & 0x80)
-                at += 3 * (qint64(1) << ((packed & 0x07) + 1));
-            ++at; // minimum code size
+            if (descriptor[8] & 0x80)
+                in.skip(3 * (qint64(1) << ((descriptor[8] & 0x07) + 1)));
+            in.get(); // minimum code size
             if (!skipSubBlocks())
                 return false;
         } else {
             return false;
         }
     }
-    return false;
 }
 
 // Whether an uncompressed BMP holds all the rows its header promises; the
@@ -112,7 +113,10 @@ bool bmpHoldsItsRows(const uchar* data, qint64 size)
     if (compression != 0 && compression != 3 && compression != 6)
         return pixelsAt < size;
     const qint64 rowBytes = (std::abs(width) * bitsPerPixel + 31) / 32 * 4;
-    return pixelsAt + rowBytes * std::abs(height) <= size;
+    if (pixelsAt > size)
+        return false;
+    // Divided rather than multiplied: the header's numbers are any the file says.
+    return rowBytes == 0 || std::abs(height) <= (size - pixelsAt) / rowBytes;
 }
 
 // The file mapped (or read) for a look at its structure.
@@ -270,6 +274,27 @@ PreparedPicture preparePng(const QString& path, QSize stored, QImageIOHandler::T
     return finished(path, decoded, transformation);
 }
 
+PreparedPicture prepareBmp(const QString& path, const BmpLayout& layout, const DecodeControl& control)
+{
+    const qint64 need = reductionBytes(QSize(layout.width, layout.height)) + qint64(layout.width) * 8;
+    decodeBudget().take(need);
+    const DecodedRows decoded = Utility_decodeBmpRows(path, layout, kReducedSide, control);
+    decodeBudget().giveBack(need);
+    return finished(path, decoded, QImageIOHandler::TransformationNone);
+}
+
+PreparedPicture prepareGif(const QString& path, QSize stored, const DecodeControl& control)
+{
+    if (!gifReachesItsEnd(path))
+        return { QImage(), failure(path, kCutShort) };
+    // The coding tables, a row of the picture and one of its frame.
+    const qint64 need = reductionBytes(stored) + qint64(stored.width()) * 8 + 5 * 4096;
+    decodeBudget().take(need);
+    const DecodedRows decoded = Utility_decodeGifRows(path, kReducedSide, control);
+    decodeBudget().giveBack(need);
+    return finished(path, decoded, QImageIOHandler::TransformationNone);
+}
+
 PreparedPicture prepareJpeg(const QString& path, QSize stored, QImageIOHandler::Transformations transformation,
                             const DecodeControl& control)
 {
@@ -312,15 +337,15 @@ PreparedPicture prepareJpeg(const QString& path, QSize stored, QImageIOHandler::
     return finished(path, rows, transformation);
 }
 
-// Other kinds (GIF, BMP) go through the toolkit's reader, whole.
+// Other kinds (BMP of the kinds not read in rows, and whatever else the
+// toolkit reads) go through the toolkit's reader, whole.
 PreparedPicture prepareWhole(const QString& path, QImageReader& reader)
 {
     const QByteArray format = reader.format();
     const QSize stored = reader.size();
     {
         const FileBytes bytes(path);
-        if ((format == "gif" && !gifReachesItsEnd(bytes.data(), bytes.size()))
-            || (format == "bmp" && !bmpHoldsItsRows(bytes.data(), bytes.size())))
+        if (format == "bmp" && !bmpHoldsItsRows(bytes.data(), bytes.size()))
             return { QImage(), failure(path, kCutShort) };
     }
     const qint64 need = stored.isValid() ? qint64(stored.width()) * stored.height() * kBytesPerDecodedPixel : 0;
@@ -355,9 +380,13 @@ PreparedPicture prepareOne(const QString& path, const DecodeControl& control)
     if (!reader.canRead())
         return { QImage(), failure(path, reader.errorString()) };
     const QByteArray format = reader.format();
-    const QSize stored = reader.size();
-    if (format != "png" && format != "jpeg")
+    std::optional<BmpLayout> bmp;
+    if (format == "bmp")
+        bmp = Utility_bmpLayout(path);
+    if (format != "png" && format != "jpeg" && format != "gif" && !bmp)
         return prepareWhole(path, reader);
+    // The toolkit tells no size for a BMP stored from the top.
+    const QSize stored = bmp ? QSize(bmp->width, bmp->height) : reader.size();
     if (!stored.isValid())
         return { QImage(), failure(path, QString()) };
     // Read in rows, a picture's memory does not grow with its pixels, but
@@ -369,6 +398,10 @@ PreparedPicture prepareOne(const QString& path, const DecodeControl& control)
                                              .arg(stored.height())
                                              .arg(kMaximumPixels / 1000000)) };
     const QImageIOHandler::Transformations transformation = reader.transformation();
+    if (bmp)
+        return prepareBmp(path, *bmp, control);
+    if (format == "gif")
+        return prepareGif(path, stored, control);
     return format == "png" ? preparePng(path, stored, transformation, control)
                            : prepareJpeg(path, stored, transformation, control);
 }

@@ -24,13 +24,14 @@ struct PreparedPicture {
 // and prepares it for the list: Utility_imageResize to 70 by 70 (the proportions
 // are not kept), then Utility_removeTransparentColor.
 //
-// PNG and JPEG files are read row by row and never held whole: each row is
+// PNG, JPEG, GIF and uncompressed BMP files are read row by row and never held whole: each row is
 // summed into boxes of whole pixels, at least 280 of them on a side (a side
 // shorter than 560 pixels is kept as it is), and the bicubic step works from
 // those boxes; a JPEG much larger than 70 by 70 is decoded at a reduced size
 // first, still at least twice the target on each side. So memory does not
 // grow with a picture's pixels; up to 100 megapixels are taken. Other kinds
-// are read whole by the toolkit, within a budget of memory.
+// (run-length coded BMP) are read whole by the toolkit, within a budget of
+// memory.
 PreparedPicture Utility_preparePictureFile(const QString& path);
 
 // Prepares the first limit files (all when limit is negative) in parallel,

@@ -6,8 +6,13 @@
 #include <QSize>
 #include <QString>
 
+#include <QRgb>
+
 #include <algorithm>
+#include <array>
 #include <atomic>
+#include <optional>
+#include <vector>
 
 // What a decoder is told while it runs: whether to stop, and where to tell
 // how far it is (in thousandths of its work) for a progress report.
@@ -83,3 +88,32 @@ struct JpegPlan {
 // pictures are turned into RGB row by row.
 DecodedRows Utility_decodeJpegRows(const QString& path, const JpegLayout& layout, const JpegPlan& plan,
                                    int minimumSide, const DecodeControl& control);
+
+// An uncompressed BMP as its headers describe it.
+struct BmpLayout {
+    qint64 pixelsAt = 0;
+    int width = 0;
+    int height = 0;
+    bool topDown = false; // rows stored from the top (otherwise from the bottom)
+    int bitsPerPixel = 0; // 1, 4, 8 (palette), 16, 24 or 32
+    int paletteEntryBytes = 4;
+    std::vector<QRgb> palette;
+    std::array<quint32, 3> masks{}; // red, green, blue of a 16- or 32-bit pixel
+};
+
+// The layout of the BMP at path when it is of a kind read in rows: no
+// compression or channel masks, with the header of 12 or 40 bytes. Other
+// kinds (run-length coded, the later headers with alpha and colour spaces)
+// give none and are left to the toolkit's reader.
+std::optional<BmpLayout> Utility_bmpLayout(const QString& path);
+
+// Reads the BMP at path, laid out as layout, row by row into boxes no
+// smaller than minimumSide on a side.
+DecodedRows Utility_decodeBmpRows(const QString& path, const BmpLayout& layout, int minimumSide,
+                                  const DecodeControl& control);
+
+// Reads the first picture of the GIF at path (its frame placed on the
+// picture's area, transparent or in the background colour around it; an
+// interlaced frame in its four passes) row by row into boxes no smaller than
+// minimumSide on a side.
+DecodedRows Utility_decodeGifRows(const QString& path, int minimumSide, const DecodeControl& control);

@@ -69,10 +69,11 @@ QStringList ZornGroups_typedGroupNameRefusals(const QString& name, int language)
     QStringList refusals;
     if (name.contains(QLatin1Char('\n')))
         refusals.append(QStringLiteral("Group name has more than one line"));
-    for (const QChar c : name) {
-        if (c != QLatin1Char('\n') && !ZornCharSet_isCharMapped(c.unicode(), language)) {
+    // By characters: a character beyond U+FFFF is one, not two halves.
+    for (const char32_t c : name.toUcs4()) {
+        if (c != U'\n' && (c > 0xFFFF || !ZornCharSet_isCharMapped(char16_t(c), language))) {
             refusals.append(QStringLiteral("Character U+%1 is not accepted in a name")
-                                .arg(QStringLiteral("%1").arg(c.unicode(), 4, 16, QLatin1Char('0')).toUpper()));
+                                .arg(QStringLiteral("%1").arg(uint(c), 4, 16, QLatin1Char('0')).toUpper()));
             break;
         }
     }

@@ -1,6 +1,9 @@
 // File names carried as bytes in text, without loss.
 #include "menufile/FilePath.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
 namespace {
 
 constexpr char16_t kRawBase = 0xDC00;
@@ -93,4 +96,12 @@ QStringList FilePath_arguments(int argc, const char* const* argv)
     for (int n = 0; n < argc; ++n)
         words.append(FilePath_fromBytes(argv[n]));
     return words;
+}
+
+int FilePath_openForReading(const QString& name)
+{
+    const int fd = ::open(FilePath_bytes(name).constData(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (fd >= 0)
+        ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+    return fd;
 }

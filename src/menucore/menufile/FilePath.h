@@ -22,3 +22,7 @@ bool FilePath_hasRawBytes(const QString& name);
 // A program's command line, each word as a name: what argv holds after the
 // application has taken its own options out of it.
 QStringList FilePath_arguments(int argc, const char* const* argv);
+
+// Opens the file the name's bytes name for reading, without waiting at the
+// opening for a FIFO's writer (reads then block as usual); -1 with errno set.
+int FilePath_openForReading(const QString& name);

@@ -139,7 +139,7 @@ Taken take(MenuBytes& file, uint32_t offset, uint32_t size, const char** bytes =
 
 MenuFileVerdict failed(const QString& message, const QString& reason = QString())
 {
-    return {false, message, reason};
+    return {false, message, reason, -1};
 }
 
 // A record past the end of what was read: the end of the file, or the bound
@@ -153,74 +153,6 @@ QString cutOffIn(const MenuBytes& file, const QString& record)
 }
 
 } // namespace
-
-MenuFileVerdict MenuFileMap_verdict(MenuBytes& file)
-{
-    const auto cutOff = [&file](const QString& record) { return cutOffIn(file, record); };
-    const char* header = file.at(0, sizeof(MenuFileHeader));
-    if (!header)
-        return failed({}, QStringLiteral("shorter than its header"));
-    MenuRevision revision = MenuRevision::Current;
-    if (u16In(header, 0) != crcAt(header, MenuFileMap_headerSize(MenuRevision::Current))) {
-        if (u16In(header, 0) != crcAt(header, MenuFileMap_headerSize(MenuRevision::Earlier)))
-            return failed(QStringLiteral("File read failed. Header CRC error!"));
-        revision = MenuRevision::Earlier;
-    }
-    // Copied: the bytes at() gives last only until its next call.
-    MenuFileHeader h;
-    std::memcpy(&h, header, MenuFileMap_headerSize(revision));
-    if (h.fileRevision != 1)
-        return failed(QStringLiteral("File read failed. Unknown file revision!"));
-
-    const char* configuration = nullptr;
-    switch (take(file, h.configurationOffset, sizeof(ConfigurationRecord), &configuration)) {
-    case Taken::Absent: return failed({}, QStringLiteral("no configuration record"));
-    case Taken::CutOff: return failed({}, cutOff(QStringLiteral("the configuration record")));
-    case Taken::CrcFails: return failed(QStringLiteral("File read failed. Configuration CRC error!"));
-    case Taken::Ok: break;
-    }
-    const int imageCount = uint8_t(configuration[offsetof(ConfigurationRecord, imageCount)]);
-
-    for (int slot = 0; slot < kProductCount; ++slot) {
-        switch (take(file, h.productOffsets[slot], sizeof(Product))) {
-        case Taken::CutOff:
-            return failed({}, cutOff(QStringLiteral("the record of product %1").arg(slot + 1)));
-        case Taken::CrcFails:
-            return failed(QStringLiteral("File read failed. Product# %1 CRC error!").arg(slot + 1));
-        case Taken::Absent: // kept from memory
-        case Taken::Ok: break;
-        }
-    }
-
-    if (imageCount > kMaxImageCount)
-        return failed(QStringLiteral("File read failed. Image list is corrupted"));
-    for (int image = 0; image < imageCount; ++image) {
-        switch (take(file, h.imageOffsets[image], sizeof(Icon))) {
-        case Taken::Absent: return failed(QStringLiteral("File read failed. Image list is corrupted"));
-        case Taken::CutOff: return failed({}, cutOff(QStringLiteral("the record of image %1").arg(image)));
-        case Taken::CrcFails:
-            return failed(QStringLiteral("File read failed. Image# %1 CRC error!").arg(image + 1));
-        case Taken::Ok: break;
-        }
-    }
-
-    switch (take(file, h.groupsOffset, sizeof(ProductGroups_Tag))) {
-    case Taken::Absent: return failed({}, QStringLiteral("no groups record"));
-    case Taken::CutOff: return failed({}, cutOff(QStringLiteral("the groups record")));
-    case Taken::CrcFails: return failed(QStringLiteral("File read failed. Groups CRC error!"));
-    case Taken::Ok: break;
-    }
-
-    if (revision == MenuRevision::Current) {
-        switch (take(file, h.laneRecordOffset, sizeof(LaneRecord))) {
-        case Taken::CutOff: return failed({}, cutOff(QStringLiteral("the lane record")));
-        case Taken::CrcFails: return failed(QStringLiteral("File read failed. LaneProduct  CRC error!"));
-        case Taken::Absent: // the lanes stay as they were
-        case Taken::Ok: break;
-        }
-    }
-    return {true, {}, {}};
-}
 
 QString RecordCheck::result() const
 {
@@ -321,39 +253,29 @@ namespace {
 // says nothing.
 MenuFileVerdict verdictOfRow(const MenuBytes& file, const RecordCheck& row)
 {
-    const auto cutOff = [&file](const QString& record) { return cutOffIn(file, record); };
     using State = RecordCheck::State;
     using Kind = RecordCheck::Kind;
-    const auto by = [&row, &cutOff](const QString& crcMessage, const QString& what, const QString& absent) {
-        switch (row.state) {
-        case State::CrcFails: return failed(crcMessage);
-        case State::CutOff: return failed({}, cutOff(what));
-        default: return failed({}, absent);
-        }
-    };
-    switch (row.kind) {
-    case Kind::Header:
-        return failed(row.state == State::UnknownRevision ? QStringLiteral("File read failed. Unknown file revision!")
-                                                          : QStringLiteral("File read failed. Header CRC error!"));
-    case Kind::Configuration:
-        return by(QStringLiteral("File read failed. Configuration CRC error!"), QStringLiteral("the configuration record"),
-                  QStringLiteral("no configuration record"));
-    case Kind::Product:
-        return by(QStringLiteral("File read failed. Product# %1 CRC error!").arg(row.index + 1),
-                  QStringLiteral("the record of product %1").arg(row.index + 1), {});
-    case Kind::ImageCount: return failed(QStringLiteral("File read failed. Image list is corrupted"));
-    case Kind::Image:
-        if (row.state == State::Missing)
-            return failed(QStringLiteral("File read failed. Image list is corrupted"));
-        return by(QStringLiteral("File read failed. Image# %1 CRC error!").arg(row.index + 1),
-                  QStringLiteral("the record of image %1").arg(row.index), {});
-    case Kind::Groups:
-        return by(QStringLiteral("File read failed. Groups CRC error!"), QStringLiteral("the groups record"),
-                  QStringLiteral("no groups record"));
-    case Kind::Lanes:
-        return by(QStringLiteral("File read failed. LaneProduct  CRC error!"), QStringLiteral("the lane record"), {});
+    MenuFileVerdict verdict = failed(MenuFileMap_message(row.kind, row.state, row.index));
+    if (!verdict.message.isEmpty()) {
+        verdict.image = row.kind == Kind::Image && row.state == State::CrcFails ? row.index : -1;
+        return verdict;
     }
-    return failed({});
+    switch (row.kind) {
+    case Kind::Configuration:
+        verdict.reason = row.state == State::CutOff ? cutOffIn(file, QStringLiteral("the configuration record"))
+                                                    : QStringLiteral("no configuration record");
+        break;
+    case Kind::Product: verdict.reason = cutOffIn(file, QStringLiteral("the record of product %1").arg(row.index + 1)); break;
+    case Kind::Image: verdict.reason = cutOffIn(file, QStringLiteral("the record of image %1").arg(row.index)); break;
+    case Kind::Groups:
+        verdict.reason = row.state == State::CutOff ? cutOffIn(file, QStringLiteral("the groups record"))
+                                                    : QStringLiteral("no groups record");
+        break;
+    case Kind::Lanes: verdict.reason = cutOffIn(file, QStringLiteral("the lane record")); break;
+    case Kind::Header:
+    case Kind::ImageCount: break;
+    }
+    return verdict;
 }
 
 } // namespace
@@ -374,7 +296,38 @@ MenuFileVerdict MenuFileMap_verdictOf(const MenuBytes& file, const QList<RecordC
     }
     if (lanes)
         return verdictOfRow(file, *lanes);
-    return {true, {}, {}};
+    return {true, {}, {}, -1};
+}
+
+QString MenuFileMap_message(RecordCheck::Kind kind, RecordCheck::State state, int index)
+{
+    using State = RecordCheck::State;
+    using Kind = RecordCheck::Kind;
+    const QString failed = QStringLiteral("File read failed. ");
+    if (kind == Kind::ImageCount || (kind == Kind::Image && state == State::Missing))
+        return failed + QStringLiteral("Image list is corrupted");
+    if (kind == Kind::Header && state == State::UnknownRevision)
+        return failed + QStringLiteral("Unknown file revision!");
+    if (state != State::CrcFails)
+        return QString(); // the reader says nothing
+    switch (kind) {
+    case Kind::Header: return failed + QStringLiteral("Header CRC error!");
+    case Kind::Configuration: return failed + QStringLiteral("Configuration CRC error!");
+    case Kind::Product: return failed + QStringLiteral("Product# %1 CRC error!").arg(index + 1);
+    case Kind::Image: return failed + QStringLiteral("Image# %1 CRC error!").arg(index + 1);
+    case Kind::Groups: return failed + QStringLiteral("Groups CRC error!");
+    case Kind::Lanes: return failed + QStringLiteral("LaneProduct  CRC error!");
+    case Kind::ImageCount: break;
+    }
+    return QString();
+}
+
+MenuFileVerdict MenuFileMap_verdict(MenuBytes& file)
+{
+    // One walk of the records for every verdict: the rows of the full check.
+    if (!file.at(0, sizeof(MenuFileHeader)))
+        return failed({}, QStringLiteral("shorter than its header"));
+    return MenuFileMap_verdictOf(file, MenuFileMap_checkAll(file));
 }
 
 QString MenuFileMap_explainFailure(const QString& fileName)

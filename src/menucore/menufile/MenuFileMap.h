@@ -53,12 +53,13 @@ class MenuBytes;
 // What the reader makes of a file, found without reading the pictures: read or
 // not, and then either the reader's own message or, where it says nothing, a
 // short reason ("shorter than its header", "no configuration record", "the
-// record of product 4 is cut off by the end of the file"...). Walks the records
-// in the reader's order and stops where the reader stops.
+// record of product 4 is cut off by the end of the file"...): the first row of
+// the full check (MenuFileMap_checkAll) that fails in the reader's order.
 struct MenuFileVerdict {
     bool read = false;
     QString message; // what the reader shows, if anything
     QString reason;  // why, when the reader fails without a message
+    int image = -1;  // the image (counted from 0) whose record the message is about
 };
 MenuFileVerdict MenuFileMap_verdict(MenuBytes& file);
 
@@ -86,10 +87,15 @@ struct RecordCheck {
 // Every record's position and CRC. file must hold at least 336 bytes.
 QList<RecordCheck> MenuFileMap_checkAll(MenuBytes& file);
 
+// The reader's own message about a record of kind in state (index as in the
+// rows: product slot or image number from 0), or empty where the reader says
+// nothing (an absent or cut-off record): the one place of its texts.
+QString MenuFileMap_message(RecordCheck::Kind kind, RecordCheck::State state, int index = 0);
+
 // The reader's verdict on a file, found from the rows of its full check alone:
 // the first row that fails in the order the reader takes the records
-// (header, configuration, products, images, groups, lanes). The same as
-// MenuFileMap_verdict of the file, without computing any CRC again.
+// (header, configuration, products, images, groups, lanes), without
+// computing any CRC again.
 MenuFileVerdict MenuFileMap_verdictOf(const MenuBytes& file, const QList<RecordCheck>& rows);
 
 // A short reason why the reader refused a file without saying why (see

@@ -2,6 +2,7 @@
 #include "images/ProductImageList.h"
 #include "menufile/MenuFile.h"
 #include "menufile/FilePath.h"
+#include "menufile/MenuFileMap.h"
 #include "menufile/MessageSink.h"
 #include "menufile/RecordIO.h"
 #include "images/Pixels.h"
@@ -123,7 +124,7 @@ bool readConfiguration(QIODevice& in, ProductLibrary& library, MessageSink& mess
     if (offset == 0 || !readAt(in, offset, &library.configuration, sizeof(ConfigurationRecord)))
         return false;
     if (!crcHolds(&library.configuration, sizeof(ConfigurationRecord))) {
-        showFailure(messages, "File read failed. Configuration CRC error!");
+        showFailure(messages, MenuFileMap_message(RecordCheck::Kind::Configuration, RecordCheck::State::CrcFails));
         return false;
     }
     return true;
@@ -139,7 +140,7 @@ bool readProducts(QIODevice& in, ProductLibrary& library, MessageSink& messages)
         if (!readAt(in, offset, &library.products[i], sizeof(Product)))
             return false;
         if (!crcHolds(&library.products[i], sizeof(Product))) {
-            showFailure(messages, "File read failed. Product# " + QString::number(i + 1) + " CRC error!");
+            showFailure(messages, MenuFileMap_message(RecordCheck::Kind::Product, RecordCheck::State::CrcFails, i));
             return false;
         }
     }
@@ -189,20 +190,20 @@ bool readImages(QIODevice& in, const ProductLibrary& library, ProductImageList& 
     const int imageCount = library.configuration.imageCount;
     // The header has room for 40 image positions only.
     if (imageCount > kMaxImageCount) {
-        showFailure(messages, "File read failed. Image list is corrupted");
+        showFailure(messages, MenuFileMap_message(RecordCheck::Kind::ImageCount, RecordCheck::State::TooMany, imageCount));
         return false;
     }
     auto icon = std::make_unique<Icon>();
     for (int j = 0; j < imageCount; ++j) {
         const uint32_t offset = library.header.imageOffsets[j];
         if (offset == 0) {
-            showFailure(messages, "File read failed. Image list is corrupted");
+            showFailure(messages, MenuFileMap_message(RecordCheck::Kind::Image, RecordCheck::State::Missing, j));
             return false;
         }
         if (!readAt(in, offset, icon.get(), sizeof(Icon)))
             return false;
         if (!crcHolds(icon.get(), sizeof(Icon))) {
-            showFailure(messages, "File read failed. Image# " + QString::number(j + 1) + " CRC error!");
+            showFailure(messages, MenuFileMap_message(RecordCheck::Kind::Image, RecordCheck::State::CrcFails, j));
             return false;
         }
         images.add(pictureOf(*icon));
@@ -215,7 +216,7 @@ bool readGroups(QIODevice& in, uint32_t offset, ProductGroups_Tag& groups, Messa
     if (offset == 0 || !readAt(in, offset, &groups, sizeof(ProductGroups_Tag)))
         return false;
     if (!crcHolds(&groups, sizeof(ProductGroups_Tag))) {
-        showFailure(messages, "File read failed. Groups CRC error!");
+        showFailure(messages, MenuFileMap_message(RecordCheck::Kind::Groups, RecordCheck::State::CrcFails));
         return false;
     }
     // The file counts the all-recipes group, memory does not.
@@ -233,7 +234,7 @@ bool readLanes(QIODevice& in, ProductLibrary& library, MessageSink& messages)
     if (!readAt(in, offset, &library.lanes, sizeof(LaneRecord)))
         return false;
     if (!crcHolds(&library.lanes, sizeof(LaneRecord))) {
-        showFailure(messages, "File read failed. LaneProduct  CRC error!");
+        showFailure(messages, MenuFileMap_message(RecordCheck::Kind::Lanes, RecordCheck::State::CrcFails));
         return false;
     }
     return true;
@@ -245,7 +246,7 @@ bool readRecords(QIODevice& in, MenuDocument document, MessageSink& messages, Re
 {
     ProductLibrary& library = document.library;
     if (library.header.fileRevision != 1) {
-        showFailure(messages, "File read failed. Unknown file revision!");
+        showFailure(messages, MenuFileMap_message(RecordCheck::Kind::Header, RecordCheck::State::UnknownRevision));
         document.images.clear();
         return false;
     }
@@ -268,7 +269,7 @@ bool readEarlierRevision(const QByteArray& bytes, MenuDocument document, Message
         return false;
     }
     if (!crcHolds(&header, MenuFileLayout::kEarlierHeaderSize)) {
-        showFailure(messages, "File read failed. Header CRC error!");
+        showFailure(messages, MenuFileMap_message(RecordCheck::Kind::Header, RecordCheck::State::CrcFails));
         document.images.clear();
         return false;
     }

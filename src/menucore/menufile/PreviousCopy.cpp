@@ -126,7 +126,7 @@ bool makeFolders(const QByteArray& path)
 
 } // namespace
 
-QByteArray stateFolder()
+QByteArray stateFolder(bool make)
 {
     QByteArray state = qgetenv("XDG_STATE_HOME");
     if (!state.startsWith('/')) {
@@ -136,7 +136,7 @@ QByteArray stateFolder()
         state = home + "/.local/state";
     }
     const QByteArray folder = state + "/fryer-menus/previous-copies";
-    if (!makeFolders(folder))
+    if (make && !makeFolders(folder))
         return {};
     // Only a folder of the user's own that no one else may write in.
     struct stat info {};
@@ -208,7 +208,7 @@ std::vector<Copy> Finder::copiesOf(const QByteArray& realPath, const struct stat
 {
     std::vector<Copy> copies;
     const QByteArray beside = realPath.left(std::max<qsizetype>(realPath.lastIndexOf('/'), 1));
-    const QByteArray state = stateFolder();
+    const QByteArray state = stateFolder(false);
     for (int f = 0; f < 2; ++f) {
         const QByteArray& folder = f == 0 ? beside : state;
         if (folder.isEmpty() || (f == 1 && folder == beside))
@@ -244,7 +244,7 @@ Copy make(const QByteArray& realPath, int fd, const struct stat& info, QString& 
 {
     const QByteArray beside = realPath.left(std::max<qsizetype>(realPath.lastIndexOf('/'), 1));
     for (int f = 0; f < 2; ++f) {
-        const QByteArray folder = f == 0 ? beside : stateFolder();
+        const QByteArray folder = f == 0 ? beside : stateFolder(true);
         if (folder.isEmpty()) {
             if (why.isEmpty())
                 why = qt_error_string(EACCES);

@@ -74,8 +74,8 @@ Copy make(const QByteArray& realPath, int fd, const struct stat& info, QString& 
 // Whether the content behind fd reads as a menu file.
 bool readsAsMenu(int fd);
 
-// The user's own folder for copies, made when it is not there; empty when it
-// cannot be made or is not the user's alone.
-QByteArray stateFolder();
+// The user's own folder for copies (made when it is not there and make is
+// set); empty when it is not there or is not the user's alone.
+QByteArray stateFolder(bool make);
 
 } // namespace PreviousCopy

@@ -6,6 +6,7 @@
 #include "text/NameText.h"
 #include "text/TimeValues.h"
 
+#include <QBuffer>
 #include <QJsonArray>
 
 #include <cstring>
@@ -107,16 +108,34 @@ QString MenuExport_pictureName(int image)
     return QStringLiteral("images/%1.png").arg(image, 2, 10, QLatin1Char('0'));
 }
 
+QString MenuExport_temperatureUnit(uint8_t temperatureScale)
+{
+    return temperatureScale == 0 ? QStringLiteral("\u00B0C") : QStringLiteral("\u00B0F");
+}
+
+QList<QByteArray> MenuExport_pictureFiles(const RawMenu& menu)
+{
+    QList<QByteArray> files;
+    for (const QImage& picture : menu.pictures()) {
+        QByteArray png;
+        QBuffer buffer(&png);
+        buffer.open(QIODevice::WriteOnly);
+        picture.save(&buffer, "PNG");
+        files.append(png);
+    }
+    return files;
+}
+
 QJsonObject MenuExport_json(const RawMenu& menu)
 {
     const ConfigurationRecord& c = menu.configuration;
     QJsonObject json{
-        {"format", "fryer menu export 1"},
+        {"format", QLatin1String(kMenuExportFormat)},
         {"languages", languagesJson()},
         {"configuration", QJsonObject{{"imageCount", int(c.imageCount)},
                                       {"controllerSettings", hex(c.controllerSettings, sizeof c.controllerSettings)},
                                       {"temperatureScale", int(c.temperatureScale)},
-                                      {"temperatureUnit", c.temperatureScale == 0 ? "°C" : "°F"}}},
+                                      {"temperatureUnit", MenuExport_temperatureUnit(c.temperatureScale)}}},
     };
     QJsonArray products;
     for (int slot = 0; slot < kProductCount; ++slot)

@@ -13,15 +13,17 @@
 #include <cstring>
 #include <memory>
 
+// What menu.json says it is, in its "format" key.
+inline constexpr char kMenuExportFormat[] = "fryer menu export 1";
+
 // menu.json, beside images/NN.png for picture NN.
 QJsonObject MenuExport_json(const RawMenu& menu);
 QString MenuExport_pictureName(int image);
+// The pictures as PNG files, picture j's colours exactly, in picture order.
+QList<QByteArray> MenuExport_pictureFiles(const RawMenu& menu);
 
-// The menu a folder made by export describes (after a person's edits). Every
-// problem found is added to problems, naming the product or record, the field
-// and the value; raw skips the editor's rules and keeps only what is needed to
-// make a file at all.
-std::unique_ptr<RawMenu> MenuImport_read(const QString& folder, bool raw, QStringList& problems);
+// The unit menu.json shows beside a temperature scale byte: 0 is Celsius.
+QString MenuExport_temperatureUnit(uint8_t temperatureScale);
 
 // A name's text as it comes back from menu.json: the JSON reader, like
 // QString::fromUtf8, drops a byte order mark at the start of a text.

@@ -1,4 +1,7 @@
 // Import of a menu back from the JSON and pictures that export wrote.
+#include "exchange/MenuImport.h"
+
+#include "exchange/JsonKeys.h"
 #include "exchange/MenuExport.h"
 
 #include "menu/ProductFields.h"
@@ -16,6 +19,8 @@
 
 #include <cstring>
 #include <limits>
+#include <map>
+#include <vector>
 #include <type_traits>
 
 namespace {
@@ -136,6 +141,13 @@ public:
             }
             const QString name = texts.at(language).toString();
             const QString key = QString::number(language);
+            if (name.contains(QChar(0))) {
+                // A NUL ends a stored name: what follows it would be lost.
+                problems_.append(QStringLiteral("%1: name (%2): %3 holds a NUL character (\\u0000), which ends a "
+                                                "stored name; what follows it would be lost")
+                                     .arg(where, QLatin1String(kMenuLanguageNames[language]), text(texts.at(language))));
+                continue;
+            }
             if (exact.contains(key)) {
                 const QByteArray raw = QByteArray::fromHex(exact.value(key).toString().toLatin1());
                 if (raw.size() == qsizetype(N) && MenuExport_textAsRead(Utility_convertUtf8ToUnicode(raw.constData(), N)) == name) {
@@ -154,10 +166,10 @@ public:
         }
     }
 
+    // A value as JSON writes it: a text in quotes with its control
+    // characters escaped, so that a message is one line of plain text.
     static QString text(const QJsonValue& value)
     {
-        if (value.isString())
-            return QLatin1Char('"') + value.toString() + QLatin1Char('"');
         if (value.isDouble())
             return QString::number(value.toDouble(), 'g', 12);
         return QString::fromUtf8(QJsonDocument(QJsonArray{value}).toJson(QJsonDocument::Compact)).mid(1).chopped(1);
@@ -297,45 +309,185 @@ void readLayout(const QJsonObject& layout, RawMenu& menu, FieldReader& fields, Q
     menu.groupsInFile = !isFalse(present, "groups");
 }
 
+
+// One picture record: its header as recorded (or the standard one), its
+// pixels from the picture file that the entry names.
+void readIcon(const QJsonObject& object, int j, const QString& where, const MenuImport_PictureSource& pictureSource,
+              FieldReader& fields, Icon& icon, QStringList& problems)
+{
+    icon = Icon{};
+    icon.signature = 0x4D42;
+    icon.formatCode = 100;
+    icon.width = icon.height = kIconSide;
+    icon.stride = kIconSide * 2;
+    icon.bitsPerPixel = 16;
+    const QJsonObject header = object.value("recordHeader").toObject();
+    if (!header.isEmpty()) {
+        READ_NUMBER(fields, header, "signature", icon.signature, where);
+        READ_NUMBER(fields, header, "formatCode", icon.formatCode, where);
+        READ_NUMBER(fields, header, "width", icon.width, where);
+        READ_NUMBER(fields, header, "height", icon.height, where);
+        READ_NUMBER(fields, header, "stride", icon.stride, where);
+        READ_NUMBER(fields, header, "bitsPerPixel", icon.bitsPerPixel, where);
+        READ_NUMBER(fields, header, "reserved1", icon.reserved1, where);
+        READ_NUMBER(fields, header, "reserved2", icon.reserved2, where);
+    }
+    const QString pictureName = object.value("file").toString(MenuExport_pictureName(j));
+    QByteArray bytes;
+    const QString why = pictureSource(pictureName, bytes);
+    // The size is read from the header: a picture of another size is not decoded.
+    const SizedPicture picture =
+        why.isEmpty() ? Utility_readPictureOfSize(bytes, QSize(kIconSide, kIconSide)) : SizedPicture();
+    if (!why.isEmpty()) {
+        problems.append(QStringLiteral("%1: file: %2 %3").arg(where, pictureName, why));
+    } else if (picture.declared.isValid() && picture.declared != QSize(kIconSide, kIconSide)) {
+        problems.append(QStringLiteral("%1: file: %2 is %3x%4 pixels, not %5x%5")
+                            .arg(where, pictureName)
+                            .arg(picture.declared.width())
+                            .arg(picture.declared.height())
+                            .arg(kIconSide));
+    } else if (picture.image.isNull()) {
+        problems.append(QStringLiteral("%1: file: %2 is not a picture that can be read").arg(where, pictureName));
+    } else {
+        const QImage rgb = picture.image.convertToFormat(QImage::Format_RGB32);
+        for (int y = 0; y < kIconSide; ++y) {
+            const auto* row = reinterpret_cast<const QRgb*>(rgb.constScanLine(y));
+            for (int x = 0; x < kIconSide; ++x)
+                icon.pixels[y][x] = Utility_convertToZornPixelFormat(row[x]);
+        }
+    }
+    for (const QJsonValue& n : object.value("pixelsWithBit15").toArray())
+        if (const int index = n.toInt(-1); index >= 0 && index < kIconSide * kIconSide)
+            icon.pixels[index / kIconSide][index % kIconSide] |= 0x8000;
+}
+
+// Where each entry of list goes by its number key, from first to last: a
+// list of places (-1 for an entry not placed). A number missing, not a whole
+// number, outside first..last or given twice is a problem naming it; so is a
+// number of the range that no entry has.
+std::vector<int> placeByNumber(const QJsonArray& list, const char* key, int first, int last, const QString& listName,
+                               const QString& entryName, QStringList& problems)
+{
+    std::vector<int> places(std::size_t(list.size()), -1);
+    std::map<int, qsizetype> taken;
+    for (qsizetype n = 0; n < list.size(); ++n) {
+        const QString position = QStringLiteral("%1: entry %2 of the list").arg(listName).arg(n + 1);
+        if (!list.at(n).isObject()) {
+            problems.append(QStringLiteral("%1: %2, not an object").arg(position, FieldReader::text(list.at(n))));
+            continue;
+        }
+        const QJsonValue value = list.at(n).toObject().value(QLatin1String(key));
+        const double number = value.toDouble(-1);
+        if (value.isUndefined()) {
+            problems.append(QStringLiteral("%1: %2: missing; it says which %3 the entry is")
+                                .arg(position, QLatin1String(key), entryName));
+            continue;
+        }
+        if (!value.isDouble() || number != double(qint64(number)) || number < first || number > last) {
+            problems.append(QStringLiteral("%1: %2: %3 is not a whole number from %4 to %5")
+                                .arg(position, QLatin1String(key), FieldReader::text(value))
+                                .arg(first)
+                                .arg(last));
+            continue;
+        }
+        const int place = int(number);
+        if (const auto seen = taken.find(place); seen != taken.end()) {
+            problems.append(QStringLiteral("%1: %2: %3 is given twice, by entries %4 and %5 of the list")
+                                .arg(listName, QLatin1String(key))
+                                .arg(place)
+                                .arg(seen->second + 1)
+                                .arg(n + 1));
+            continue;
+        }
+        taken.emplace(place, n);
+        places[std::size_t(n)] = place - first;
+    }
+    for (int number = first; number <= last; ++number)
+        if (!taken.contains(number) && list.size() <= qsizetype(last - first + 1))
+            problems.append(QStringLiteral("%1 %2: missing: no entry of %3 has %4 %2")
+                                .arg(entryName)
+                                .arg(number)
+                                .arg(listName, QLatin1String(key)));
+    return places;
+}
+
 } // namespace
 
-std::unique_ptr<RawMenu> MenuImport_read(const QString& folder, bool raw, QStringList& problems)
+QString MenuImport_folderPictures::operator()(const QString& name, QByteArray& bytes) const
 {
+    QString why;
+    bytes = pictureBytes(folder, name, why);
+    return why;
+}
+
+MenuImportResult MenuImport_read(const QString& folder, bool raw)
+{
+    MenuImportResult result;
     const QString jsonName = QDir(folder).filePath(QStringLiteral("menu.json"));
     QFile file(jsonName);
     if (!file.open(QIODevice::ReadOnly)) {
-        problems.append(QStringLiteral("%1: cannot be opened: %2").arg(jsonName, file.errorString()));
-        return nullptr;
+        result.trouble = true;
+        result.problems.append(QStringLiteral("%1: cannot be opened: %2").arg(jsonName, file.errorString()));
+        return result;
     }
+    const QByteArray json = file.read(4 << 20);
+    return MenuImport_fromJson(json, MenuImport_folderPictures{folder}, raw, jsonName);
+}
+
+MenuImportResult MenuImport_fromJson(QByteArrayView bytes, const MenuImport_PictureSource& pictureSource, bool raw,
+                                     const QString& jsonName)
+{
+    MenuImportResult result;
+    QStringList& problems = result.problems;
     QJsonParseError error;
-    const QJsonDocument document = QJsonDocument::fromJson(file.read(4 << 20), &error);
+    const QJsonDocument document = QJsonDocument::fromJson(bytes.toByteArray(), &error);
     if (error.error != QJsonParseError::NoError) {
         problems.append(QStringLiteral("%1: not JSON: %2 at byte %3").arg(jsonName, error.errorString())
                             .arg(error.offset));
-        return nullptr;
+        return result;
     }
     if (!document.isObject()) {
         problems.append(QStringLiteral("%1: not what export writes: the top level is %2, not an object")
                             .arg(jsonName, document.isArray() ? QStringLiteral("a list") : QStringLiteral("empty")));
-        return nullptr;
+        return result;
     }
+    // The JSON reader keeps the last of two values of one key: a person's
+    // edit of the first would be lost without a word.
+    for (const QString& twice : JsonKeys_repeated(bytes))
+        problems.append(twice);
     const QJsonObject json = document.object();
     auto menu = std::make_unique<RawMenu>();
     FieldReader fields(problems);
     checkKeys(json, {"format", "languages", "configuration", "products", "images", "groups", "lanes", "storedCrcs",
                      "layout"},
               QStringLiteral("menu.json"), problems);
+    if (json.value("format") != QJsonValue(QLatin1String(kMenuExportFormat)))
+        problems.append(QStringLiteral("menu.json: format: %1, not \"%2\": not a menu that this export wrote")
+                            .arg(json.contains("format") ? FieldReader::text(json.value("format"))
+                                                                   : QStringLiteral("missing"),
+                                 QLatin1String(kMenuExportFormat)));
 
     if (hasSection(json, "configuration", false, problems)) {
         const QJsonObject configuration = json.value("configuration").toObject();
-        checkKeys(configuration, {"imageCount", "controllerSettings", "temperatureScale", "temperatureUnit"},
-                  QStringLiteral("configuration"), problems);
-        READ_NUMBER(fields, configuration, "imageCount", menu->configuration.imageCount,
-                    QStringLiteral("configuration"));
+        const QString where = QStringLiteral("configuration");
+        checkKeys(configuration, {"imageCount", "controllerSettings", "temperatureScale", "temperatureUnit"}, where,
+                  problems);
+        READ_NUMBER(fields, configuration, "imageCount", menu->configuration.imageCount, where);
         fields.bytes(configuration, "controllerSettings", menu->configuration.controllerSettings,
-                     sizeof menu->configuration.controllerSettings, QStringLiteral("configuration"));
-        READ_NUMBER(fields, configuration, "temperatureScale", menu->configuration.temperatureScale,
-                    QStringLiteral("configuration"));
+                     sizeof menu->configuration.controllerSettings, where);
+        READ_NUMBER(fields, configuration, "temperatureScale", menu->configuration.temperatureScale, where);
+        // The unit is shown beside the scale byte, which alone is stored: a
+        // changed unit would be dropped.
+        const QJsonValue scale = configuration.value("temperatureScale");
+        const QJsonValue unit = configuration.value("temperatureUnit");
+        const QString unitOfScale = MenuExport_temperatureUnit(menu->configuration.temperatureScale);
+        if (scale.isDouble() && !unit.isUndefined() && unit != QJsonValue(unitOfScale))
+            problems.append(QStringLiteral("%1: temperatureUnit: %2, but temperatureScale %3 is %4; the unit follows "
+                                           "the scale (0 for \u00B0C, 1 for \u00B0F): change temperatureScale, or "
+                                           "leave temperatureUnit out")
+                                .arg(where, FieldReader::text(unit))
+                                .arg(menu->configuration.temperatureScale)
+                                .arg(unitOfScale));
         // The writer counts the pictures itself: a changed count would be lost.
         const QJsonValue images = json.value("images");
         if (!raw && configuration.value("imageCount").isDouble() && images.isArray()
@@ -347,100 +499,89 @@ std::unique_ptr<RawMenu> MenuImport_read(const QString& folder, bool raw, QStrin
     }
 
     const QJsonArray products = json.value("products").toArray();
-    if (products.size() != kProductCount)
-        problems.append(QStringLiteral("products: %1 products, a menu has %2").arg(products.size()).arg(kProductCount));
-    for (int slot = 0; slot < kProductCount && slot < products.size(); ++slot) {
-        const QJsonObject object = products.at(slot).toObject();
-        const QString where = QStringLiteral("product %1").arg(slot + 1);
-        Product& p = menu->products[slot];
-        checkKeys(object, productKeys(), where, problems);
-        menu->productInFile[slot] = !isFalse(object, "inFile");
-        for (const ProductFieldRow& row : ProductFields_all())
-            if (row.isValue())
-                fields.productValue(object, row, p, where);
-        fields.bytes(object, "reserved3", p.reserved3, sizeof p.reserved3, where);
-        fields.names(object, p.name, 1, where);
+    if (hasSection(json, "products", true, problems)) {
+        const std::vector<int> productSlots = placeByNumber(products, "number", 1, kProductCount, QStringLiteral("products"),
+                                                     QStringLiteral("product"), problems);
+        const QStringList keys = productKeys();
+        for (qsizetype n = 0; n < products.size(); ++n) {
+            const int slot = productSlots[std::size_t(n)];
+            if (slot < 0)
+                continue;
+            const QJsonObject object = products.at(n).toObject();
+            const QString where = QStringLiteral("product %1").arg(slot + 1);
+            Product& p = menu->products[std::size_t(slot)];
+            checkKeys(object, keys, where, problems);
+            menu->productInFile[std::size_t(slot)] = !isFalse(object, "inFile");
+            for (const ProductFieldRow& row : ProductFields_all())
+                if (row.isValue())
+                    fields.productValue(object, row, p, where);
+            fields.bytes(object, "reserved3", p.reserved3, sizeof p.reserved3, where);
+            fields.names(object, p.name, 1, where);
+        }
     }
 
     const QJsonArray images = json.value("images").toArray();
-    if (images.size() > kMaxImageCount)
-        problems.append(QStringLiteral("images: %1 pictures, at most %2").arg(images.size()).arg(kMaxImageCount));
-    if (images.isEmpty() && !raw)
-        problems.append(QStringLiteral("images: no picture, a menu needs at least one"));
-    for (int j = 0; j < images.size() && j < kMaxImageCount; ++j) {
-        const QJsonObject object = images.at(j).toObject();
-        const QString where = QStringLiteral("image %1").arg(j);
-        checkKeys(object, {"number", "file", "recordHeader", "pixelsWithBit15", "inFile"}, where, problems);
-        Icon icon{};
-        icon.signature = 0x4D42;
-        icon.formatCode = 100;
-        icon.width = icon.height = kIconSide;
-        icon.stride = kIconSide * 2;
-        icon.bitsPerPixel = 16;
-        const QJsonObject header = object.value("recordHeader").toObject();
-        if (!header.isEmpty()) {
-            READ_NUMBER(fields, header, "signature", icon.signature, where);
-            READ_NUMBER(fields, header, "formatCode", icon.formatCode, where);
-            READ_NUMBER(fields, header, "width", icon.width, where);
-            READ_NUMBER(fields, header, "height", icon.height, where);
-            READ_NUMBER(fields, header, "stride", icon.stride, where);
-            READ_NUMBER(fields, header, "bitsPerPixel", icon.bitsPerPixel, where);
-            READ_NUMBER(fields, header, "reserved1", icon.reserved1, where);
-            READ_NUMBER(fields, header, "reserved2", icon.reserved2, where);
+    if (hasSection(json, "images", true, problems)) {
+        if (images.size() > kMaxImageCount)
+            problems.append(QStringLiteral("images: %1 pictures, at most %2").arg(images.size()).arg(kMaxImageCount));
+        if (images.isEmpty() && !raw)
+            problems.append(QStringLiteral("images: no picture, a menu needs at least one"));
+        const int count = int(std::min<qsizetype>(images.size(), kMaxImageCount));
+        const std::vector<int> places = placeByNumber(images, "number", 0, count - 1, QStringLiteral("images"),
+                                                      QStringLiteral("image"), problems);
+        menu->icons.assign(std::size_t(count), Icon{});
+        menu->iconInFile.assign(std::size_t(count), true);
+        for (qsizetype n = 0; n < images.size(); ++n) {
+            const int j = places[std::size_t(n)];
+            if (j < 0)
+                continue;
+            const QJsonObject object = images.at(n).toObject();
+            const QString where = QStringLiteral("image %1").arg(j);
+            checkKeys(object, {"number", "file", "recordHeader", "pixelsWithBit15", "inFile"}, where, problems);
+            readIcon(object, j, where, pictureSource, fields, menu->icons[std::size_t(j)], problems);
+            menu->iconInFile[std::size_t(j)] = !isFalse(object, "inFile");
         }
-        const QString pictureName = object.value("file").toString(MenuExport_pictureName(j));
-        QString why;
-        const QByteArray bytes = pictureBytes(folder, pictureName, why);
-        // The size is read from the header: a picture of another size is not decoded.
-        const SizedPicture picture =
-            why.isEmpty() ? Utility_readPictureOfSize(bytes, QSize(kIconSide, kIconSide)) : SizedPicture();
-        if (!why.isEmpty()) {
-            problems.append(QStringLiteral("%1: file: %2 %3").arg(where, pictureName, why));
-        } else if (picture.declared.isValid() && picture.declared != QSize(kIconSide, kIconSide)) {
-            problems.append(QStringLiteral("%1: file: %2 is %3x%4 pixels, not %5x%5")
-                                .arg(where, pictureName)
-                                .arg(picture.declared.width())
-                                .arg(picture.declared.height())
-                                .arg(kIconSide));
-        } else if (picture.image.isNull()) {
-            problems.append(QStringLiteral("%1: file: %2 is not a picture that can be read").arg(where, pictureName));
-        } else {
-            const QImage rgb = picture.image.convertToFormat(QImage::Format_RGB32);
-            for (int y = 0; y < kIconSide; ++y) {
-                const auto* row = reinterpret_cast<const QRgb*>(rgb.constScanLine(y));
-                for (int x = 0; x < kIconSide; ++x)
-                    icon.pixels[y][x] = Utility_convertToZornPixelFormat(row[x]);
-            }
-        }
-        for (const QJsonValue& n : object.value("pixelsWithBit15").toArray())
-            if (const int index = n.toInt(-1); index >= 0 && index < kIconSide * kIconSide)
-                icon.pixels[index / kIconSide][index % kIconSide] |= 0x8000;
-        menu->icons.push_back(icon);
-        menu->iconInFile.push_back(!isFalse(object, "inFile"));
     }
 
-    const QJsonObject groups = json.value("groups").toObject();
     ProductGroups_Tag& g = menu->groups;
     if (hasSection(json, "groups", false, problems)) {
-    checkKeys(groups, {"groupCount", "reserved", "list"}, QStringLiteral("groups"), problems);
-    READ_NUMBER(fields, groups, "groupCount", g.groupCount, QStringLiteral("groups"));
-    fields.bytes(groups, "reserved", g.groupsReserved, sizeof g.groupsReserved, QStringLiteral("groups"));
-    const QJsonArray list = groups.value("list").toArray();
-    if (list.size() != kGroupIndexCount)
-        problems.append(QStringLiteral("groups: list: %1 groups, a menu has %2 (the all-recipes group and 7)")
-                            .arg(list.size()).arg(kGroupIndexCount));
-    for (int group = 0; group < kGroupIndexCount && group < list.size(); ++group) {
-        const QJsonObject object = list.at(group).toObject();
-        const QString where = QStringLiteral("group %1").arg(group);
-        checkKeys(object, {"index", "enabled", "names", "nameBytes"}, where, problems);
-        READ_NUMBER(fields, object, "enabled", g.groupEnabled[group], where);
-        fields.names(object, &g.groupName[0][group], kGroupIndexCount, where);
-    }
+        const QJsonObject groups = json.value("groups").toObject();
+        checkKeys(groups, {"groupCount", "reserved", "list"}, QStringLiteral("groups"), problems);
+        READ_NUMBER(fields, groups, "groupCount", g.groupCount, QStringLiteral("groups"));
+        if (!raw && groups.value("groupCount").isDouble() && (g.groupCount < 1 || g.groupCount > kGroupIndexCount))
+            problems.append(QStringLiteral("groups: groupCount: %1, not from 1 to %2: it counts the all-recipes group "
+                                           "and the user groups (0 to %3)")
+                                .arg(g.groupCount)
+                                .arg(kGroupIndexCount)
+                                .arg(kMaxUserGroups));
+        fields.bytes(groups, "reserved", g.groupsReserved, sizeof g.groupsReserved, QStringLiteral("groups"));
+        if (!groups.value("list").isArray())
+            problems.append(QStringLiteral("groups: list: %1, not a list")
+                                .arg(groups.contains("list") ? FieldReader::text(groups.value("list"))
+                                                             : QStringLiteral("missing")));
+        const QJsonArray list = groups.value("list").toArray();
+        if (list.size() != kGroupIndexCount)
+            problems.append(QStringLiteral("groups: list: %1 groups, a menu has %2 (the all-recipes group and 7)")
+                                .arg(list.size()).arg(kGroupIndexCount));
+        const std::vector<int> places = placeByNumber(list, "index", 0, kGroupIndexCount - 1, QStringLiteral("groups: list"),
+                                                      QStringLiteral("group"), problems);
+        for (qsizetype n = 0; n < list.size(); ++n) {
+            const int group = places[std::size_t(n)];
+            if (group < 0)
+                continue;
+            const QJsonObject object = list.at(n).toObject();
+            const QString where = QStringLiteral("group %1").arg(group);
+            checkKeys(object, {"index", "enabled", "names", "nameBytes"}, where, problems);
+            READ_NUMBER(fields, object, "enabled", g.groupEnabled[group], where);
+            fields.names(object, &g.groupName[0][group], kGroupIndexCount, where);
+        }
     }
 
     const QJsonArray lanes = json.value("lanes").toArray();
     const bool hasLanes = hasSection(json, "lanes", true, problems);
-    for (int group = 0; group < kGroupIndexCount && hasLanes; ++group) {
+    if (hasLanes && lanes.size() != kGroupIndexCount)
+        problems.append(QStringLiteral("lanes: %1 rows, not %2 (one per group index)").arg(lanes.size()).arg(kGroupIndexCount));
+    for (int group = 0; group < kGroupIndexCount && hasLanes && group < lanes.size(); ++group) {
         const QJsonArray row = lanes.at(group).toArray();
         if (row.size() != kLaneCount) {
             problems.append(QStringLiteral("lanes: group %1: %2 lanes, not %3").arg(group).arg(row.size()).arg(kLaneCount));
@@ -460,5 +601,18 @@ std::unique_ptr<RawMenu> MenuImport_read(const QString& folder, bool raw, QStrin
         if (json.contains("layout"))
             readLayout(json.value("layout").toObject(), *menu, fields, problems);
     }
-    return menu;
+    result.menu = std::move(menu);
+    return result;
+}
+
+void MenuImport_toDocument(const RawMenu& menu, FreshDocument& document)
+{
+    document.library->configuration = menu.configuration;
+    std::copy(menu.products.begin(), menu.products.end(), document.library->products);
+    document.library->lanes = menu.lanes;
+    *document.groups = menu.groups;
+    if (document.groups->groupCount > 0)
+        --document.groups->groupCount; // the file counts the all-recipes group, memory does not
+    for (const QImage& picture : menu.pictures())
+        document.images.add(picture);
 }

@@ -8,6 +8,7 @@
 #include "menu/ProductFields.h"
 #include "menu/ProductRules.h"
 #include "menu/ZornMenus.h"
+#include "shown/ShownText.h"
 #include "text/NameText.h"
 #include "text/TimeValues.h"
 
@@ -28,11 +29,6 @@ QString languageName(int language)
     return QString::fromLatin1(kMenuLanguageNames[language]);
 }
 
-QString nameOf(const Product& product, int language)
-{
-    return Utility_convertUtf8ToUnicode(product.name[language]);
-}
-
 bool hasAnyName(const Product& product)
 {
     for (int language = 0; language < kLanguageCount; ++language)
@@ -41,14 +37,24 @@ bool hasAnyName(const Product& product)
     return false;
 }
 
+// A name field on one line: its line break as a space, what a terminal would
+// act on escaped.
+template <qsizetype N>
+QString oneLine(const char (&field)[N])
+{
+    char copy[N];
+    std::memcpy(copy, field, N);
+    std::replace(copy, copy + N, '\n', ' ');
+    return ShownText_field(copy);
+}
+
 // "product 5 (FISH FILLET)": its English name, else its first, on one line.
 QString productLabel(const ProductLibrary& library, int slot)
 {
     const Product& product = library.products[slot];
     for (int language = 0; language < kLanguageCount; ++language) {
-        const QString name = nameOf(product, language);
-        if (!name.isEmpty())
-            return QStringLiteral("product %1 (%2)").arg(slot + 1).arg(QString(name).replace(QLatin1Char('\n'), QLatin1Char(' ')));
+        if (product.name[language][0] != '\0')
+            return QStringLiteral("product %1 (%2)").arg(slot + 1).arg(oneLine(product.name[language]));
     }
     return QStringLiteral("product %1").arg(slot + 1);
 }
@@ -57,9 +63,9 @@ QString groupLabel(const ProductGroups_Tag& groups, int group)
 {
     if (group == 0)
         return kAllRecipes;
-    const QString name = ZornGroups_groupName(groups, group, 0);
-    return name.isEmpty() ? QStringLiteral("group %1").arg(group)
-                          : QStringLiteral("group %1 (%2)").arg(group).arg(QString(name).replace(QLatin1Char('\n'), QLatin1Char(' ')));
+    return groups.groupName[0][group][0] == '\0'
+             ? QStringLiteral("group %1").arg(group)
+             : QStringLiteral("group %1 (%2)").arg(group).arg(oneLine(groups.groupName[0][group]));
 }
 
 // "1, 3, 5-24"
@@ -99,6 +105,13 @@ std::pair<double, double> quartiles(QList<int> values)
     return {median(0, half), median(values.size() - half, half)};
 }
 
+double median(QList<int> values)
+{
+    std::sort(values.begin(), values.end());
+    const qsizetype n = values.size();
+    return n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2.0;
+}
+
 QString temperatureText(double degrees, bool celsius)
 {
     return QString::number(std::lround(degrees)) + (celsius ? QStringLiteral("\u00B0C") : QStringLiteral("\u00B0F"));
@@ -121,6 +134,7 @@ public:
         sharedNames();
         unusualValues();
         pictures();
+        outsideEditorRanges();
         return warnings_;
     }
 
@@ -251,7 +265,7 @@ private:
                     if (ProductRules_findDuplicateName(first.name[language], language, one, -1) == 0) {
                         languages.append(languageName(language));
                         if (shared.isEmpty())
-                            shared = nameOf(first, language).replace(QLatin1Char('\n'), QLatin1Char(' '));
+                            shared = oneLine(first.name[language]);
                     }
                 }
                 if (languages.isEmpty())
@@ -291,10 +305,14 @@ private:
             std::function<std::pair<double, double>(double, double)> range;
             std::function<QString(double)> shown;
         };
-        const double margin = celsius ? 20 : 36;
+        // Temperatures go by the median: a blanch and a fry (300 and 350
+        // degrees Fahrenheit) are one menu, a typo (35) is not.
         const Check checks[] = {
             {ProductField::CookTemp, QStringLiteral("cook temperature"),
-             [margin](double q1, double q3) { return std::pair{q1 - margin, q3 + margin}; },
+             [](double q1, double q3) {
+                 const double median = (q1 + q3) / 2;
+                 return std::pair{median * kLintTemperatureLow, median * kLintTemperatureHigh};
+             },
              [celsius](double v) { return temperatureText(v, celsius); }},
             {ProductField::CookTime, QStringLiteral("cook time"),
              [](double q1, double q3) { return std::pair{q1 / 4, q3 * 4}; }, timeText},
@@ -303,7 +321,8 @@ private:
             QList<int> values;
             for (int slot : judged)
                 values.append(int(ProductRules_valueOf(check.field, library_.products[slot])));
-            const auto [q1, q3] = quartiles(values);
+            const auto [q1, q3] = check.field == ProductField::CookTemp ? std::pair{median(values), median(values)}
+                                                                        : quartiles(values);
             const auto [low, high] = check.range(q1, q3);
             for (int slot : judged) {
                 const double value = ProductRules_valueOf(check.field, library_.products[slot]);
@@ -320,6 +339,47 @@ private:
                                  {"usualTo", high}});
             }
         }
+    }
+
+    // Every stored value the editor's own editors would not accept, and
+    // flags and lanes it never sets: a file made elsewhere, or edited.
+    void outsideEditorRanges()
+    {
+        const uint8_t scale = library_.configuration.temperatureScale;
+        for (int slot = 0; slot < kProductCount; ++slot) {
+            const Product& product = library_.products[slot];
+            // An empty slot holds cook time 0 and no shakes, which no shake is
+            // accepted against: that state is the editor's own.
+            const bool emptySlot = product.cookTime == 0 && product.shakeTime1 == 0 && product.shakeTime2 == 0;
+            for (const ProductFieldRow& row : ProductFields_all()) {
+                if (!row.check)
+                    continue;
+                if (emptySlot && (row.field == ProductField::ShakeTime1 || row.field == ProductField::ShakeTime2))
+                    continue;
+                const uint32_t value = row.read(product);
+                if (const Refusal refusal = row.check(value, product, scale))
+                    warn("outside-editor-range",
+                         productLabel(library_, slot)
+                             + QStringLiteral(": %1 %2 is outside what the editor accepts: %3")
+                                   .arg(row.name(), ProductFields_valueText(row, value),
+                                        QString(*refusal).replace(QLatin1Char('\n'), QLatin1Char(' '))),
+                         QJsonObject{{"product", slot + 1}, {"field", row.name()}, {"value", qint64(value)}});
+            }
+        }
+        for (const GroupFlagProblem& flag : ZornGroups_checkFlags(groups_))
+            warn("outside-editor-range",
+                 QStringLiteral("%1: flag %2 is outside what the editor sets: %3")
+                     .arg(groupLabel(groups_, flag.groupIndex))
+                     .arg(groups_.groupEnabled[flag.groupIndex])
+                     .arg(flag.message),
+                 QJsonObject{{"group", flag.groupIndex}, {"field", QStringLiteral("enabled")},
+                             {"value", groups_.groupEnabled[flag.groupIndex]}});
+        if (groups_.groupCount > kMaxUserGroups)
+            warn("outside-editor-range",
+                 QStringLiteral("groups: groupCount %1 is more than the %2 user groups the editor keeps")
+                     .arg(groups_.groupCount + 1)
+                     .arg(kMaxUserGroups),
+                 QJsonObject{{"field", QStringLiteral("groupCount")}, {"value", groups_.groupCount + 1}});
     }
 
     void pictures()

@@ -18,10 +18,15 @@ struct LintWarning {
 inline constexpr int kLintEndSeconds = 10;
 // The share of its pixels one colour must cover for a picture to be almost blank.
 inline constexpr double kLintBlankShare = 0.98;
+// The usual cook temperatures: from this share of the median of the enabled
+// products' temperatures to that one.
+inline constexpr double kLintTemperatureLow = 0.75;
+inline constexpr double kLintTemperatureHigh = 4.0 / 3.0;
 // How many enabled products a usual range is made from, at least.
 inline constexpr int kLintRangeProducts = 4;
 
 // Every warning about a menu as the editor read it, in the order: products,
-// lanes, groups, names shared, values, pictures.
+// lanes, groups, names shared, values, pictures, values outside the editor's
+// ranges.
 QList<LintWarning> MenuLint_warnings(MenuDocument menu);
 

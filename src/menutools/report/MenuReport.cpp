@@ -3,6 +3,7 @@
 
 #include "images/ProductImageList.h"
 #include "menu/ProductFields.h"
+#include "shown/ShownText.h"
 #include "text/NameText.h"
 #include "text/TimeValues.h"
 
@@ -27,12 +28,38 @@ QString settingsHex(const ConfigurationRecord& configuration)
     return QString::fromLatin1(bytes.toHex());
 }
 
-QJsonObject productJson(const Product& product, int slot)
+// The bytes of a name field before its NUL (all of them without one).
+template <qsizetype N>
+QByteArrayView fieldBytes(const char (&field)[N])
+{
+    qsizetype length = 0;
+    while (length < N && field[length] != '\0')
+        ++length;
+    return QByteArrayView(field, length);
+}
+
+// Names as text, and in "nameBytes" by language the hexadecimal bytes of each
+// name that is not UTF-8 text (its text then shows U+FFFD for them).
+template <typename FieldOf>
+void namesJson(QJsonObject& json, FieldOf fieldOf)
 {
     QJsonArray names;
-    for (const auto& name : product.name)
-        names.append(Utility_convertUtf8ToUnicode(name));
-    QJsonObject json{{"number", slot + 1}, {"names", names}};
+    QJsonObject bytes;
+    for (int language = 0; language < kLanguageCount; ++language) {
+        const QByteArrayView field = fieldOf(language);
+        names.append(QString::fromUtf8(field));
+        if (const QString hex = ShownText_bytesUnlessText(field); !hex.isEmpty())
+            bytes.insert(QString::number(language), hex);
+    }
+    json.insert("names", names);
+    if (!bytes.isEmpty())
+        json.insert("nameBytes", bytes);
+}
+
+QJsonObject productJson(const Product& product, int slot)
+{
+    QJsonObject json{{"number", slot + 1}};
+    namesJson(json, [&product](int language) { return fieldBytes(product.name[language]); });
     for (const ProductFieldRow& row : ProductFields_all())
         if (row.isValue())
             json.insert(row.key, qint64(row.read(product)));
@@ -41,17 +68,14 @@ QJsonObject productJson(const Product& product, int slot)
 
 QJsonObject groupsJson(const ProductGroups_Tag& groups)
 {
-    QJsonArray enabled;
-    for (uint8_t flag : groups.groupEnabled)
-        enabled.append(flag);
-    QJsonArray names;
-    for (const auto& language : groups.groupName) {
-        QJsonArray row;
-        for (const auto& name : language)
-            row.append(Utility_convertUtf8ToUnicode(name));
-        names.append(row);
+    QJsonArray list;
+    for (int group = 0; group < kGroupIndexCount; ++group) {
+        QJsonObject entry{{"index", group}, {"enabled", groups.groupEnabled[group]}};
+        namesJson(entry, [&groups, group](int language) { return fieldBytes(groups.groupName[language][group]); });
+        list.append(entry);
     }
-    return {{"groupCount", groups.groupCount}, {"groupEnabled", enabled}, {"names", names}};
+    // As the file and export count: the all-recipes group too.
+    return {{"groupCount", groups.groupCount + 1}, {"userGroupCount", groups.groupCount}, {"list", list}};
 }
 
 QJsonArray lanesJson(const LaneRecord& lanes)
@@ -66,25 +90,19 @@ QJsonArray lanesJson(const LaneRecord& lanes)
     return blocks;
 }
 
-// A name in quotes with its line break shown as \n, so that one name is one line.
-QString quoted(const QString& name)
-{
-    QString text = name;
-    text.replace(QLatin1Char('\\'), QLatin1String("\\\\")).replace(QLatin1Char('\n'), QLatin1String("\\n"));
-    return QLatin1Char('"') + text + QLatin1Char('"');
-}
-
-// Only the languages that have a name, one per line; "no names" when none has.
-template <typename NameOf>
-void writeNames(QTextStream& out, NameOf nameOf, const char* indent)
+// Only the languages that have a name, one per line, each in quotes and
+// escaped so that a name is one line of plain text; "no names" when none has.
+template <typename FieldOf>
+void writeNames(QTextStream& out, FieldOf fieldOf, const char* indent)
 {
     bool any = false;
     for (int language = 0; language < kLanguageCount; ++language) {
-        const QString name = nameOf(language);
+        const QByteArrayView name = fieldOf(language);
         if (name.isEmpty())
             continue;
         any = true;
-        out << indent << QString::fromLatin1(kMenuLanguageNames[language]).leftJustified(16) << quoted(name) << '\n';
+        out << indent << QString::fromLatin1(kMenuLanguageNames[language]).leftJustified(16) << '"'
+            << ShownText_escaped(name) << "\"\n";
     }
     if (!any)
         out << indent << "no names\n";
@@ -109,9 +127,9 @@ QJsonObject MenuReport_json(const ReadOutcome& outcome, MenuDocument document)
     for (int slot = 0; slot < kProductCount; ++slot)
         products.append(productJson(library.products[slot], slot));
 
-    return {
+    QJsonObject json{
         {"file", outcome.fileName},
-        {"read", outcome.read},
+        {"ok", outcome.read},
         {"message", outcome.messages.isEmpty() ? QJsonValue(QJsonValue::Null)
                                                : QJsonValue(outcome.messages.join(QLatin1Char('\n')))},
         // Why it was not read, also where the reader itself said nothing.
@@ -127,6 +145,9 @@ QJsonObject MenuReport_json(const ReadOutcome& outcome, MenuDocument document)
         {"groups", groupsJson(document.groups)},
         {"lanes", lanesJson(library.lanes)},
     };
+    if (!outcome.fileBytes.isEmpty())
+        json.insert("fileBytes", outcome.fileBytes);
+    return json;
 }
 
 QString MenuReport_text(const ReadOutcome& outcome, MenuDocument document)
@@ -166,16 +187,16 @@ QString MenuReport_text(const ReadOutcome& outcome, MenuDocument document)
             ++shown;
         }
         out << '\n';
-        writeNames(out, [&](int language) { return Utility_convertUtf8ToUnicode(p.name[language]); }, "    ");
+        writeNames(out, [&p](int language) { return fieldBytes(p.name[language]); }, "    ");
     }
 
-    out << "\ngroups: groupCount " << groups.groupCount << " (user groups; the all-recipes group is group 0)\n";
+    out << "\ngroups: groupCount " << groups.groupCount + 1 << " (the all-recipes group, group 0, and "
+        << groups.groupCount << " user groups)\n";
     for (int group = 0; group < kGroupIndexCount; ++group) {
         out << "group " << group << (group == 0 ? " (all recipes)" : "") << ": "
             << (groups.groupEnabled[group] ? "ON" : "OFF") << '\n';
-        writeNames(
-            out, [&](int language) { return Utility_convertUtf8ToUnicode(groups.groupName[language][group]); },
-            "    ");
+        writeNames(out, [&groups, group](int language) { return fieldBytes(groups.groupName[language][group]); },
+                   "    ");
     }
 
     out << "\nlanes (product number of lanes 1..24, 0 for none):\n";

@@ -12,7 +12,8 @@
 
 // The outcome of one read, beside the document it left.
 struct ReadOutcome {
-    QString fileName;       // as the user gave it
+    QString fileName;       // as the user gave it, as text
+    QString fileBytes;      // its bytes in hexadecimal when they are not UTF-8 text
     bool read = false;
     QStringList messages;   // what the reader showed; it shows at most one
     std::optional<MenuRevision> revision;

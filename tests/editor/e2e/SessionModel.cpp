@@ -891,14 +891,15 @@ QJsonObject Model::expectedFile() const
             { "instantOnTime", p.instantOnTime }, { "filterCount", p.filterCount }, { "names", names },
         });
     }
-    QJsonArray enabled, names, laneRows;
-    for (int flag : groupEnabled)
-        enabled.append(flag);
-    for (int language = 0; language < kLanguages; ++language) {
-        QJsonArray row;
-        for (int g = 0; g < kGroupRows; ++g)
-            row.append(g == 0 ? kAllRecipes[language] : groupNames[language][g]);
-        names.append(row);
+    // The groups as cbrtool info lists them: the all-recipes group and the
+    // seven user groups, each with its flag and names; groupCount as the file
+    // holds it, counting the all-recipes group.
+    QJsonArray groupList, laneRows;
+    for (int g = 0; g < kGroupRows; ++g) {
+        QJsonArray names;
+        for (int language = 0; language < kLanguages; ++language)
+            names.append(g == 0 ? kAllRecipes[language] : groupNames[language][g]);
+        groupList.append(QJsonObject{ { "index", g }, { "enabled", groupEnabled[g] }, { "names", names } });
     }
     for (const auto& row : lanes) {
         QJsonArray values;
@@ -907,11 +908,11 @@ QJsonObject Model::expectedFile() const
         laneRows.append(values);
     }
     return QJsonObject{
-        { "read", true },
+        { "ok", true },
         { "configuration", QJsonObject{ { "imageCount", imageCount }, { "temperatureScale", temperatureScale } } },
         { "images", imageCount },
         { "products", productList },
-        { "groups", QJsonObject{ { "groupCount", groupCount }, { "groupEnabled", enabled }, { "names", names } } },
+        { "groups", QJsonObject{ { "groupCount", groupCount + 1 }, { "list", groupList } } },
         { "lanes", laneRows },
     };
 }

@@ -136,10 +136,12 @@ int main(int argc, char** argv)
            "product 1 is named E2E FRY, found " + first.value("names").toArray().at(0).toString());
     expect(first.value("cookTemp").toInt() == 333,
            QStringLiteral("product 1 cooks at 333, found %1").arg(first.value("cookTemp").toInt()));
-    expect(groups.value("groupCount").toInt() == 4,
+    // groupCount as the file has it: the all-recipes group and the user groups.
+    expect(groups.value("groupCount").toInt() == 5,
            QStringLiteral("the file holds four user groups, groupCount %1").arg(groups.value("groupCount").toInt()));
-    expect(groups.value("names").toArray().at(0).toArray().at(4).toString() == QLatin1String("E2EGROUP"),
-           "group 4 is named E2EGROUP, found " + groups.value("names").toArray().at(0).toArray().at(4).toString());
+    const QString groupName =
+        groups.value("list").toArray().at(4).toObject().value("names").toArray().at(0).toString();
+    expect(groupName == QLatin1String("E2EGROUP"), "group 4 is named E2EGROUP, found " + groupName);
     const int member = 1 << 4;
     expect(products.at(0).toObject().value("groupMask").toInt() & member, QStringLiteral("product 1 is a member of group 4"));
     expect(products.at(2).toObject().value("groupMask").toInt() & member, QStringLiteral("product 3 is a member of group 4"));

@@ -7,12 +7,15 @@
 #include <QDir>
 #include <QFile>
 #include <QImage>
+#include <QHash>
 #include <QImageWriter>
+#include <QLinearGradient>
 #include <QPainter>
 #include <QTemporaryDir>
 #include <QtEndian>
 
 #include <cstdio>
+#include <functional>
 // jpeglib.h needs size_t and FILE declared first.
 #include <jpeglib.h>
 #include <png.h>
@@ -26,6 +29,29 @@ inline QImage plain(int width, int height, QColor colour)
 {
     QImage image(width, height, QImage::Format_ARGB32);
     image.fill(colour);
+    return image;
+}
+
+// A picture of width by height whose pixel (x, y) is colour(x, y).
+inline QImage drawn(int width, int height, const std::function<QRgb(int, int)>& colour)
+{
+    QImage image(width, height, QImage::Format_RGB32);
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x)
+            image.setPixel(x, y, colour(x, y));
+    return image;
+}
+
+// Dark blue in the top left corner to yellow in the bottom right: quick to
+// encode however large, and as long to decode as any picture of its size.
+inline QImage smoothGradient(QSize size)
+{
+    QImage image(size, QImage::Format_RGB32);
+    QPainter painter(&image);
+    QLinearGradient shade(0, 0, size.width(), size.height());
+    shade.setColorAt(0, Qt::darkBlue);
+    shade.setColorAt(1, Qt::yellow);
+    painter.fillRect(image.rect(), shade);
     return image;
 }
 
@@ -177,10 +203,105 @@ inline QByteArray libpngEncoded(const QImage& source, const PngCoding& coding)
     return bytes;
 }
 
-// A GIF of one frame: an image of at most 256 colours (opaque), coded with
-// plain 9-bit LZW codes and a clear code before the code table fills, which
-// every decoder reads.
-inline QByteArray gif(const QImage& source)
+// How a BMP is to be written: the kinds the toolkit's writer does not make.
+struct BmpCoding {
+    int bits = 24;         // 1, 4, 8 (a palette of the picture's colours), 16, 24 or 32
+    bool topDown = false;  // rows from the top
+    bool bitFields = false; // 16 bits as 5-6-5, 32 bits with explicit masks
+};
+
+// image (opaque) as an uncompressed BMP with the header of 40 bytes; empty
+// when it has more colours than a palette of bits holds.
+inline QByteArray bmpFile(const QImage& source, const BmpCoding& coding)
+{
+    const QImage image = source.convertToFormat(QImage::Format_RGB32);
+    QList<QRgb> palette;
+    if (coding.bits <= 8) {
+        for (int y = 0; y < image.height(); ++y)
+            for (int x = 0; x < image.width(); ++x)
+                if (!palette.contains(image.pixel(x, y)))
+                    palette << image.pixel(x, y);
+        if (palette.size() > (1 << coding.bits))
+            return {};
+    }
+    const bool masks = coding.bitFields && (coding.bits == 16 || coding.bits == 32);
+    const qsizetype stride = (qsizetype(image.width()) * coding.bits + 31) / 32 * 4;
+    const qsizetype pixelsAt = 14 + 40 + (masks ? 12 : 0) + palette.size() * 4;
+    QByteArray out;
+    const auto u16 = [&out](quint32 v) { out.append(char(v & 0xFF)).append(char((v >> 8) & 0xFF)); };
+    const auto u32 = [&u16](quint32 v) { u16(v & 0xFFFF); u16(v >> 16); };
+    out.append("BM");
+    u32(quint32(pixelsAt + stride * image.height()));
+    u32(0);
+    u32(quint32(pixelsAt));
+    u32(40);
+    u32(quint32(image.width()));
+    u32(quint32(coding.topDown ? -image.height() : image.height()));
+    u16(1);
+    u16(quint32(coding.bits));
+    u32(masks ? 3 : 0);
+    u32(quint32(stride * image.height()));
+    u32(2835);
+    u32(2835);
+    u32(quint32(palette.size()));
+    u32(0);
+    if (masks && coding.bits == 16) {
+        u32(0xF800);
+        u32(0x07E0);
+        u32(0x001F);
+    } else if (masks) {
+        u32(0x00FF0000);
+        u32(0x0000FF00);
+        u32(0x000000FF);
+    }
+    for (QRgb c : palette)
+        u32(c & 0xFFFFFF);
+    for (int n = 0; n < image.height(); ++n) {
+        const int y = coding.topDown ? n : image.height() - 1 - n;
+        QByteArray row(stride, '\0');
+        for (int x = 0; x < image.width(); ++x) {
+            const QRgb c = image.pixel(x, y);
+            switch (coding.bits) {
+            case 1:
+            case 4:
+            case 8: {
+                const int index = int(palette.indexOf(c));
+                const int perByte = 8 / coding.bits;
+                const int shift = 8 - coding.bits * (x % perByte + 1);
+                row[x / perByte] = char(uchar(row[x / perByte]) | (index << shift));
+                break;
+            }
+            case 16: {
+                const quint32 v = masks ? (quint32(qRed(c) >> 3) << 11) | (quint32(qGreen(c) >> 2) << 5) | (qBlue(c) >> 3)
+                                        : (quint32(qRed(c) >> 3) << 10) | (quint32(qGreen(c) >> 3) << 5) | (qBlue(c) >> 3);
+                row[x * 2] = char(v & 0xFF);
+                row[x * 2 + 1] = char(v >> 8);
+                break;
+            }
+            default:
+                row[x * (coding.bits / 8)] = char(qBlue(c));
+                row[x * (coding.bits / 8) + 1] = char(qGreen(c));
+                row[x * (coding.bits / 8) + 2] = char(qRed(c));
+            }
+        }
+        out.append(row);
+    }
+    return out;
+}
+
+// How a GIF is to be written.
+struct GifCoding {
+    int transparent = -1;    // the index shown transparent, given by a graphic control block
+    bool interlaced = false; // rows in four passes
+    QSize screen;            // the picture's area, when larger than the frame
+    QPoint at;               // where the frame lies on it
+    bool strings = false;    // LZW codes of strings, up to 12 bits, with a clear when the table fills
+};
+
+// A GIF of one frame: an image of at most 256 colours (opaque). Unless
+// coding asks for strings, it is coded with plain 9-bit LZW codes and a clear
+// code before the code table fills, which every decoder reads.
+inline QByteArray gif(const QImage& source, const GifCoding& coding = {})
 {
     // The exact colours as the palette (Qt's own conversion would fall back
     // to a fixed colour cube).
@@ -203,28 +324,49 @@ inline QByteArray gif(const QImage& source)
     image.setColorTable(palette);
     QByteArray out("GIF89a");
     auto word = [&out](int value) { out.append(char(value & 0xFF)).append(char(value >> 8)); };
-    word(image.width());
-    word(image.height());
+    const QSize screen = coding.screen.isValid() ? coding.screen : image.size();
+    word(screen.width());
+    word(screen.height());
     out.append(char(0xF7)).append('\0').append('\0'); // global table of 256 entries
     const QList<QRgb> table = image.colorTable();
     for (int i = 0; i < 256; ++i) {
         const QRgb c = i < table.size() ? table.at(i) : 0;
         out.append(char(qRed(c))).append(char(qGreen(c))).append(char(qBlue(c)));
     }
+    if (coding.transparent >= 0) {
+        out.append("\x21\xF9\x04\x01\0\0", 6);
+        out.append(char(coding.transparent)).append('\0');
+    }
     out.append(',');
-    word(0);
-    word(0);
+    word(coding.at.x());
+    word(coding.at.y());
     word(image.width());
     word(image.height());
-    out.append('\0');
+    out.append(coding.interlaced ? char(0x40) : '\0');
     out.append(char(8)); // minimum code size
+
+    // The rows in the order they are coded.
+    QList<int> rows;
+    if (coding.interlaced) {
+        for (const auto& [start, step] : {std::pair{0, 8}, {4, 8}, {2, 4}, {1, 2}})
+            for (int y = start; y < image.height(); y += step)
+                rows << y;
+    } else {
+        for (int y = 0; y < image.height(); ++y)
+            rows << y;
+    }
+    QList<int> indices;
+    for (int y : rows)
+        for (int x = 0; x < image.width(); ++x)
+            indices << image.pixelIndex(x, y);
 
     QByteArray data;
     quint32 bits = 0;
     int bitCount = 0;
+    int codeSize = 9;
     auto put = [&](int code) {
         bits |= quint32(code) << bitCount;
-        bitCount += 9;
+        bitCount += codeSize;
         while (bitCount >= 8) {
             data.append(char(bits & 0xFF));
             bits >>= 8;
@@ -233,17 +375,43 @@ inline QByteArray gif(const QImage& source)
     };
     const int clear = 256;
     const int end = 257;
-    int sinceClear = 0;
     put(clear);
-    for (int y = 0; y < image.height(); ++y) {
-        for (int x = 0; x < image.width(); ++x) {
+    if (coding.strings) {
+        QHash<int, int> codes; // (prefix << 8) | index -> code
+        int next = clear + 2;
+        int prefix = indices.isEmpty() ? -1 : indices.first();
+        for (qsizetype i = 1; i < indices.size(); ++i) {
+            const int key = (prefix << 8) | indices.at(i);
+            const auto found = codes.constFind(key);
+            if (found != codes.constEnd()) {
+                prefix = *found;
+                continue;
+            }
+            put(prefix);
+            codes.insert(key, next++);
+            // The decoder grows its codes one entry later than this table.
+            if (next == (1 << codeSize) + 1 && codeSize < 12)
+                ++codeSize;
+            if (next == 4096) {
+                put(clear);
+                codes.clear();
+                next = clear + 2;
+                codeSize = 9;
+            }
+            prefix = indices.at(i);
+        }
+        if (prefix >= 0)
+            put(prefix);
+    } else {
+        int sinceClear = 0;
+        for (int index : indices) {
             // Each literal grows the decoder's table by one; clear well before
             // the code width would have to change.
             if (sinceClear == 250) {
                 put(clear);
                 sinceClear = 0;
             }
-            put(image.pixelIndex(x, y));
+            put(index);
             ++sinceClear;
         }
     }
@@ -338,6 +506,14 @@ inline QByteArray bmpClaiming(int width, int height, qsizetype length)
         bytes[22 + i] = char((height >> (8 * i)) & 0xFF);
     }
     bytes.resize(length, '\0');
+    return bytes;
+}
+
+// The BMP bytes with their bits per pixel set to bits.
+inline QByteArray bmpOfBits(QByteArray bytes, int bits)
+{
+    bytes[28] = char(bits & 0xFF);
+    bytes[29] = char(bits >> 8);
     return bytes;
 }
 

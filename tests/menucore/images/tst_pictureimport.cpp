@@ -71,6 +71,26 @@ QImage busy(int width, int height, bool withAlpha)
 
 } // namespace
 
+namespace {
+
+// The file prepared for the image list is within tolerance of the toolkit's
+// own reading (of the file at reduced, when given), alpha included.
+void verifyLikeTheToolkit(const QString& path, int tolerance, QSize reduced = QSize())
+{
+    const PreparedPicture prepared = Utility_preparePictureFile(path);
+    QVERIFY2(prepared.ok(), qPrintable(prepared.error));
+    const QImage reference = toolkitPrepared(path, reduced);
+    QCOMPARE(reference.size(), QSize(70, 70));
+    QVERIFY2(largestDistance(prepared.image, reference) <= tolerance,
+             qPrintable(QString::number(largestDistance(prepared.image, reference))));
+    // The transparent pixels turned grey in the same places.
+    for (int y = 0; y < 70; ++y)
+        for (int x = 0; x < 70; ++x)
+            QVERIFY(std::abs(qAlpha(prepared.image.pixel(x, y)) - qAlpha(reference.pixel(x, y))) <= tolerance);
+}
+
+} // namespace
+
 class tst_PictureImport : public QObject {
     Q_OBJECT
 
@@ -259,9 +279,22 @@ private slots:
                                                   << "at 20000 by 20000 " + tooMany;
         QTest::newRow("PNG claiming 10001x10000, just over") << "over.png" << pngClaiming(10001, 10000)
                                                              << "at 10001 by 10000 " + tooMany;
+        // 4000 x 4000 in 4:2:0: 250,000 + 2 x 62,500 blocks a scan over all
+        // three; its first scan repeated, 92 of its 100 scans go over them
+        // all: 34,500,000 block passes, more than ten scans over 100
+        // megapixels (23,437,500).
+        const QByteArray arithmetic =
+            libjpegEncoded(plain(4000, 4000, QColor(90, 120, 60)), {.progressive = true, .arithmetic = true});
+        QTest::newRow("arithmetic progressive JPEG, its DC scan 91 times")
+            << "dc.jpg" << withScans(arithmetic, 100, true)
+            << "its 100 scans over 4000 by 4000 pixels are more than a picture is read in.";
         QTest::newRow("BMP cut to a tenth") << "tenth.bmp" << bmp.left(bmp.size() / 10) << cutShort;
         QTest::newRow("BMP of 118 bytes claiming 5000x5000") << "claim.bmp" << bmpClaiming(5000, 5000, 118)
                                                              << cutShort;
+        // Rows of 2,147,483,647 pixels of 65,535 bits: their bytes times the
+        // rows are more than 64 bits hold.
+        QTest::newRow("BMP claiming 2147483647x2147483647 of 65535 bits")
+            << "wide.bmp" << bmpOfBits(bmpClaiming(0x7FFFFFFF, 0x7FFFFFFF, 200), 65535) << cutShort;
         QTest::newRow("GIF cut in half") << "half.gif" << gifFile.left(gifFile.size() / 2) << cutShort;
         QTest::newRow("GIF without its trailer") << "open.gif" << gifFile.left(gifFile.size() - 1) << cutShort;
         const QByteArray jpeg = encoded(plain(400, 300, Qt::green), "jpeg");
@@ -288,6 +321,11 @@ private slots:
         const QStringList files{folder.write("whole.bmp", encoded(plain(400, 300, Qt::green), "bmp")),
                                 folder.write("whole.gif", gif(twoHalves(60, 60, Qt::red, Qt::blue))),
                                 folder.write("scans.jpg", jpegWithScans(100)),
+                                // Its last scan repeated: skipped with the other AC scans.
+                                folder.write("arithmetic.jpg",
+                                             withScans(libjpegEncoded(plain(4000, 4000, QColor(90, 120, 60)),
+                                                                      {.progressive = true, .arithmetic = true}),
+                                                       100)),
                                 folder.write("os2.bmp", bmpClaiming(4, 4, 200))};
         for (const QString& file : files) {
             const PreparedPicture prepared = Utility_preparePictureFile(file);
@@ -308,16 +346,8 @@ private slots:
         Folder folder;
         QStringList files;
         {
-            // Smooth content: quick to encode, and as large to decode as any.
-            QImage picture(5000, 5000, QImage::Format_RGB32);
-            QPainter painter(&picture);
-            QLinearGradient shade(0, 0, 5000, 5000);
-            shade.setColorAt(0, Qt::darkBlue);
-            shade.setColorAt(1, Qt::yellow);
-            painter.fillRect(picture.rect(), shade);
-            painter.end();
-            const QByteArray png = encoded(picture, "png");
-            picture = QImage(8000, 6000, QImage::Format_RGB32);
+            const QByteArray png = encoded(smoothGradient(QSize(5000, 5000)), "png");
+            QImage picture(8000, 6000, QImage::Format_RGB32);
             picture.fill(Qt::darkGreen);
             const QByteArray jpeg = encoded(picture, "jpeg", 85);
             QVERIFY(!png.isEmpty() && !jpeg.isEmpty());
@@ -396,16 +426,100 @@ private slots:
         const QString path = folder.write(QStringLiteral("kind.png"),
                                           libpngEncoded(picture, {colourType, sixteenBits, interlaced}));
         QVERIFY(!path.isEmpty());
-        const PreparedPicture prepared = Utility_preparePictureFile(path);
-        QVERIFY2(prepared.ok(), qPrintable(prepared.error));
-        const QImage reference = toolkitPrepared(path);
-        QCOMPARE(reference.size(), QSize(70, 70));
-        QVERIFY2(largestDistance(prepared.image, reference) <= tolerance,
-                 qPrintable(QString::number(largestDistance(prepared.image, reference))));
-        // Alpha too: the transparent pixels turned grey in the same places.
-        for (int y = 0; y < 70; ++y)
-            for (int x = 0; x < 70; ++x)
-                QVERIFY(std::abs(qAlpha(prepared.image.pixel(x, y)) - qAlpha(reference.pixel(x, y))) <= tolerance);
+        verifyLikeTheToolkit(path, tolerance);
+    }
+
+    // Uncompressed BMPs of every depth, read in rows, come out as the
+    // toolkit's reading of the whole file gives them.
+    void bmpsMatchTheToolkitsReading_data()
+    {
+        QTest::addColumn<QImage>("picture");
+        QTest::addColumn<int>("bits");
+        QTest::addColumn<bool>("topDown");
+        QTest::addColumn<bool>("bitFields");
+        QTest::addColumn<int>("tolerance");
+        const QImage sixteen =
+            drawn(300, 200, [](int x, int y) { return qRgb((x / 38) * 30, 255 - (x / 38) * 30, (y % 2) * 200); });
+        const QImage many = drawn(300, 200, [](int x, int y) { return qRgb((x % 16) * 16, (y % 16) * 16, 90); });
+        const QImage opaque = busy(300, 200, false);
+        QTest::newRow("1 bit") << twoHalves(301, 150, Qt::red, Qt::blue) << 1 << false << false << 0;
+        QTest::newRow("4 bits") << sixteen << 4 << false << false << 0;
+        QTest::newRow("8 bits, top down") << many << 8 << true << false << 0;
+        QTest::newRow("16 bits, 5-5-5") << opaque << 16 << false << false << 0;
+        QTest::newRow("16 bits, 5-6-5 masks") << opaque << 16 << false << true << 0;
+        QTest::newRow("24 bits, odd width") << busy(301, 199, false) << 24 << false << false << 0;
+        QTest::newRow("32 bits") << opaque << 32 << false << false << 0;
+        QTest::newRow("32 bits with masks") << opaque << 32 << false << true << 0;
+        QTest::newRow("24 bits, top down") << opaque << 24 << true << false << 0;
+        QTest::newRow("24 bits, 2400x1800, boxed") << busy(2400, 1800, false) << 24 << false << false << 16;
+    }
+
+    void bmpsMatchTheToolkitsReading()
+    {
+        QFETCH(QImage, picture);
+        QFETCH(int, bits);
+        QFETCH(bool, topDown);
+        QFETCH(bool, bitFields);
+        QFETCH(int, tolerance);
+        Folder folder;
+        const QByteArray bytes = bmpFile(picture, {bits, topDown, bitFields});
+        QVERIFY(!bytes.isEmpty());
+        const QString path = folder.write(QStringLiteral("kind.bmp"), bytes);
+        QVERIFY(!path.isEmpty());
+        verifyLikeTheToolkit(path, tolerance);
+    }
+
+    // GIFs, their LZW codes read as they come, come out as the toolkit's
+    // reading of the whole file gives them: frames interlaced, with a
+    // transparent colour, smaller than the picture's area.
+    void gifsMatchTheToolkitsReading_data()
+    {
+        QTest::addColumn<QImage>("picture");
+        QTest::addColumn<bool>("interlaced");
+        QTest::addColumn<int>("transparent");
+        QTest::addColumn<QSize>("screen");
+        QTest::addColumn<QPoint>("at");
+        QTest::addColumn<int>("tolerance");
+        const QImage tiles = drawn(300, 200, [](int x, int y) { return qRgb((x % 16) * 16, (y / 13 % 16) * 16, 90); });
+        QTest::newRow("strings of 12-bit codes") << tiles << false << -1 << QSize() << QPoint() << 0;
+        QTest::newRow("interlaced") << tiles << true << -1 << QSize() << QPoint() << 0;
+        QTest::newRow("interlaced, 7 rows") << tiles.copy(0, 0, 90, 7) << true << -1 << QSize() << QPoint() << 0;
+        QTest::newRow("a transparent colour") << tiles << false << 3 << QSize() << QPoint() << 0;
+        QTest::newRow("a frame on a larger area") << tiles << false << -1 << QSize(400, 300) << QPoint(50, 70) << 0;
+        QTest::newRow("a transparent frame on a larger area") << tiles << true << 0 << QSize(400, 300)
+                                                              << QPoint(100, 0) << 0;
+        QTest::newRow("1200x900, boxed") << drawn(1200, 900, [](int x, int y) {
+            return qRgb((x / 37 % 16) * 16, (y / 29 % 16) * 16, 90);
+        }) << false << -1 << QSize() << QPoint() << 16;
+    }
+
+    void gifsMatchTheToolkitsReading()
+    {
+        QFETCH(QImage, picture);
+        QFETCH(bool, interlaced);
+        QFETCH(int, transparent);
+        QFETCH(QSize, screen);
+        QFETCH(QPoint, at);
+        QFETCH(int, tolerance);
+        GifCoding coding;
+        coding.interlaced = interlaced;
+        coding.transparent = transparent;
+        coding.screen = screen;
+        coding.at = at;
+        coding.strings = true;
+        const QByteArray bytes = gif(picture, coding);
+        QVERIFY(!bytes.isEmpty());
+        Folder folder;
+        const QString path = folder.write(QStringLiteral("kind.gif"), bytes);
+        QVERIFY(!path.isEmpty());
+        // The file is what it should be: the toolkit reads the picture back.
+        if (transparent < 0) {
+            const QImage back = QImageReader(path).read();
+            for (int x = 0; x < picture.width(); x += 7)
+                QCOMPARE(QColor(back.pixel(at.x() + x, at.y() + picture.height() - 1)),
+                         QColor(picture.pixel(x, picture.height() - 1)));
+        }
+        verifyLikeTheToolkit(path, tolerance);
     }
 
     // JPEGs coded in the ways cameras and editors use (CMYK, arithmetic
@@ -455,14 +569,11 @@ private slots:
         const QString path =
             folder.write(QStringLiteral("coded.jpg"), libjpegEncoded(busy(size.width(), size.height(), false), coding));
         QVERIFY(!path.isEmpty());
-        const PreparedPicture prepared = Utility_preparePictureFile(path);
-        QVERIFY2(prepared.ok(), qPrintable(prepared.error));
-        const QImage reference = toolkitPrepared(path, reduced);
-        QCOMPARE(reference.size(), QSize(70, 70));
-        QVERIFY2(largestDistance(prepared.image, reference) <= tolerance,
-                 qPrintable(QString::number(largestDistance(prepared.image, reference))));
+        verifyLikeTheToolkit(path, tolerance, reduced);
+        if (QTest::currentTestFailed())
+            return;
         // And the colours are those of the picture, not of its inverse.
-        QVERIFY(largestDistance(prepared.image, toolkitPrepared(path)) <= 24);
+        QVERIFY(largestDistance(Utility_preparePictureFile(path).image, toolkitPrepared(path)) <= 24);
     }
 
     // The progress of several files is told on the calling thread until

@@ -63,6 +63,20 @@ public:
     QList<RecordedMessage> messages;
 };
 
+// Sends every message, NUL-terminated, down a pipe: a child's messages to the test.
+class PipeSink : public MessageSink {
+public:
+    explicit PipeSink(int fd) : fd_(fd) {}
+    void showMessage(const QString& text, const QString&, MessageIcon) override
+    {
+        const QByteArray bytes = text.toUtf8() + '\0';
+        [[maybe_unused]] const ssize_t put = ::write(fd_, bytes.constData(), std::size_t(bytes.size()));
+    }
+
+private:
+    int fd_;
+};
+
 // A document whose records live on the heap: the library alone is 418866 bytes.
 // The records start all zero.
 struct TestMenu {

@@ -189,19 +189,6 @@ struct ChildSetting {
     QByteArray temporaryFolder;
 };
 
-class PipeSink : public MessageSink {
-public:
-    explicit PipeSink(int fd) : fd_(fd) {}
-    void showMessage(const QString& text, const QString&, MessageIcon) override
-    {
-        const QByteArray bytes = text.toUtf8() + '\0';
-        [[maybe_unused]] const ssize_t put = ::write(fd_, bytes.constData(), std::size_t(bytes.size()));
-    }
-
-private:
-    int fd_;
-};
-
 // Saves menu to path in a forked child. As the editor does, the child ignores
 // SIGXFSZ, so a size limit fails the write instead of ending the process.
 ChildSave saveInChild(TestMenu& menu, const QString& path, const ChildSetting& setting)
