@@ -13,12 +13,11 @@
 #include <cstring>
 #include <functional>
 
+// What a row does before the step, the step, and what it checks after it.
 using Prepare = std::function<void(ZornDocument&)>;
 using Operation = std::function<OperationResult(ZornDocument&)>;
 using Check = std::function<bool(const ZornDocument&)>;
-
-// Declared by their short names: the meta-type system wants a type's name
-// in its normalized form, which a function type's spelling is not.
+// Registered under these names, which need no normalising.
 Q_DECLARE_METATYPE(Prepare)
 Q_DECLARE_METATYPE(Operation)
 Q_DECLARE_METATYPE(Check)
