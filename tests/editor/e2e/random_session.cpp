@@ -130,7 +130,7 @@ public:
     void run()
     {
         clock_.start();
-        for (int n = 0; n < actions_; ++n) {
+        for (done_ = 0; done_ < actions_; ++done_) {
             // Steps back and forward come between the actions, drawn apart,
             // so that the actions stay as the seed gives them.
             if (historyChance(5) && !m.commitWouldRaiseBox())
@@ -156,6 +156,7 @@ private:
     const Layout& at;
     quint64 seed_;
     int actions_;
+    int done_ = 0;
     std::mt19937_64 random_;
     std::mt19937_64 historyRandom_;
     QString folder_, cbrtool_;
@@ -172,8 +173,8 @@ private:
     template <typename T> T pickOf(const QList<T>& list) { return list.at(pick(int(list.size()))); }
 
     // Now and then an action kind not taken yet is preferred, so that a short
-    // session takes every kind.
-    bool want(Kind kind) { return !taken_.contains(kind) && chance(25); }
+    // session takes every kind; in the last third of the session, mostly.
+    bool want(Kind kind) { return !taken_.contains(kind) && chance(3 * done_ >= 2 * actions_ ? 75 : 25); }
     bool historyChance(int percent)
     {
         return int(std::uniform_int_distribution<int>(0, 99)(historyRandom_)) < percent;
@@ -451,6 +452,9 @@ private:
             field = Field::FilterCount;
         if (want(EditNameDuplicate) && typedNames_.size() >= 2)
             field = Field::Name;
+        const bool timeWanted = want(EditTimeColons) || want(EditTimeDigits) || want(EditTimeOverSelection);
+        if (timeWanted && !session::isTime(field))
+            field = chance(50) ? Field::CookTime : Field::HoldTime;
         while (m.editor && m.editor->field == field)
             field = kFields[pick(9)];
         const QString label = session::fieldName(field);
@@ -515,7 +519,10 @@ private:
             return;
         }
         const int seconds = someTime(field);
-        const int r = pick(3);
+        const int r = !taken_.contains(EditTimeColons) ? 0
+                      : !taken_.contains(EditTimeDigits) ? 1
+                      : !taken_.contains(EditTimeOverSelection) ? 2
+                                                             : pick(3);
         const Kind kind = r == 0 ? EditTimeColons : r == 1 ? EditTimeDigits : EditTimeOverSelection;
         const QString text = timeText(seconds, kind != EditTimeDigits);
         note(kind, QStringLiteral("click %1, %2type %3").arg(label, kind == EditTimeOverSelection ? u"Ctrl+A, "_qs : QString(), text));
