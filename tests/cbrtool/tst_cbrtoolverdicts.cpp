@@ -630,6 +630,19 @@ void tst_CbrToolVerdicts::unreadableNames()
     QCOMPARE(::unlink(twin.constData()), 0);
     QCOMPARE(::unlink(csv.constData()), 0);
 
+    // export and import go through folders by name as text: a folder whose
+    // name is not text is refused, and no folder of another name is made or read.
+    const QStringList before = QDir(folder).entryList(QDir::AllEntries | QDir::NoDotAndDotDot);
+    run = runBytes({"export", cafe, "-o", base + "menu\xE9"}, folder);
+    QCOMPARE(run.exitCode, 2);
+    QCOMPARE(run.err, (QStringLiteral("cbrtool: \"") + folder + QStringLiteral("/menu\\xe9\": not exported: a folder is "
+                       "reached by a name of UTF-8 text only; give the folder such a name\n")).toUtf8());
+    QCOMPARE(QDir(folder).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), before);
+    run = runBytes({"import", base + "d\xE9", "-o", base + "imported.cbr"}, folder);
+    QCOMPARE(run.exitCode, 2);
+    QVERIFY(run.err.contains("not imported: a folder is reached by a name of UTF-8 text only"));
+    QCOMPARE(QDir(folder).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), before);
+
     // Names the temporary folder cannot remove by itself.
     QCOMPARE(::unlink(made.constData()), 0);
     QCOMPARE(::rmdir((base + "d\xE9").constData()), 0);

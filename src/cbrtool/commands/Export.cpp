@@ -4,6 +4,7 @@
 #include "Console.h"
 #include "exchange/MenuExport.h"
 #include "MenuIO.h"
+#include "menufile/FilePath.h"
 #include "menufile/MenuFileMap.h"
 #include "menufile/MenuInput.h"
 
@@ -102,6 +103,13 @@ int exportMenu(const QStringList& files, const Options& options)
     if (!RawMenu_fromFile(input.held(), *menu, why))
         return problem(shownName(fileName), QStringLiteral("not exported: ") + why, Failure);
 
+    // The folder is made and filled through the toolkit's file classes, which
+    // take names as text: a name that is not UTF-8 text would reach another
+    // folder, so it is refused.
+    if (FilePath_hasRawBytes(options.output))
+        return problem(options.output, QStringLiteral("not exported: a folder is reached by a name of UTF-8 text only; "
+                                              "give the folder such a name"),
+                       UsageError);
     // Written into a new folder beside the target, which takes its place only
     // when every file is in it: an export is complete or absent.
     const QString target = options.output;

@@ -5,6 +5,7 @@
 #include "exchange/ImportChecks.h"
 #include "exchange/MenuImport.h"
 #include "MenuIO.h"
+#include "menufile/FilePath.h"
 
 
 namespace CbrTool {
@@ -12,6 +13,12 @@ namespace CbrTool {
 int importMenu(const QStringList& files, const Options& options)
 {
     const QString& folder = files.first();
+    // The folder is read through the toolkit's file classes, which take names
+    // as text: a name that is not UTF-8 text would reach another folder.
+    if (FilePath_hasRawBytes(folder))
+        return problem(folder, QStringLiteral("not imported: a folder is reached by a name of UTF-8 text only; "
+                                              "give the folder such a name"),
+                       UsageError);
     MenuImportResult imported = MenuImport_read(folder, options.raw);
     QStringList& problems = imported.problems;
     if (imported.menu && !options.raw)
