@@ -1,6 +1,9 @@
 // The seed pictures of the picture decoders' fuzz target, made with the
-// toolkit's writers (GIF by hand: the toolkit writes none).
+// toolkit's writers and, for GIF (the toolkit writes none), the picture
+// tests' own writer.
 #include "FuzzPictures.h"
+
+#include "menucore/images/PictureFiles.h"
 
 #include <QBuffer>
 #include <QDir>
@@ -49,6 +52,13 @@ int FuzzPictures_writeSeeds(const QString& folder)
 {
     if (!QDir().mkpath(folder))
         return 0;
+    PictureFiles::GifCoding interlaced;
+    interlaced.transparent = 3;
+    interlaced.interlaced = true;
+    PictureFiles::GifCoding framed;
+    framed.screen = QSize(90, 70);
+    framed.at = QPoint(20, 15);
+    framed.strings = true;
     const QList<std::pair<const char*, QByteArray>> pictures{
         {"70.png", encoded(sample(70, 70, QImage::Format_ARGB32), "png")},
         {"600x40.png", encoded(sample(600, 40, QImage::Format_RGB32), "png")},
@@ -63,6 +73,9 @@ int FuzzPictures_writeSeeds(const QString& folder)
         {"8.bmp", encoded(sample(45, 70, QImage::Format_Indexed8), "bmp")},
         {"1.bmp", encoded(sample(70, 9, QImage::Format_Mono), "bmp")},
         {"1.gif", QByteArray(reinterpret_cast<const char*>(kGif), sizeof kGif)},
+        {"plain.gif", PictureFiles::gif(sample(60, 40, QImage::Format_Indexed8))},
+        {"interlaced.gif", PictureFiles::gif(sample(33, 70, QImage::Format_Indexed8), interlaced)},
+        {"framed.gif", PictureFiles::gif(sample(40, 30, QImage::Format_Indexed8), framed)},
     };
     int written = 0;
     for (const auto& [name, bytes] : pictures) {

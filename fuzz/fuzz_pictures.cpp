@@ -14,7 +14,6 @@
 
 #include <cstdio>
 #include <cstdlib>
-#include <memory>
 
 namespace {
 
@@ -34,11 +33,12 @@ QTemporaryDir& scratch()
 
 } // namespace
 
+// The application lives as long as the process: destroyed among the statics
+// at exit, it would outlive what it refers to.
 extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
 {
-    static std::unique_ptr<QCoreApplication> app;
     if (!QCoreApplication::instance())
-        app = std::make_unique<QCoreApplication>(*argc, *argv);
+        new QCoreApplication(*argc, *argv); // kept by the toolkit as its instance
     return 0;
 }
 
