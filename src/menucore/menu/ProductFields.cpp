@@ -3,6 +3,8 @@
 
 #include "text/TimeValues.h"
 
+#include <cstddef>
+#include <cstring>
 #include <limits>
 #include <type_traits>
 
@@ -17,16 +19,30 @@ constexpr uint32_t kTimeEnd = 24 * 3600 - 1;
 template <auto Member>
 using MemberType = std::remove_cvref_t<decltype(std::declval<Product&>().*Member)>;
 
+// Where Member lies in the record, found from a record's address without any
+// load from it.
+template <auto Member>
+std::size_t memberOffset()
+{
+    static const Product probe{};
+    return std::size_t(reinterpret_cast<const char*>(&(probe.*Member)) - reinterpret_cast<const char*>(&probe));
+}
+
+// The record is packed: its members are copied byte by byte, never loaded
+// or stored where they may lie unaligned.
 template <auto Member>
 uint32_t readMember(const Product& product)
 {
-    return uint32_t(product.*Member);
+    MemberType<Member> value;
+    std::memcpy(&value, reinterpret_cast<const char*>(&product) + memberOffset<Member>(), sizeof value);
+    return uint32_t(value);
 }
 
 template <auto Member>
 void writeMember(Product& product, uint32_t value)
 {
-    product.*Member = MemberType<Member>(value);
+    const auto member = MemberType<Member>(value);
+    std::memcpy(reinterpret_cast<char*>(&product) + memberOffset<Member>(), &member, sizeof member);
 }
 
 template <auto Member>
