@@ -8,6 +8,9 @@
 #include <QTextBlock>
 #include <QTextDocument>
 #include <QTextOption>
+#include <QTextLayout>
+#include <cmath>
+#include <QToolTip>
 #include <algorithm>
 #include <limits>
 
@@ -36,6 +39,54 @@ CustomTextBox::CustomTextBox(QWidget* parent)
     setTabChangesFocus(true);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+}
+
+namespace {
+
+constexpr qreal kUsualMargin = 4; // the text document's own
+
+// The height of a line of text in font, with the fonts that draw its
+// characters: a script the font lacks comes from a fallback font.
+qreal lineHeight(const QString& text, const QFont& font)
+{
+    QTextLayout layout(text, font);
+    layout.beginLayout();
+    QTextLine line = layout.createLine();
+    line.setLineWidth(1e6);
+    layout.endLayout();
+    return line.height();
+}
+
+} // namespace
+
+void CustomTextBox::resizeEvent(QResizeEvent* event)
+{
+    QPlainTextEdit::resizeEvent(event);
+    fitLines();
+}
+
+void CustomTextBox::changeEvent(QEvent* event)
+{
+    QPlainTextEdit::changeEvent(event);
+    if (event->type() == QEvent::FontChange)
+        fitLines();
+}
+
+void CustomTextBox::fitLines()
+{
+    // Set as the box is laid out, never while it is edited: a margin changed
+    // later would be a step of its own in the box's undo.
+    qreal tallest = 0;
+    if (!m_singleLine)
+        for (const QString& sample : { QStringLiteral("Ag"), QStringLiteral("\u0416\u0443"),
+                                       QStringLiteral("\u30A2\u30A4"), QStringLiteral("\u6F22\u5B57") })
+            tallest = std::max(tallest, lineHeight(sample, font()));
+    const qreal room = viewport()->height();
+    const qreal margin = 2 * tallest + 2 * kUsualMargin <= room
+                             ? kUsualMargin
+                             : std::max<qreal>(0, std::floor((room - 2 * tallest) / 2));
+    if (document()->documentMargin() != margin)
+        document()->setDocumentMargin(margin);
 }
 
 void CustomTextBox::vSetText(const QString& szText)
@@ -153,6 +204,7 @@ void CustomTextBox::setSingleLine(bool singleLine)
     const QString shown = text();
     m_singleLine = singleLine;
     setLineWrapMode(singleLine ? NoWrap : WidgetWidth);
+    fitLines();
     if (!shown.isEmpty())
         showText(shown);
 }
@@ -261,13 +313,29 @@ QMimeData* CustomTextBox::createMimeDataFromSelection() const
 QString CustomTextBox::acceptedCharacters(const QString& typed)
 {
     QString accepted;
+    QString refused;
     for (const QChar c : typed) {
         bool handled = false;
         emit keyPress(c, handled);
         if (!handled)
             accepted += c;
+        else
+            refused += c;
     }
+    if (!refused.isEmpty())
+        noticeRefused(refused);
     return accepted;
+}
+
+void CustomTextBox::noticeRefused(const QString& characters)
+{
+    emit charactersRefused(characters);
+    QString named;
+    for (const QChar c : characters)
+        if (!named.contains(c))
+            named += c;
+    QToolTip::showText(mapToGlobal(cursorRect().bottomLeft()),
+                       QStringLiteral("\u201C%1\u201D cannot be used in a name").arg(named), this);
 }
 
 QString CustomTextBox::fittingPart(const QString& inserted) const

@@ -40,6 +40,14 @@ class QKeyEvent;
 //   included, and each character an input method commits.
 // - leave: the focus moved to another control; not raised when a menu pops up
 //   or the window loses activation, as the focus then stays in the box.
+// A character typed, pasted or dropped that a keyPress slot refuses does not
+// vanish silently: charactersRefused gives the refused characters, and a short
+// notice beside the cursor names them.
+//
+// Two lines. Where two lines of any script the names use do not fit between
+// the box's usual margins (kana come from a fallback font with taller lines
+// than the box's own font) the margins give way, down to none, so both lines
+// of a name show and the box never scrolls its first line away.
 class CustomTextBox : public QPlainTextEdit
 {
     Q_OBJECT
@@ -73,11 +81,14 @@ signals:
     void keyDown(QKeyEvent* event, bool& handled);
     void keyPress(QChar character, bool& handled);
     void leave();
+    void charactersRefused(const QString& characters);
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;
     void inputMethodEvent(QInputMethodEvent* event) override;
     void focusOutEvent(QFocusEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    void changeEvent(QEvent* event) override;
     void insertFromMimeData(const QMimeData* source) override;
     QMimeData* createMimeDataFromSelection() const override;
 
@@ -88,6 +99,8 @@ private:
     QString acceptedCharacters(const QString& typed);
     QString fittingPart(const QString& text) const;
     void insertLimited(const QString& text);
+    void noticeRefused(const QString& characters);
+    void fitLines();
 
     int m_maxLength = 32767;
     bool m_singleLine = false;

@@ -23,7 +23,15 @@ void WheelGuard::install()
 
 bool WheelGuard::eventFilter(QObject* watched, QEvent* event)
 {
-    if (event->type() == QEvent::Wheel) {
+    if (event->type() == QEvent::Polish) {
+        // The toolkit hands the focus to a control whose policy takes it by
+        // the wheel before the wheel reaches any filter: these take it by
+        // click and Tab only.
+        auto* control = qobject_cast<QWidget*>(watched);
+        if (control && (control->focusPolicy() & Qt::WheelFocus) == Qt::WheelFocus
+            && (qobject_cast<QComboBox*>(control) || qobject_cast<QAbstractSpinBox*>(control)))
+            control->setFocusPolicy(Qt::StrongFocus);
+    } else if (event->type() == QEvent::Wheel) {
         auto* control = qobject_cast<QWidget*>(watched);
         if (control && !control->hasFocus()
             && (qobject_cast<QComboBox*>(control) || qobject_cast<QAbstractSpinBox*>(control))) {

@@ -9,7 +9,8 @@
 // The mouse wheel changes a drop-down list, a number or a time editor only
 // while that control has the focus. Over one without the focus the wheel goes
 // on to the control's parents, so a page that scrolls scrolls, and otherwise
-// does nothing. One filter on the application serves every such control of
+// does nothing; nor does the wheel give such a control the focus. One filter
+// on the application serves every such control of
 // every window and dialog, a plain QComboBox or QAbstractSpinBox included;
 // the first list or editor of this layer to be made installs it.
 class WheelGuard : public QObject {

@@ -16,40 +16,31 @@ constexpr uint32_t kCountEnd = 100;
 // 23:59:59, the time editor's last time.
 constexpr uint32_t kTimeEnd = 24 * 3600 - 1;
 
-template <auto Member>
-using MemberType = std::remove_cvref_t<decltype(std::declval<Product&>().*Member)>;
-
-// Where Member lies in the record, found from a record's address without any
-// load from it.
-template <auto Member>
-std::size_t memberOffset()
-{
-    static const Product probe{};
-    return std::size_t(reinterpret_cast<const char*>(&(probe.*Member)) - reinterpret_cast<const char*>(&probe));
-}
-
-// The record is packed: its members are copied byte by byte, never loaded
-// or stored where they may lie unaligned.
-template <auto Member>
+// A member by its place in the packed record: copied as bytes, since a
+// member of a packed record is not aligned for its type.
+template <std::size_t Offset, typename T>
 uint32_t readMember(const Product& product)
 {
-    MemberType<Member> value;
-    std::memcpy(&value, reinterpret_cast<const char*>(&product) + memberOffset<Member>(), sizeof value);
+    T value;
+    std::memcpy(&value, reinterpret_cast<const unsigned char*>(&product) + Offset, sizeof value);
     return uint32_t(value);
 }
 
-template <auto Member>
+template <std::size_t Offset, typename T>
 void writeMember(Product& product, uint32_t value)
 {
-    const auto member = MemberType<Member>(value);
-    std::memcpy(reinterpret_cast<char*>(&product) + memberOffset<Member>(), &member, sizeof member);
+    const T stored = T(value);
+    std::memcpy(reinterpret_cast<unsigned char*>(&product) + Offset, &stored, sizeof stored);
 }
 
-template <auto Member>
+template <typename T>
 constexpr uint32_t storedMaxOf()
 {
-    return std::numeric_limits<MemberType<Member>>::max();
+    return std::numeric_limits<T>::max();
 }
+
+// The template arguments that name a member of the record.
+#define MEMBER(name) offsetof(Product, name), std::remove_cvref_t<decltype(Product::name)>
 
 Refusal checkCookTemp(uint32_t value, const Product&, uint8_t temperatureScale)
 {
@@ -96,48 +87,50 @@ Refusal checkFlag(uint32_t value, const Product&, uint8_t)
     return ProductRules_checkFlag(value > 0xFF ? uint8_t(0xFF) : uint8_t(value));
 }
 
-template <auto Member>
+template <std::size_t Offset, typename T>
 constexpr ProductFieldRow valueRow(ProductField field, const char* key, const char* caption, ProductValueKind kind,
                                    uint32_t editorLow, uint32_t editorHigh,
                                    Refusal (*check)(uint32_t, const Product&, uint8_t))
 {
     return { field, QLatin1StringView(key), QLatin1StringView(caption), kind, editorLow, editorHigh,
-             storedMaxOf<Member>(), check, &readMember<Member>, &writeMember<Member> };
+             storedMaxOf<T>(), check, &readMember<Offset, T>, &writeMember<Offset, T> };
 }
 
 // A member that the page sets by other means than an editor of its own.
-template <auto Member>
+template <std::size_t Offset, typename T>
 constexpr ProductFieldRow memberRow(ProductField field, const char* key, const char* caption, ProductValueKind kind)
 {
-    return valueRow<Member>(field, key, caption, kind, 0, storedMaxOf<Member>(), nullptr);
+    return valueRow<Offset, T>(field, key, caption, kind, 0, storedMaxOf<T>(), nullptr);
 }
 
 using K = ProductValueKind;
 using F = ProductField;
 
 const ProductFieldRow kRows[] = {
-    valueRow<&Product::enabled>(F::Enabled, "enabled", "Product Enabled", K::Flag, 0, 1, checkFlag),
-    memberRow<&Product::imageIndex>(F::ImageIndex, "imageIndex", "Product Image", K::Number),
+    valueRow<MEMBER(enabled)>(F::Enabled, "enabled", "Product Enabled", K::Flag, 0, 1, checkFlag),
+    memberRow<MEMBER(imageIndex)>(F::ImageIndex, "imageIndex", "Product Image", K::Number),
     { F::Name, QLatin1StringView("name"), QLatin1StringView("Product Name"), K::Text, 0, 0, 0, nullptr, nullptr,
       nullptr },
-    valueRow<&Product::cookTemp>(F::CookTemp, "cookTemp", "Cook Temp", K::Temperature, 0, kCookTempEnd, checkCookTemp),
-    valueRow<&Product::cookTime>(F::CookTime, "cookTime", "Cook Time", K::LongTime, 0, kTimeEnd, checkCookTime),
-    valueRow<&Product::cookFlex>(F::CookFlex, "cookFlex", "Sensitivity", K::Number, 0, kCountEnd, checkCookFlex),
-    valueRow<&Product::shakeTime1>(F::ShakeTime1, "shakeTime1", "Shake 1", K::LongTime, 0, kTimeEnd,
+    valueRow<MEMBER(cookTemp)>(F::CookTemp, "cookTemp", "Cook Temp", K::Temperature, 0, kCookTempEnd, checkCookTemp),
+    valueRow<MEMBER(cookTime)>(F::CookTime, "cookTime", "Cook Time", K::LongTime, 0, kTimeEnd, checkCookTime),
+    valueRow<MEMBER(cookFlex)>(F::CookFlex, "cookFlex", "Sensitivity", K::Number, 0, kCountEnd, checkCookFlex),
+    valueRow<MEMBER(shakeTime1)>(F::ShakeTime1, "shakeTime1", "Shake 1", K::LongTime, 0, kTimeEnd,
                                    checkShakeTime1),
-    valueRow<&Product::shakeTime2>(F::ShakeTime2, "shakeTime2", "Shake 2", K::LongTime, 0, kTimeEnd,
+    valueRow<MEMBER(shakeTime2)>(F::ShakeTime2, "shakeTime2", "Shake 2", K::LongTime, 0, kTimeEnd,
                                    checkShakeTime2),
-    valueRow<&Product::aifEnabled>(F::AifEnabled, "aifEnabled", "AIF Enabled", K::Flag, 0, 1, checkFlag),
-    valueRow<&Product::holdTime>(F::HoldTime, "holdTime", "HoldTime", K::ShortTime, 0, kTimeEnd, checkHoldTime),
-    valueRow<&Product::instantOnTime>(F::InstantOnTime, "instantOnTime", "Instant On", K::ShortTime, 0, kTimeEnd,
+    valueRow<MEMBER(aifEnabled)>(F::AifEnabled, "aifEnabled", "AIF Enabled", K::Flag, 0, 1, checkFlag),
+    valueRow<MEMBER(holdTime)>(F::HoldTime, "holdTime", "HoldTime", K::ShortTime, 0, kTimeEnd, checkHoldTime),
+    valueRow<MEMBER(instantOnTime)>(F::InstantOnTime, "instantOnTime", "Instant On", K::ShortTime, 0, kTimeEnd,
                                       checkInstantOnTime),
-    valueRow<&Product::filterCount>(F::FilterCount, "filterCount", "Filter Count", K::Number, 0, kCountEnd,
+    valueRow<MEMBER(filterCount)>(F::FilterCount, "filterCount", "Filter Count", K::Number, 0, kCountEnd,
                                     checkFilterCount),
-    memberRow<&Product::groupMask>(F::GroupMask, "groupMask", "Menu Groups", K::Bits),
-    memberRow<&Product::productIndex>(F::ProductIndex, "productIndex", "", K::Number),
-    memberRow<&Product::reserved1>(F::Reserved1, "reserved1", "", K::Number),
-    memberRow<&Product::reserved2>(F::Reserved2, "reserved2", "", K::Number),
+    memberRow<MEMBER(groupMask)>(F::GroupMask, "groupMask", "Menu Groups", K::Bits),
+    memberRow<MEMBER(productIndex)>(F::ProductIndex, "productIndex", "", K::Number),
+    memberRow<MEMBER(reserved1)>(F::Reserved1, "reserved1", "", K::Number),
+    memberRow<MEMBER(reserved2)>(F::Reserved2, "reserved2", "", K::Number),
 };
+
+#undef MEMBER
 
 } // namespace
 

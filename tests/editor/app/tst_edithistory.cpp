@@ -9,6 +9,7 @@
 #include <QApplication>
 #include <QMenu>
 #include <QMenuBar>
+#include <QRadioButton>
 #include <QTest>
 
 using namespace GroupsFixture;
@@ -28,6 +29,7 @@ private slots:
     void typingBoxKeepsItsOwnUndo_data();
     void typingBoxKeepsItsOwnUndo();
     void newClearsTheHistory();
+    void shownUndoWritesNothingBack();
 
 private:
     // Opens the sensitivity editor of the shown product, types value and leaves with Tab.
@@ -214,6 +216,30 @@ void tst_EditHistory::newClearsTheHistory()
     QVERIFY(!w_->msiUndo->isEnabled());
     QVERIFY(!w_->msiRedo->isEnabled());
     QCOMPARE(w_->msiUndo->text(), QStringLiteral("&Undo"));
+}
+
+void tst_EditHistory::shownUndoWritesNothingBack()
+{
+    // A file whose disabled product 20 keeps group bits: showing it writes
+    // the disabled flag back, which takes it out of the groups (a step).
+    auto started = startWith([](TestMenu& menu) { menu.library->products[19].groupMask = 0b101; });
+    QVERIFY(started);
+    frmMain& w = *started->window;
+    QVERIFY(activate(w));
+    clickRow(w.dgvMenuItems, 19);
+    QCOMPARE(ZornMenus_getProductsMenu().products[19].groupMask, uint8_t(1));
+    QCOMPARE(w.msiUndo->text(), QStringLiteral("&Undo Disable product 20"));
+    clickRow(w.dgvMenuItems, 0);
+
+    // Undone from product 1, product 20 is shown again with its bits, and
+    // showing it changes nothing: the step can be redone.
+    w.msiUndo->trigger();
+    QCOMPARE(w.currentProduct, 19);
+    QVERIFY(w.rbProductDisabled->isChecked());
+    QCOMPARE(ZornMenus_getProductsMenu().products[19].groupMask, uint8_t(0b101));
+    QCOMPARE(w.msiRedo->text(), QStringLiteral("&Redo Disable product 20"));
+    QVERIFY(!w.msiUndo->isEnabled());
+    started->prompts.answers << PromptAnswer::No;
 }
 
 QTEST_MAIN(tst_EditHistory)

@@ -46,7 +46,7 @@ enum Kind {
     EditNameDuplicate, Tab, Enter, ProductRow, ProductRadio, AifRadio, ProductLanguage, MenuMouse, MenuAlt,
     LinkGroups, LinkLanesFromProducts, LinkLanesFromGroups, LinkProducts, GroupAdd, GroupName, GroupNameRefused,
     GroupEnter, GroupRow, GroupOnOff, MemberTick, GroupDelete, GroupLanguage, LaneGroup, LaneLanguage, LaneChoice,
-    SaveAs, CloseBoxCancel, UndoKey, RedoKey, UndoMenu, RedoMenu, KindCount
+    SaveAs, CloseBoxCancel, UndoKey, RedoKey, UndoMenu, RedoMenu, WheelOverList, EditTimeOverEnd, KindCount
 };
 const char* const kKindNames[] = {
     "edit number", "edit number with a minus", "edit number outside the editor's ends", "edit time with colons",
@@ -56,6 +56,7 @@ const char* const kKindNames[] = {
     "Add Group", "group name", "group name refused", "Enter in the group name box", "group row", "Group ON/OFF",
     "member tick", "Delete Group", "group language", "lane group", "lane language", "lane choice", "Save As",
     "close box, Cancel", "Ctrl+Z", "Ctrl+Shift+Z or Ctrl+Y", "Edit > Undo", "Edit > Redo",
+    "wheel over a list without the focus", "edit time with a field past its end",
 };
 static_assert(std::size(kKindNames) == KindCount);
 
@@ -264,12 +265,16 @@ private:
             names << "Down";
         names << "Return";
         keys(names);
+        lastChosen_ = list;
     }
 
     // ---- the actions ----
 
     void act()
     {
+        // Only the list chosen by the action just before can have the focus.
+        justChosen_ = lastChosen_;
+        lastChosen_ = QPoint(-1, -1);
         switch (m.page) {
         case Page::Products: actOnProducts(); break;
         case Page::Groups: actOnGroups(); break;
@@ -505,6 +510,10 @@ private:
             type(text);
             return;
         }
+        if (chance(5) || want(EditTimeOverEnd)) {
+            timeOverItsEnd(field, label);
+            return;
+        }
         const int seconds = someTime(field);
         const int r = pick(3);
         const Kind kind = r == 0 ? EditTimeColons : r == 1 ? EditTimeDigits : EditTimeOverSelection;
@@ -514,6 +523,27 @@ private:
         m.typeInEditor(seconds);
         if (kind == EditTimeOverSelection)
             keys({ "ctrl+a" });
+        type(text);
+    }
+
+    // Types HH:MM:SS with the minutes or the seconds past 59: the digit that
+    // would take the field past its end is not taken, so the field keeps its
+    // first digit (00:75:00 is 00:07:00).
+    void timeOverItsEnd(Field field, const QString& label)
+    {
+        const int hours = chance(80) ? 0 : pick(24);
+        int minutes = pick(60);
+        int seconds = pick(60);
+        const bool overMinutes = chance(50);
+        const int over = 60 + pick(40);
+        (overMinutes ? minutes : seconds) = over;
+        const auto two = [](int n) { return QString::number(n).rightJustified(2, u'0'); };
+        const QString text = two(hours) + u':' + two(minutes) + u':' + two(seconds);
+        (overMinutes ? minutes : seconds) = over / 10;
+        const int taken = hours * 3600 + minutes * 60 + seconds;
+        note(EditTimeOverEnd, QStringLiteral("click %1, type %2 (taken as %3 s)").arg(label, text).arg(taken));
+        click(at.valueLabels[field]);
+        m.typeInEditor(taken);
         type(text);
     }
 
@@ -617,9 +647,49 @@ private:
             type(text);
     }
 
+    // ---- the wheel over lists without the focus ----
+
+    QPoint lastChosen_{ -1, -1 };
+    QPoint justChosen_{ -1, -1 };
+
+    // Rolls the wheel over a list of the lanes page other than the one just
+    // chosen (the one list that may have the focus): nothing changes, so the
+    // model is told nothing. False when no list was just chosen.
+    bool wheelOverUnfocusedList()
+    {
+        if (justChosen_.x() < 0)
+            return false;
+        QList<QPoint> lists{ at.laneGroup, at.laneLanguage };
+        for (const QPoint& lane : at.lanes)
+            lists << lane;
+        lists.removeAll(justChosen_);
+        const int which = pick(int(lists.size()));
+        const bool down = chance(60);
+        const int notches = 1 + pick(3);
+        const QPoint place = lists.at(which);
+        QString name = place == at.laneGroup ? u"the lane group list"_qs : u"the lanes language list"_qs;
+        for (int lane = 0; lane < 24; ++lane)
+            if (place == at.lanes[lane])
+                name = QStringLiteral("lane %1").arg(lane + 1);
+        note(WheelOverList, QStringLiteral("point at %1 (%2,%3), roll the wheel %4 %5 times")
+                                .arg(name).arg(lists.at(which).x()).arg(lists.at(which).y())
+                                .arg(down ? "down" : "up").arg(notches));
+        QStringList arguments{ "mousemove", "--window", QString::number(e.window()), QString::number(lists.at(which).x()),
+                               QString::number(lists.at(which).y()) };
+        for (int n = 0; n < notches; ++n)
+            arguments << "click" << (down ? "5" : "4");
+        xdotool(arguments);
+        e.settle();
+        // The list that has the focus still takes the wheel.
+        lastChosen_ = justChosen_;
+        return true;
+    }
+
     void actOnLanes()
     {
         if (actAnywhere())
+            return;
+        if ((chance(5) || want(WheelOverList)) && wheelOverUnfocusedList())
             return;
         int r = pick(100);
         if (want(LaneGroup))

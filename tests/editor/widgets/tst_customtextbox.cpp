@@ -1,5 +1,6 @@
 // CustomTextBox: stored versus shown line breaks, limits, single-line mode and the key hooks.
 #include "widgets/CustomTextBox.h"
+#include "widgets/Looks.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -7,6 +8,9 @@
 #include <QSignalSpy>
 #include <QTest>
 #include <QTextBlock>
+#include <QKeyEvent>
+#include <QInputMethodEvent>
+#include <QToolTip>
 #include <QVBoxLayout>
 
 namespace {
@@ -51,7 +55,46 @@ private slots:
     void keyDownCanConsumeKeys();
     void leaveOnlyWhenTheFocusMovesOn();
     void centredAlignment();
+    void twoLinesShowInTheNameBox_data();
+    void twoLinesShowInTheNameBox();
+    void refusedCharacterShowsANotice_data();
+    void refusedCharacterShowsANotice();
 };
+
+// Types text one key a character, as a keyboard of the text's script does.
+static void typeText(QWidget* box, const QString& text)
+{
+    for (const QChar c : text) {
+        QKeyEvent press(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, QString(c));
+        QApplication::sendEvent(box, &press);
+        QKeyEvent release(QEvent::KeyRelease, Qt::Key_unknown, Qt::NoModifier, QString(c));
+        QApplication::sendEvent(box, &release);
+    }
+}
+
+// Both lines of the box lie wholly inside what it shows.
+static bool bothLinesShown(CustomTextBox* box, QString* report)
+{
+    QTextBlock first = box->document()->begin();
+    QTextBlock second = first.next();
+    if (!second.isValid()) {
+        *report = QStringLiteral("one line only");
+        return false;
+    }
+    const int viewHeight = box->viewport()->height();
+    for (const QTextBlock& block : { first, second }) {
+        QTextCursor end(block);
+        end.movePosition(QTextCursor::EndOfBlock);
+        // The text's own line, in the font of its characters.
+        const QRect shown = box->cursorRect(QTextCursor(block)).united(box->cursorRect(end));
+        if (shown.top() < 0 || shown.bottom() >= viewHeight) {
+            *report = QStringLiteral("line %1 at %2..%3 of %4").arg(block.blockNumber() + 1).arg(shown.top())
+                          .arg(shown.bottom()).arg(viewHeight);
+            return false;
+        }
+    }
+    return true;
+}
 
 void tst_CustomTextBox::storedAndShownForms_data()
 {
@@ -336,6 +379,96 @@ void tst_CustomTextBox::leaveOnlyWhenTheFocusMovesOn()
 
     w.other->setFocus(Qt::MouseFocusReason);
     QCOMPARE(leaves.count(), 1);
+}
+
+void tst_CustomTextBox::twoLinesShowInTheNameBox_data()
+{
+    QTest::addColumn<QString>("line1");
+    QTest::addColumn<QString>("line2");
+    QTest::newRow("Latin") << "FRENCH FRIES" << "LARGE BATCH";
+    QTest::newRow("Cyrillic") << QStringLiteral("КАРТОФЕЛЬ") << QStringLiteral("ФРИ БОЛЬШОЙ");
+    QTest::newRow("Katakana") << QStringLiteral("アイウエオカ") << QStringLiteral("サシスセソタ");
+    QTest::newRow("Katakana under Latin") << "FRIES" << QStringLiteral("サシスセソタ");
+}
+
+void tst_CustomTextBox::twoLinesShowInTheNameBox()
+{
+    QFETCH(QString, line1);
+    QFETCH(QString, line2);
+    // As the product name editor is made: its font, size and frame.
+    QWidget window;
+    auto* box = new CustomTextBox(&window);
+    box->setFont(fontFor(FontRole::NameEditor));
+    box->setAlignment(Qt::AlignHCenter);
+    box->setFrameShape(QFrame::Box);
+    box->setFrameShadow(QFrame::Plain);
+    box->resize(121, 34);
+    window.resize(200, 100);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    box->setFocus();
+    QString report;
+
+    typeText(box, line1);
+    QTest::keyClick(box, Qt::Key_Return);
+    typeText(box, line2);
+    QVERIFY2(bothLinesShown(box, &report), qPrintable(QStringLiteral("typed: ") + report));
+
+    // Opened again on the stored name.
+    const QString stored = box->szGetText();
+    box->vSetText(QString());
+    box->vSetText(stored);
+    QVERIFY2(bothLinesShown(box, &report), qPrintable(QStringLiteral("set: ") + report));
+}
+
+void tst_CustomTextBox::refusedCharacterShowsANotice_data()
+{
+    QTest::addColumn<QString>("how");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("kept");
+    QTest::addColumn<QString>("refused"); // empty: no notice
+    QTest::newRow("typed accented letter") << "type" << QStringLiteral("\u00C9") << "" << QStringLiteral("\u00C9");
+    QTest::newRow("typed among taken ones") << "type" << QStringLiteral("CAF\u00C9") << "CAF" << QStringLiteral("\u00C9");
+    QTest::newRow("input method, two refused") << "commit" << QStringLiteral("\u00D1A\u00C9") << "A"
+                                               << QStringLiteral("\u00D1\u00C9");
+    QTest::newRow("typed, all taken") << "type" << "CAFE" << "CAFE" << "";
+}
+
+void tst_CustomTextBox::refusedCharacterShowsANotice()
+{
+    QFETCH(QString, how);
+    QFETCH(QString, text);
+    QFETCH(QString, kept);
+    QFETCH(QString, refused);
+    BoxWindow w;
+    QVERIFY(QTest::qWaitForWindowActive(&w.window));
+    // The editor's repertoire check: no accented letters.
+    connect(w.box, &CustomTextBox::keyPress, w.box, [](QChar c, bool& handled) {
+        if (c.unicode() >= 0xC0 && c.unicode() <= 0xFF)
+            handled = true;
+    });
+    QSignalSpy notices(w.box, &CustomTextBox::charactersRefused);
+    QToolTip::hideText();
+    if (how == QLatin1String("commit")) {
+        QInputMethodEvent commit;
+        commit.setCommitString(text);
+        QApplication::sendEvent(w.box, &commit);
+    } else {
+        typeText(w.box, text);
+    }
+    QCOMPARE(w.box->szGetText(), kept);
+    if (refused.isEmpty()) {
+        QCOMPARE(notices.count(), 0);
+        QVERIFY(!QToolTip::isVisible());
+        return;
+    }
+    QString all;
+    for (const QList<QVariant>& notice : notices)
+        all += notice.at(0).toString();
+    QCOMPARE(all, refused);
+    QTRY_VERIFY(QToolTip::isVisible());
+    for (const QChar c : refused)
+        QVERIFY2(QToolTip::text().contains(c), qPrintable(QToolTip::text()));
 }
 
 void tst_CustomTextBox::centredAlignment()

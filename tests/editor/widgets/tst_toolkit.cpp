@@ -232,6 +232,8 @@ void tst_Toolkit::wheelChangesOnlyTheFocusedControl()
     other->setFocus();
     QTRY_VERIFY(other->hasFocus());
     const QString before = value();
+    // A wheel from the window system gives the focus first to a control that takes it by the wheel.
+    QVERIFY((control->focusPolicy() & Qt::WheelFocus) != Qt::WheelFocus);
 
     QVERIFY(!rollWheelDown(control));
     QVERIFY(!rollWheelDown(control));

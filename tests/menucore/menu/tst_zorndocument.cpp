@@ -13,15 +13,16 @@
 #include <cstring>
 #include <functional>
 
-Q_DECLARE_METATYPE(std::function<void(ZornDocument&)>)
-Q_DECLARE_METATYPE(std::function<OperationResult(ZornDocument&)>)
-Q_DECLARE_METATYPE(std::function<bool(const ZornDocument&)>)
-
-namespace {
-
+// What a row does before the step, the step, and what it checks after it.
 using Prepare = std::function<void(ZornDocument&)>;
 using Operation = std::function<OperationResult(ZornDocument&)>;
 using Check = std::function<bool(const ZornDocument&)>;
+// Registered under these names, which need no normalising.
+Q_DECLARE_METATYPE(Prepare)
+Q_DECLARE_METATYPE(Operation)
+Q_DECLARE_METATYPE(Check)
+
+namespace {
 
 // Every byte the document holds in memory, the unused image slots aside, and its pictures.
 QByteArray bytesOf(const ZornDocument& document)
