@@ -90,6 +90,8 @@ private slots:
     void headerPositions();
     void truncatedFile_data();
     void truncatedFile();
+    void cutOffRecordTakesTheBytesThereAre_data();
+    void cutOffRecordTakesTheBytesThereAre();
     void unopenableFileShowsTheSystemError();
     void problemValueNamesWhatFailed_data();
     void problemValueNamesWhatFailed();
@@ -346,6 +348,50 @@ void tst_MenuFileReader::truncatedFile()
     QVERIFY(!read(file_.left(length)));
     QVERIFY(sink_.messages.isEmpty());
     QCOMPARE(menu_->images.count(), imagesRead);
+}
+
+// A record the end of the file cuts off holds the bytes up to that end, the
+// rest of it as it was in memory; the records before it come from the file.
+void tst_MenuFileReader::cutOffRecordTakesTheBytesThereAre_data()
+{
+    QTest::addColumn<int>("record"); // in reading order
+    QTest::addColumn<qsizetype>("bytesThere");
+
+    QTest::newRow("configuration, 4 bytes") << 0 << qsizetype(4);
+    QTest::newRow("product 1, 1 byte") << 1 << qsizetype(1);
+    QTest::newRow("product 12, 100 bytes") << 12 << qsizetype(100);
+    QTest::newRow("product 40, all but 1") << 40 << qsizetype(639);
+    QTest::newRow("groups, 500 bytes") << kGroupsRecord << qsizetype(500);
+    QTest::newRow("lanes, 2 bytes") << kLaneRecord << qsizetype(2);
+}
+
+void tst_MenuFileReader::cutOffRecordTakesTheBytesThereAre()
+{
+    QFETCH(int, record);
+    QFETCH(qsizetype, bytesThere);
+
+    const QList<ReadSpan> spans = readingOrder();
+    // The default file puts the lanes before the groups: cut inside the
+    // lanes, the groups are beyond the end as well.
+    QByteArray file = file_.left(spans[record].offset + bytesThere);
+    if (record == kLaneRecord) {
+        // Lanes last in the file, so that the groups before them are read.
+        const MenuFileHeader header = headerOf(file_);
+        file = file_;
+        file.resize(qsizetype(fileSize(kDefaultImages)) + 2);
+        std::memcpy(file.data() + fileSize(kDefaultImages), file_.constData() + header.laneRecordOffset, 2);
+        setValueAt<uint32_t>(file, offsetof(MenuFileHeader, laneRecordOffset), fileSize(kDefaultImages));
+        resealRecord(file, 0, kHeaderSize);
+    }
+    const auto before = copyOf(*menu_);
+    QVERIFY(!read(file));
+    QVERIFY(sink_.messages.isEmpty());
+
+    const qsizetype at = record == kLaneRecord ? qsizetype(fileSize(kDefaultImages)) : spans[record].offset;
+    const QByteArray expected = file.mid(at, bytesThere) + memoryRecord(*before, record).mid(bytesThere);
+    QCOMPARE(memoryRecord(*menu_, record).toHex(), expected.toHex());
+    for (int k = 0; k < record && k < kFirstImage; ++k)
+        QVERIFY2(memoryRecord(*menu_, k) == file.mid(spans[k].offset, spans[k].length), qPrintable(spans[k].name));
 }
 
 void tst_MenuFileReader::unopenableFileShowsTheSystemError()
