@@ -12,6 +12,12 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size);
 
+// The seeds of the target replayed: the reader's unless the build names another.
+#ifndef FUZZ_WRITE_SEEDS
+#define FUZZ_WRITE_SEEDS FuzzReader_writeSeeds
+#endif
+int FUZZ_WRITE_SEEDS(const QString& folder);
+
 namespace {
 
 int replay(const QString& path)
@@ -36,7 +42,7 @@ int main(int argc, char* argv[])
     QCoreApplication app(argc, argv);
     QStringList arguments = QCoreApplication::arguments().mid(1);
     if (arguments.size() >= 2 && arguments.first() == QLatin1String("--make-seeds")) {
-        if (FuzzReader_writeSeeds(arguments.at(1)) == 0) {
+        if (FUZZ_WRITE_SEEDS(arguments.at(1)) == 0) {
             std::fprintf(stderr, "cannot write the seeds into %s\n", qPrintable(arguments.at(1)));
             return 1;
         }

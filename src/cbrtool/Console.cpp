@@ -10,7 +10,6 @@
 #include <QJsonObject>
 
 #include <QHash>
-#include <QRegularExpression>
 #include <QSet>
 
 #include <cerrno>
@@ -107,9 +106,9 @@ QString shownOutput(const QString& name)
     return name == QLatin1String("-") ? QStringLiteral("standard output") : shownFile(name);
 }
 
-QString readerMessageText(const QString& message)
+QString readerMessageText(const QString& message, int image)
 {
-    return MenuReport_readerMessageText(message);
+    return MenuReport_readerMessageText(message, image);
 }
 
 QString verdictText(const MenuFileVerdict& verdict)

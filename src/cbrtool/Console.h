@@ -48,7 +48,8 @@ QString shownOutput(const QString& name); // standard output
 // nothing; "OK" when it reads. The reader counts images from 1 in its message
 // ("Image# 6"); the number from 0, as cbrtool counts them, follows it: "(image 5)".
 QString verdictText(const MenuFileVerdict& verdict);
-QString readerMessageText(const QString& message);
+// image: the image (from 0) the message is about, or -1.
+QString readerMessageText(const QString& message, int image);
 
 // A word of the command line, its bytes kept as FilePath carries them, so that
 // a file name that is not UTF-8 text opens the file it names

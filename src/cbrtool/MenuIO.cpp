@@ -6,10 +6,9 @@
 #include "menufile/MenuFile.h"
 #include "menufile/MenuFileMap.h"
 #include "menufile/MenuInput.h"
+#include "menufile/ReadProblem.h"
 
 #include "menufile/FilePath.h"
-
-#include <QTemporaryFile>
 
 #include <cerrno>
 
@@ -21,7 +20,7 @@ QString Loaded::why() const
 {
     QStringList shown;
     for (const QString& message : messages)
-        shown.append(readerMessageText(message));
+        shown.append(readerMessageText(message, shown.isEmpty() ? messageImage : -1));
     return messages.isEmpty() ? reason : shown.join(QStringLiteral("; "));
 }
 
@@ -40,23 +39,17 @@ Loaded load(const QString& name, FreshDocument& document, const Options& options
     case MenuInput::Outcome::Loaded: break;
     }
     loaded.revision = MenuFileMap_revision(input.held());
-    ConsoleSink sink;
-    bool read = false;
-    if (input.isRegularFile() && name != QLatin1String("-")) {
-        read = readMenuFile(name, document.view(), sink);
-    } else {
-        // A stream can be read only once: what came is parsed from a private copy.
-        QTemporaryFile copy;
-        if (!copy.open() || copy.write(input.held().data(), input.held().size()) != input.held().size()
-            || !copy.flush()) {
-            loaded.reason = QStringLiteral("cannot keep a copy of the input: %1").arg(copy.errorString());
-            return loaded;
-        }
-        read = readMenuFile(copy.fileName(), document.view(), sink);
+    // A stream can be read only once: what came is read from memory.
+    const ReadProblem problem = input.isRegularFile() && name != QLatin1String("-")
+        ? MenuFile_read(name, document.view())
+        : MenuFile_readBytes(input.held(), document.view());
+    const bool read = problem.ok();
+    if (const QString text = ReadProblem_text(problem); !text.isEmpty()) {
+        loaded.messages.append(text);
+        loaded.messageImage = problem.image();
     }
-    loaded.messages = sink.messages;
     loaded.state = read ? Loaded::Read : Loaded::Refused;
-    if (!read && sink.messages.isEmpty()) {
+    if (!read && loaded.messages.isEmpty()) {
         const MenuFileVerdict verdict = MenuFileMap_verdict(input);
         loaded.reason = verdict.reason.isEmpty() ? verdict.message : verdict.reason;
     }

@@ -18,6 +18,7 @@ namespace CbrTool {
 struct Loaded {
     enum State { Read, Refused, Trouble } state = Trouble;
     QStringList messages; // the reader's
+    int messageImage = -1; // the image (from 0) the reader's message is about
     QString reason;       // why, when it said nothing or could not start
     std::optional<MenuRevision> revision;
     QString why() const;

@@ -33,11 +33,12 @@ int info(const QStringList& files, const Options& options)
         outcome.fileName = shownFile(fileName);
     outcome.read = loaded.state == Loaded::Read;
     outcome.messages = loaded.messages;
+    outcome.messageImage = loaded.messageImage;
     outcome.revision = loaded.revision;
     if (!outcome.read && loaded.messages.isEmpty())
         outcome.silentReason = loaded.reason;
-    for (const QString& message : loaded.messages)
-        problem(shownName(fileName), readerMessageText(message), 0);
+    for (qsizetype n = 0; n < loaded.messages.size(); ++n)
+        problem(shownName(fileName), readerMessageText(loaded.messages[n], n == 0 ? loaded.messageImage : -1), 0);
     if (!outcome.silentReason.isEmpty())
         problem(shownName(fileName), QStringLiteral("not read: ") + outcome.silentReason, 0);
 

@@ -5,10 +5,12 @@
 #include "menufile/Crc16.h"
 #include "menufile/FileSave.h"
 
+#include <QByteArrayView>
 #include <QString>
 #include <cstring>
 
 class MessageSink;
+struct ReadProblem;
 class QIODevice;
 class ProductImageList;
 
@@ -101,6 +103,12 @@ void MenuFile_setStreamWait(int milliseconds);
 // the header places beyond that is not there to read. Other kinds of file are
 // refused with a message.
 bool readMenuFile(const QString& fileName, MenuDocument document, MessageSink& messages);
+// readMenuFile without a message: what went wrong, if anything, as a value
+// (ReadProblem_text gives the message the reader shows).
+ReadProblem MenuFile_read(const QString& fileName, MenuDocument document);
+// Reads the menu from bytes already in memory (at most the largest menu
+// file's worth of them), as readMenuFile reads a file's.
+ReadProblem MenuFile_readBytes(QByteArrayView bytes, MenuDocument document);
 // Reads a file of the earlier revision (332-byte header, no lane record).
 bool readMenuFile1(const QString& fileName, MenuDocument document, MessageSink& messages);
 

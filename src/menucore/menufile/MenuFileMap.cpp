@@ -17,15 +17,6 @@
 
 namespace {
 
-uint32_t u32At(QByteArrayView file, std::size_t position)
-{
-    return qFromLittleEndian<uint32_t>(file.data() + position);
-}
-
-uint16_t u16At(QByteArrayView file, std::size_t position)
-{
-    return qFromLittleEndian<uint16_t>(file.data() + position);
-}
 
 // The CRC a record at span would need, computed over all its bytes but the first two.
 uint16_t crcOf(QByteArrayView file, const RecordSpan& span)
@@ -33,21 +24,23 @@ uint16_t crcOf(QByteArrayView file, const RecordSpan& span)
     return Utility_getCRC16(file.data() + span.offset + 2, uint16_t(span.size - 2));
 }
 
-bool headerPasses(QByteArrayView file, uint32_t headerSize)
-{
-    return file.size() >= qsizetype(headerSize)
-        && u16At(file, 0) == Utility_getCRC16(file.data() + 2, uint16_t(headerSize - 2));
-}
-
 } // namespace
 
 std::optional<MenuRevision> MenuFileMap_revision(QByteArrayView file)
 {
-    if (headerPasses(file, MenuFileMap_headerSize(MenuRevision::Current)))
-        return MenuRevision::Current;
-    if (headerPasses(file, MenuFileMap_headerSize(MenuRevision::Earlier)))
-        return MenuRevision::Earlier;
-    return std::nullopt;
+    // A file too short for the current header may still hold an earlier one.
+    MenuBytesView bytes(file);
+    const HeaderRule rule = file.size() < qsizetype(sizeof(MenuFileHeader)) ? HeaderRule::EarlierOnly : HeaderRule::ByCrc;
+    std::optional<MenuRevision> found;
+    const MenuRevision revision = MenuFileMap_decode(bytes, rule, [&](const DecodedRecord& record) {
+        const RecordCheck::State state = record.row.state;
+        if (state != RecordCheck::State::CrcFails && state != RecordCheck::State::CutOff)
+            found = MenuRevision::Current;
+        return false;
+    });
+    if (found)
+        found = revision;
+    return found;
 }
 
 uint32_t MenuFileMap_headerSize(MenuRevision revision)
@@ -68,35 +61,52 @@ QString RecordSpan::name() const
     return {};
 }
 
+namespace {
+
+RecordKind spanKind(RecordCheck::Kind kind)
+{
+    switch (kind) {
+    case RecordCheck::Kind::Configuration: return RecordKind::Configuration;
+    case RecordCheck::Kind::Product: return RecordKind::Product;
+    case RecordCheck::Kind::Image: return RecordKind::Image;
+    case RecordCheck::Kind::Lanes: return RecordKind::Lanes;
+    default: return RecordKind::Groups;
+    }
+}
+
+HeaderRule ruleOf(MenuRevision revision)
+{
+    return revision == MenuRevision::Current ? HeaderRule::CurrentOnly : HeaderRule::EarlierOnly;
+}
+
+} // namespace
+
 std::optional<int> MenuFileMap_declaredImageCount(QByteArrayView file, MenuRevision revision)
 {
     Q_ASSERT(file.size() >= qsizetype(MenuFileMap_headerSize(revision)));
-    const RecordSpan configuration{RecordKind::Configuration, 0,
-                                   u32At(file, offsetof(MenuFileHeader, configurationOffset)),
-                                   sizeof(ConfigurationRecord)};
-    if (configuration.isAbsent() || !configuration.fitsIn(file.size()))
-        return std::nullopt;
-    return uint8_t(file[configuration.offset + offsetof(ConfigurationRecord, imageCount)]);
+    MenuBytesView bytes(file);
+    std::optional<int> count;
+    MenuFileMap_decode(bytes, ruleOf(revision), [&](const DecodedRecord& record) {
+        if (record.row.kind != RecordCheck::Kind::Configuration)
+            return true;
+        if (record.length == sizeof(ConfigurationRecord))
+            count = uint8_t(record.bytes[offsetof(ConfigurationRecord, imageCount)]);
+        return false;
+    });
+    return count;
 }
 
 QList<RecordSpan> MenuFileMap_records(QByteArrayView file, MenuRevision revision)
 {
     Q_ASSERT(file.size() >= qsizetype(MenuFileMap_headerSize(revision)));
+    MenuBytesView bytes(file);
     QList<RecordSpan> spans;
-    spans.append({RecordKind::Configuration, 0, u32At(file, offsetof(MenuFileHeader, configurationOffset)),
-                  sizeof(ConfigurationRecord)});
-    for (int slot = 0; slot < kProductCount; ++slot)
-        spans.append({RecordKind::Product, slot,
-                      u32At(file, offsetof(MenuFileHeader, productOffsets) + 4 * std::size_t(slot)), sizeof(Product)});
-    const int images = qMin(MenuFileMap_declaredImageCount(file, revision).value_or(0), kMaxImageCount);
-    for (int image = 0; image < images; ++image)
-        spans.append({RecordKind::Image, image,
-                      u32At(file, offsetof(MenuFileHeader, imageOffsets) + 4 * std::size_t(image)), sizeof(Icon)});
-    spans.append({RecordKind::Groups, 0, u32At(file, offsetof(MenuFileHeader, groupsOffset)),
-                  sizeof(ProductGroups_Tag)});
-    if (revision == MenuRevision::Current)
-        spans.append({RecordKind::Lanes, 0, u32At(file, offsetof(MenuFileHeader, laneRecordOffset)),
-                      sizeof(LaneRecord)});
+    MenuFileMap_decode(bytes, ruleOf(revision), [&](const DecodedRecord& record) {
+        const RecordCheck& row = record.row;
+        if (row.kind != RecordCheck::Kind::Header && row.kind != RecordCheck::Kind::ImageCount)
+            spans.append({spanKind(row.kind), row.index, row.offset, row.size});
+        return true;
+    });
     return spans;
 }
 
@@ -121,21 +131,6 @@ uint16_t crcAt(const char* record, uint32_t size)
 }
 
 uint16_t u16In(const char* bytes, std::size_t position) { return qFromLittleEndian<uint16_t>(bytes + position); }
-
-// One record the way the reader takes it.
-enum class Taken { Ok, Absent, CutOff, CrcFails };
-
-Taken take(MenuBytes& file, uint32_t offset, uint32_t size, const char** bytes = nullptr)
-{
-    if (offset == 0)
-        return Taken::Absent;
-    const char* record = file.at(offset, size);
-    if (!record)
-        return Taken::CutOff;
-    if (bytes)
-        *bytes = record;
-    return u16In(record, 0) == crcAt(record, size) ? Taken::Ok : Taken::CrcFails;
-}
 
 MenuFileVerdict failed(const QString& message, const QString& reason = QString())
 {
@@ -168,36 +163,55 @@ QString RecordCheck::result() const
     return {};
 }
 
-QList<RecordCheck> MenuFileMap_checkAll(MenuBytes& file)
+MenuRevision MenuFileMap_decode(MenuBytes& file, HeaderRule rule,
+                                const std::function<bool(const DecodedRecord&)>& visit)
 {
-    QList<RecordCheck> rows;
-    rows.reserve(2 + kProductCount + kMaxImageCount + 3);
-    const char* header = file.at(0, sizeof(MenuFileHeader));
-    Q_ASSERT(header);
-    MenuFileHeader h;
-    std::memcpy(&h, header, sizeof h);
+    // The bytes of a record at offset, as far as the input holds them.
+    const auto partOf = [&file](uint64_t offset, uint32_t size, uint32_t& length) -> const char* {
+        if (const char* whole = file.at(offset, size)) {
+            length = size;
+            return whole;
+        }
+        length = offset < file.size() ? uint32_t(file.size() - offset) : 0;
+        return length ? file.at(offset, length) : nullptr;
+    };
 
     // The header decides the layout: the current one when its CRC holds, the
     // earlier one when only that holds; with neither, the records are still
     // looked for where the current layout says.
-    RecordCheck top{QStringLiteral("header"), 0, MenuFileMap_headerSize(MenuRevision::Current), h.headerCrc,
-                    crcAt(header, MenuFileMap_headerSize(MenuRevision::Current)), RecordCheck::State::Ok,
-                    RecordCheck::Kind::Header, h.fileRevision};
-    MenuRevision revision = MenuRevision::Current;
-    if (top.stored != top.computed) {
-        const uint16_t earlier = crcAt(header, MenuFileMap_headerSize(MenuRevision::Earlier));
+    const uint32_t currentSize = MenuFileMap_headerSize(MenuRevision::Current);
+    const uint32_t earlierSize = MenuFileMap_headerSize(MenuRevision::Earlier);
+    MenuRevision revision = rule == HeaderRule::EarlierOnly ? MenuRevision::Earlier : MenuRevision::Current;
+    uint32_t headerLength = 0;
+    const char* header = partOf(0, rule == HeaderRule::EarlierOnly ? earlierSize : currentSize, headerLength);
+    MenuFileHeader h{};
+    if (header)
+        std::memcpy(&h, header, headerLength);
+    RecordCheck top{QStringLiteral("header"), 0, MenuFileMap_headerSize(revision), h.headerCrc, 0,
+                    RecordCheck::State::Ok, RecordCheck::Kind::Header, h.fileRevision};
+    if (headerLength < top.size) {
+        top.state = RecordCheck::State::CutOff;
+        top.stored = 0;
+        visit({top, header, headerLength});
+        return revision;
+    }
+    top.computed = crcAt(header, top.size);
+    if (rule == HeaderRule::ByCrc && top.stored != top.computed) {
+        const uint16_t earlier = crcAt(header, earlierSize);
         if (earlier == top.stored) {
             revision = MenuRevision::Earlier;
-            top.record = QStringLiteral("header (earlier revision)");
-            top.size = MenuFileMap_headerSize(revision);
+            top.size = earlierSize;
             top.computed = earlier;
-        } else {
-            top.state = RecordCheck::State::CrcFails;
         }
     }
-    if (top.state == RecordCheck::State::Ok && h.fileRevision != 1)
+    if (revision == MenuRevision::Earlier)
+        top.record = QStringLiteral("header (earlier revision)");
+    if (top.stored != top.computed)
+        top.state = RecordCheck::State::CrcFails;
+    else if (h.fileRevision != 1)
         top.state = RecordCheck::State::UnknownRevision;
-    rows.append(top);
+    if (!visit({top, header, headerLength}))
+        return revision;
 
     // The names, made once: check lists them for every file.
     static const QStringList productNames = [] {
@@ -212,38 +226,63 @@ QList<RecordCheck> MenuFileMap_checkAll(MenuBytes& file)
             names.append(QStringLiteral("image %1").arg(image));
         return names;
     }();
-    const auto check = [&](const QString& name, uint32_t offset, uint32_t size, bool needed, RecordCheck::Kind kind,
-                           int index) {
+    // Gives one record to visit; its bytes when they are all there.
+    const char* whole = nullptr;
+    const auto take = [&](const QString& name, uint32_t offset, uint32_t size, bool needed, RecordCheck::Kind kind,
+                          int index) {
         RecordCheck row{name, offset, size, 0, 0, RecordCheck::State::Ok, kind, index};
+        uint32_t length = 0;
         const char* bytes = nullptr;
-        switch (take(file, offset, size, &bytes)) {
-        case Taken::Absent: row.state = needed ? RecordCheck::State::Missing : RecordCheck::State::Absent; break;
-        case Taken::CutOff: row.state = RecordCheck::State::CutOff; break;
-        case Taken::CrcFails: row.state = RecordCheck::State::CrcFails; break;
-        case Taken::Ok: break;
-        }
-        if (bytes) {
+        whole = nullptr;
+        if (offset == 0) {
+            row.state = needed ? RecordCheck::State::Missing : RecordCheck::State::Absent;
+        } else if (bytes = partOf(offset, size, length); length < size) {
+            row.state = RecordCheck::State::CutOff;
+        } else {
+            whole = bytes;
             row.stored = u16In(bytes, 0);
             row.computed = crcAt(bytes, size);
+            if (row.stored != row.computed)
+                row.state = RecordCheck::State::CrcFails;
         }
-        rows.append(row);
-        return bytes;
+        return visit({row, bytes, length});
     };
 
-    int imageCount = 0;
-    if (const char* configuration = check(QStringLiteral("configuration"), h.configurationOffset,
-                                          sizeof(ConfigurationRecord), true, RecordCheck::Kind::Configuration, 0))
-        imageCount = uint8_t(configuration[offsetof(ConfigurationRecord, imageCount)]);
+    if (!take(QStringLiteral("configuration"), h.configurationOffset, sizeof(ConfigurationRecord), true,
+              RecordCheck::Kind::Configuration, 0))
+        return revision;
+    const int imageCount = whole ? uint8_t(whole[offsetof(ConfigurationRecord, imageCount)]) : 0;
     for (int slot = 0; slot < kProductCount; ++slot)
-        check(productNames[slot], h.productOffsets[slot], sizeof(Product), false, RecordCheck::Kind::Product, slot);
-    if (imageCount > kMaxImageCount)
-        rows.append({QStringLiteral("images (%1 declared)").arg(imageCount), 0, 0, 0, 0, RecordCheck::State::TooMany,
-                     RecordCheck::Kind::ImageCount, imageCount});
+        if (!take(productNames[slot], h.productOffsets[slot], sizeof(Product), false, RecordCheck::Kind::Product, slot))
+            return revision;
+    if (imageCount > kMaxImageCount) {
+        const RecordCheck tooMany{QStringLiteral("images (%1 declared)").arg(imageCount), 0, 0, 0, 0,
+                                  RecordCheck::State::TooMany, RecordCheck::Kind::ImageCount, imageCount};
+        if (!visit({tooMany}))
+            return revision;
+    }
     for (int image = 0; image < std::min(imageCount, kMaxImageCount); ++image)
-        check(imageNames[image], h.imageOffsets[image], sizeof(Icon), true, RecordCheck::Kind::Image, image);
+        if (!take(imageNames[image], h.imageOffsets[image], sizeof(Icon), true, RecordCheck::Kind::Image, image))
+            return revision;
+    if (!take(QStringLiteral("groups"), h.groupsOffset, sizeof(ProductGroups_Tag), true, RecordCheck::Kind::Groups, 0))
+        return revision;
     if (revision == MenuRevision::Current)
-        check(QStringLiteral("lanes"), h.laneRecordOffset, sizeof(LaneRecord), false, RecordCheck::Kind::Lanes, 0);
-    check(QStringLiteral("groups"), h.groupsOffset, sizeof(ProductGroups_Tag), true, RecordCheck::Kind::Groups, 0);
+        take(QStringLiteral("lanes"), h.laneRecordOffset, sizeof(LaneRecord), false, RecordCheck::Kind::Lanes, 0);
+    return revision;
+}
+
+QList<RecordCheck> MenuFileMap_checkAll(MenuBytes& file)
+{
+    QList<RecordCheck> rows;
+    rows.reserve(2 + kProductCount + kMaxImageCount + 3);
+    MenuFileMap_decode(file, HeaderRule::ByCrc, [&rows](const DecodedRecord& record) {
+        rows.append(record.row);
+        return true;
+    });
+    Q_ASSERT(rows.first().state != RecordCheck::State::CutOff);
+    // Listed as a file the writer made lays them out: the lanes before the groups.
+    if (rows.last().kind == RecordCheck::Kind::Lanes)
+        std::swap(rows[rows.size() - 1], rows[rows.size() - 2]);
     return rows;
 }
 

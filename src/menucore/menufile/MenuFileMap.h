@@ -7,6 +7,7 @@
 #include <QString>
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 
 enum class MenuRevision { Current, Earlier };
@@ -84,7 +85,34 @@ struct RecordCheck {
     // "ok", "absent (kept from memory)", "CRC fails", ...
     QString result() const;
 };
-// Every record's position and CRC. file must hold at least 336 bytes.
+// How the decoder tells the layout of a file: by its header's CRC (the
+// current layout when it holds over 336 bytes, the earlier one when it holds
+// over 332, the current one with a failing header when neither does), or one
+// layout alone, its header checked over that layout's length.
+enum class HeaderRule { ByCrc, CurrentOnly, EarlierOnly };
+
+// One record as the decoder meets it: its row, and its bytes as far as the
+// input holds them: all of them unless the row is cut off, none for an absent
+// record or the image count. The header's bytes are the first 336 of the
+// file (332 under HeaderRule::EarlierOnly), or as many as there are.
+struct DecodedRecord {
+    const RecordCheck& row;
+    const char* bytes = nullptr;
+    uint32_t length = 0;
+};
+
+// The one walk over a menu file's bytes: the header, the configuration, the
+// 40 products, the image count where it is over 40, the images the
+// configuration declares (at most 40), the groups, then the lanes (current
+// layout only), in the order the reader takes them. Every row goes to visit,
+// which returns whether to go on; an input too short for its header ends the
+// walk at the header's row (cut off). Returns the layout the records were
+// looked for in.
+MenuRevision MenuFileMap_decode(MenuBytes& file, HeaderRule rule,
+                                const std::function<bool(const DecodedRecord&)>& visit);
+
+// Every record's position and CRC, the lanes listed before the groups as they
+// lie in a file the writer made. file must hold at least 336 bytes.
 QList<RecordCheck> MenuFileMap_checkAll(MenuBytes& file);
 
 // The reader's own message about a record of kind in state (index as in the

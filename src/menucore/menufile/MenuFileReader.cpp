@@ -3,11 +3,12 @@
 #include "menufile/MenuFile.h"
 #include "menufile/FilePath.h"
 #include "menufile/MenuFileMap.h"
+#include "menufile/MenuInput.h"
 #include "menufile/MessageSink.h"
+#include "menufile/ReadProblem.h"
 #include "menufile/RecordIO.h"
 #include "images/Pixels.h"
 
-#include <QBuffer>
 #include <QDir>
 #include <QFile>
 
@@ -27,25 +28,6 @@ namespace {
 std::atomic<int> streamWaitMs{10000};
 
 enum class Revision { Current, Earlier };
-
-void showFailure(MessageSink& messages, const QString& text)
-{
-    messages.showMessage(text, QString(), MessageIcon::None);
-}
-
-// Every position comes from the file itself: one beyond its end, or a record
-// cut off by it, is a failed read rather than a message.
-bool readAt(QIODevice& in, uint32_t position, void* record, uint16_t length)
-{
-    // The input is held in memory: a position past its end is refused here, where
-    // seeking there would only print a warning.
-    return qint64(position) <= in.size() && in.seek(position) && Utility_fileReadRecord(record, length, in);
-}
-
-bool crcHolds(const void* record, uint16_t length)
-{
-    return MenuFileLayout::storedCrc(record) == MenuFileLayout::recordCrc(record, length);
-}
 
 // A regular file, or a pipe or a device read to its end; sockets, directories
 // and block devices are refused before anything is read from them.
@@ -68,35 +50,31 @@ private:
 // The whole input in memory, never more than the largest menu file. A file is
 // read once: a pipe cannot be read again for the earlier revision, and every
 // record then comes from the same bytes, whatever the file does meanwhile.
-bool loadInput(const QString& fileName, QByteArray& bytes, ProductImageList& images, MessageSink& messages)
+ReadProblem loadInput(const QString& fileName, QByteArray& bytes)
 {
-    const auto refuse = [&](const QString& text) {
-        showFailure(messages, text);
-        images.clear();
-        return false;
-    };
-    const QString shown = QDir::toNativeSeparators(fileName);
-    const QString notRegular = QStringLiteral("File read failed. %1 is not a regular file, a FIFO or a character device.")
-                                   .arg(shown);
-    // The file system's reason, with the file it concerns.
-    const auto systemError = [&shown](int error) {
-        return QStringLiteral("Can not open file. Reading %1 failed: %2").arg(shown, qt_error_string(error));
+    ReadProblem problem;
+    problem.path = fileName;
+    const auto refuse = [&](ReadProblem::Kind kind, int error = 0) {
+        problem.kind = kind;
+        problem.systemError = error;
+        bytes.clear();
+        return problem;
     };
 
     const QByteArray path = FilePath_bytes(fileName);
     struct stat info {};
     if (::stat(path.constData(), &info) == 0 && !isReadableKind(info.st_mode))
-        return refuse(notRegular);
+        return refuse(ReadProblem::Kind::NotReadable);
     // Non-blocking, so that opening a FIFO does not wait for its writer; the
     // read below waits for it, within the stream wait.
     const int fd = ::open(path.constData(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
     if (fd < 0)
-        return refuse(systemError(errno));
+        return refuse(ReadProblem::Kind::CannotOpen, errno);
     const DescriptorCloser closer(fd);
     if (::fstat(fd, &info) != 0)
-        return refuse(systemError(errno));
+        return refuse(ReadProblem::Kind::CannotOpen, errno);
     if (!isReadableKind(info.st_mode))
-        return refuse(notRegular);
+        return refuse(ReadProblem::Kind::NotReadable);
 
     // The records lie where the header points, and no menu file is longer than
     // the largest one: what lies beyond it is never read, from a file longer
@@ -105,46 +83,14 @@ bool loadInput(const QString& fileName, QByteArray& bytes, ProductImageList& ima
     switch (Utility_readStream(fd, MenuFileLayout::kLargestFileSize, streamWaitMs.load(), bytes, error)) {
     case StreamOutcome::Complete:
     case StreamOutcome::TooLarge:
-        return true;
+        return problem;
     case StreamOutcome::TimedOut:
-        bytes.clear();
-        return refuse(QStringLiteral("File read failed. Nothing arrived from %1 for %2 seconds.")
-                          .arg(shown)
-                          .arg(streamWaitMs.load() / 1000.0));
+        problem.waitMs = streamWaitMs.load();
+        return refuse(ReadProblem::Kind::NothingArrived);
     case StreamOutcome::Failed:
         break;
     }
-    bytes.clear();
-    return refuse(systemError(error));
-}
-
-bool readConfiguration(QIODevice& in, ProductLibrary& library, MessageSink& messages)
-{
-    const uint32_t offset = library.header.configurationOffset;
-    if (offset == 0 || !readAt(in, offset, &library.configuration, sizeof(ConfigurationRecord)))
-        return false;
-    if (!crcHolds(&library.configuration, sizeof(ConfigurationRecord))) {
-        showFailure(messages, MenuFileMap_message(RecordCheck::Kind::Configuration, RecordCheck::State::CrcFails));
-        return false;
-    }
-    return true;
-}
-
-// A product that the header leaves out keeps the record it had in memory.
-bool readProducts(QIODevice& in, ProductLibrary& library, MessageSink& messages)
-{
-    for (int i = 0; i < kProductCount; ++i) {
-        const uint32_t offset = library.header.productOffsets[i];
-        if (offset == 0)
-            continue;
-        if (!readAt(in, offset, &library.products[i], sizeof(Product)))
-            return false;
-        if (!crcHolds(&library.products[i], sizeof(Product))) {
-            showFailure(messages, MenuFileMap_message(RecordCheck::Kind::Product, RecordCheck::State::CrcFails, i));
-            return false;
-        }
-    }
-    return true;
+    return refuse(ReadProblem::Kind::CannotOpen, error);
 }
 
 // Turns count pixel words into opaque colours. The words of a 40-image file
@@ -183,97 +129,66 @@ QImage pictureOf(const Icon& icon)
     return picture;
 }
 
-// Images go through a temporary record: a damaged one is dropped, the list keeps
-// the ones before it.
-bool readImages(QIODevice& in, const ProductLibrary& library, ProductImageList& images, MessageSink& messages)
-{
-    const int imageCount = library.configuration.imageCount;
-    // The header has room for 40 image positions only.
-    if (imageCount > kMaxImageCount) {
-        showFailure(messages, MenuFileMap_message(RecordCheck::Kind::ImageCount, RecordCheck::State::TooMany, imageCount));
-        return false;
-    }
-    auto icon = std::make_unique<Icon>();
-    for (int j = 0; j < imageCount; ++j) {
-        const uint32_t offset = library.header.imageOffsets[j];
-        if (offset == 0) {
-            showFailure(messages, MenuFileMap_message(RecordCheck::Kind::Image, RecordCheck::State::Missing, j));
-            return false;
-        }
-        if (!readAt(in, offset, icon.get(), sizeof(Icon)))
-            return false;
-        if (!crcHolds(icon.get(), sizeof(Icon))) {
-            showFailure(messages, MenuFileMap_message(RecordCheck::Kind::Image, RecordCheck::State::CrcFails, j));
-            return false;
-        }
-        images.add(pictureOf(*icon));
-    }
-    return true;
-}
-
-bool readGroups(QIODevice& in, uint32_t offset, ProductGroups_Tag& groups, MessageSink& messages)
-{
-    if (offset == 0 || !readAt(in, offset, &groups, sizeof(ProductGroups_Tag)))
-        return false;
-    if (!crcHolds(&groups, sizeof(ProductGroups_Tag))) {
-        showFailure(messages, MenuFileMap_message(RecordCheck::Kind::Groups, RecordCheck::State::CrcFails));
-        return false;
-    }
-    // The file counts the all-recipes group, memory does not.
-    if (groups.groupCount > 0)
-        --groups.groupCount;
-    return true;
-}
-
-// A file without a lane record leaves the lanes as they are in memory.
-bool readLanes(QIODevice& in, ProductLibrary& library, MessageSink& messages)
-{
-    const uint32_t offset = library.header.laneRecordOffset;
-    if (offset == 0)
-        return true;
-    if (!readAt(in, offset, &library.lanes, sizeof(LaneRecord)))
-        return false;
-    if (!crcHolds(&library.lanes, sizeof(LaneRecord))) {
-        showFailure(messages, MenuFileMap_message(RecordCheck::Kind::Lanes, RecordCheck::State::CrcFails));
-        return false;
-    }
-    return true;
-}
-
-// Everything after the header, in the order both revisions share; the image
-// list is emptied in every outcome once the products were tried.
-bool readRecords(QIODevice& in, MenuDocument document, MessageSink& messages, Revision revision)
+// Every record the decoder gives goes where the document keeps it, as far as
+// the input holds it; the first failing one ends the read, the records before
+// it (and the bytes of the failing one) staying in the document. An image is
+// added to the list only once its CRC holds; the list is emptied first.
+ReadProblem readRecords(QByteArrayView bytes, MenuDocument document, HeaderRule rule)
 {
     ProductLibrary& library = document.library;
-    if (library.header.fileRevision != 1) {
-        showFailure(messages, MenuFileMap_message(RecordCheck::Kind::Header, RecordCheck::State::UnknownRevision));
-        document.images.clear();
-        return false;
-    }
-    const bool productsRead = readConfiguration(in, library, messages) && readProducts(in, library, messages);
     document.images.clear();
-    return productsRead
-        && readImages(in, library, document.images, messages)
-        && readGroups(in, library.header.groupsOffset, document.groups, messages)
-        && (revision == Revision::Earlier || readLanes(in, library, messages));
+    ReadProblem problem;
+    auto icon = std::make_unique<Icon>();
+    MenuBytesView input(bytes);
+    MenuFileMap_decode(input, rule, [&](const DecodedRecord& record) {
+        const RecordCheck& row = record.row;
+        const auto keep = [&](void* into) {
+            if (record.length)
+                std::memcpy(into, record.bytes, record.length);
+        };
+        switch (row.kind) {
+        case RecordCheck::Kind::Header: keep(&library.header); break;
+        case RecordCheck::Kind::Configuration: keep(&library.configuration); break;
+        case RecordCheck::Kind::Product: keep(&library.products[row.index]); break;
+        case RecordCheck::Kind::Image: keep(icon.get()); break;
+        case RecordCheck::Kind::Groups: keep(&document.groups); break;
+        case RecordCheck::Kind::Lanes: keep(&library.lanes); break;
+        case RecordCheck::Kind::ImageCount: break;
+        }
+        if (row.fails()) {
+            problem.kind = ReadProblem::Kind::Record;
+            problem.record = row.kind;
+            problem.state = row.state;
+            problem.index = row.index;
+            return false;
+        }
+        if (row.kind == RecordCheck::Kind::Image)
+            document.images.add(pictureOf(*icon));
+        // The file counts the all-recipes group, memory does not.
+        if (row.kind == RecordCheck::Kind::Groups && document.groups.groupCount > 0)
+            --document.groups.groupCount;
+        return true;
+    });
+    return problem;
 }
 
-bool readEarlierRevision(const QByteArray& bytes, MenuDocument document, MessageSink& messages)
+ReadProblem readFile(const QString& fileName, MenuDocument document, HeaderRule rule)
 {
-    QBuffer in;
-    in.setData(bytes);
-    in.open(QIODevice::ReadOnly);
-    MenuFileHeader& header = document.library.header;
-    if (!Utility_fileReadRecord(&header, MenuFileLayout::kEarlierHeaderSize, in)) {
+    QByteArray bytes;
+    if (ReadProblem problem = loadInput(fileName, bytes); !problem.ok()) {
         document.images.clear();
-        return false;
+        return problem;
     }
-    if (!crcHolds(&header, MenuFileLayout::kEarlierHeaderSize)) {
-        showFailure(messages, MenuFileMap_message(RecordCheck::Kind::Header, RecordCheck::State::CrcFails));
-        document.images.clear();
-        return false;
-    }
-    return readRecords(in, document, messages, Revision::Earlier);
+    ReadProblem problem = readRecords(bytes, document, rule);
+    problem.path = fileName;
+    return problem;
+}
+
+bool tell(const ReadProblem& problem, MessageSink& messages)
+{
+    if (const QString text = ReadProblem_text(problem); !text.isEmpty())
+        messages.showMessage(text, QString(), MessageIcon::None);
+    return problem.ok();
 }
 
 } // namespace
@@ -288,27 +203,41 @@ void MenuFile_setStreamWait(int milliseconds)
     streamWaitMs.store(std::max(0, milliseconds));
 }
 
+QString ReadProblem_text(const ReadProblem& problem)
+{
+    const QString shown = QDir::toNativeSeparators(problem.path);
+    switch (problem.kind) {
+    case ReadProblem::Kind::None: break;
+    case ReadProblem::Kind::NotReadable:
+        return QStringLiteral("File read failed. %1 is not a regular file, a FIFO or a character device.").arg(shown);
+    case ReadProblem::Kind::CannotOpen:
+        return QStringLiteral("Can not open file. Reading %1 failed: %2").arg(shown, qt_error_string(problem.systemError));
+    case ReadProblem::Kind::NothingArrived:
+        return QStringLiteral("File read failed. Nothing arrived from %1 for %2 seconds.")
+            .arg(shown)
+            .arg(problem.waitMs / 1000.0);
+    case ReadProblem::Kind::Record: return MenuFileMap_message(problem.record, problem.state, problem.index);
+    }
+    return QString();
+}
+
+ReadProblem MenuFile_read(const QString& fileName, MenuDocument document)
+{
+    return readFile(fileName, document, HeaderRule::ByCrc);
+}
+
+ReadProblem MenuFile_readBytes(QByteArrayView bytes, MenuDocument document)
+{
+    return readRecords(bytes.first(std::min<qsizetype>(bytes.size(), MenuFileLayout::kLargestFileSize)), document,
+                       HeaderRule::ByCrc);
+}
+
 bool readMenuFile(const QString& fileName, MenuDocument document, MessageSink& messages)
 {
-    QByteArray bytes;
-    if (!loadInput(fileName, bytes, document.images, messages))
-        return false;
-    QBuffer in;
-    in.setData(bytes);
-    in.open(QIODevice::ReadOnly);
-    MenuFileHeader& header = document.library.header;
-    if (!Utility_fileReadRecord(&header, MenuFileLayout::kHeaderSize, in)) {
-        document.images.clear();
-        return false;
-    }
-    // The two revisions are told apart by which header length the CRC fits.
-    if (!crcHolds(&header, MenuFileLayout::kHeaderSize))
-        return readEarlierRevision(bytes, document, messages);
-    return readRecords(in, document, messages, Revision::Current);
+    return tell(readFile(fileName, document, HeaderRule::ByCrc), messages);
 }
 
 bool readMenuFile1(const QString& fileName, MenuDocument document, MessageSink& messages)
 {
-    QByteArray bytes;
-    return loadInput(fileName, bytes, document.images, messages) && readEarlierRevision(bytes, document, messages);
+    return tell(readFile(fileName, document, HeaderRule::EarlierOnly), messages);
 }

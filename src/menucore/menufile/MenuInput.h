@@ -19,6 +19,20 @@ public:
     virtual const char* at(uint64_t offset, uint32_t length) = 0;
 };
 
+// Bytes already in memory.
+class MenuBytesView : public MenuBytes {
+public:
+    explicit MenuBytesView(QByteArrayView bytes) : bytes_(bytes) {}
+    uint64_t size() const override { return uint64_t(bytes_.size()); }
+    const char* at(uint64_t offset, uint32_t length) override
+    {
+        return offset + length <= uint64_t(bytes_.size()) ? bytes_.data() + offset : nullptr;
+    }
+
+private:
+    QByteArrayView bytes_;
+};
+
 // A file named by the user, "-" being standard input, read into memory as the
 // editor's reader reads it: a regular file, a pipe, FIFO or character device
 // once, up to 421158 bytes, the largest menu file; what lies beyond is never

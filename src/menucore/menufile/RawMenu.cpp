@@ -4,6 +4,7 @@
 
 #include "menufile/Crc16.h"
 #include "menufile/MenuFile.h"
+#include "menufile/MenuInput.h"
 #include "images/Pixels.h"
 
 #include <QtEndian>
@@ -77,13 +78,61 @@ QList<QImage> RawMenu::pictures() const
 bool RawMenu_fromFile(QByteArrayView file, RawMenu& menu, QString& problem)
 {
     menu = RawMenu();
-    std::optional<MenuRevision> revision = MenuFileMap_revision(file);
     if (file.size() > qsizetype(MenuFileLayout::fileSize(kMaxImageCount))) {
         problem = QStringLiteral("longer than the largest menu file (%1 bytes)").arg(MenuFileLayout::fileSize(kMaxImageCount));
         return false;
     }
-    if (!revision && file.size() < qsizetype(sizeof(MenuFileHeader))) {
+    // Every record the header points to that lies whole in the file, as the
+    // decoder finds it. A file too short for the current header may still hold
+    // an earlier one; a header that fails its check in both revisions is taken
+    // as the current one, its CRC kept as it is.
+    MenuBytesView bytes(file);
+    const bool short_ = file.size() < qsizetype(sizeof(MenuFileHeader));
+    bool headerRead = false;
+    menu.configurationInFile = menu.lanesInFile = menu.groupsInFile = false;
+    const MenuRevision revision = MenuFileMap_decode(
+        bytes, short_ ? HeaderRule::EarlierOnly : HeaderRule::ByCrc, [&](const DecodedRecord& record) {
+            const RecordCheck& row = record.row;
+            const bool whole = record.length == row.size && row.state != RecordCheck::State::CutOff
+                            && row.offset != 0;
+            switch (row.kind) {
+            case RecordCheck::Kind::Header:
+                if (row.state == RecordCheck::State::CutOff || (short_ && row.state == RecordCheck::State::CrcFails))
+                    return false;
+                headerRead = true;
+                std::memcpy(&menu.header, record.bytes, row.size);
+                if (row.state == RecordCheck::State::CrcFails)
+                    menu.storedCrcs[QStringLiteral("header")] = row.stored;
+                return true;
+            case RecordCheck::Kind::Configuration:
+                if ((menu.configurationInFile = whole))
+                    std::memcpy(&menu.configuration, record.bytes, row.size);
+                return true;
+            case RecordCheck::Kind::Product:
+                if ((menu.productInFile[row.index] = whole))
+                    std::memcpy(&menu.products[row.index], record.bytes, row.size);
+                return true;
+            case RecordCheck::Kind::Image:
+                menu.icons.resize(std::size_t(row.index) + 1);
+                menu.iconInFile.resize(std::size_t(row.index) + 1);
+                if ((menu.iconInFile[std::size_t(row.index)] = whole))
+                    std::memcpy(&menu.icons[std::size_t(row.index)], record.bytes, row.size);
+                return true;
+            case RecordCheck::Kind::Lanes:
+                if ((menu.lanesInFile = whole))
+                    std::memcpy(&menu.lanes, record.bytes, row.size);
+                return true;
+            case RecordCheck::Kind::Groups:
+                if ((menu.groupsInFile = whole))
+                    std::memcpy(&menu.groups, record.bytes, row.size);
+                return true;
+            case RecordCheck::Kind::ImageCount: return true;
+            }
+            return true;
+        });
+    if (!headerRead) {
         // Too short for a header: nothing but bytes, kept as they are.
+        menu = RawMenu();
         menu.hasLayout = true;
         menu.size = uint64_t(file.size());
         menu.configurationInFile = menu.lanesInFile = menu.groupsInFile = false;
@@ -92,34 +141,9 @@ bool RawMenu_fromFile(QByteArrayView file, RawMenu& menu, QString& problem)
             menu.extraBytes.emplace_back(0u, file.toByteArray());
         return true;
     }
-    if (!revision) {
-        // A header that fails its check in both revisions is taken as the
-        // current one, its CRC kept as it is.
-        revision = MenuRevision::Current;
-        menu.storedCrcs[QStringLiteral("header")] = qFromLittleEndian<uint16_t>(file.data());
-    }
-    menu.revision = *revision;
-    const uint32_t headerSize = MenuFileMap_headerSize(*revision);
-    std::memcpy(&menu.header, file.data(), headerSize);
+    menu.revision = revision;
+    const uint32_t headerSize = MenuFileMap_headerSize(revision);
     menu.size = uint64_t(file.size());
-    const MenuFileHeader& h = menu.header;
-    const auto fetch = [&](uint32_t offset, void* record, uint32_t size) {
-        if (offset == 0 || uint64_t(offset) + size > uint64_t(file.size()))
-            return false;
-        std::memcpy(record, file.data() + offset, size);
-        return true;
-    };
-    menu.configurationInFile = fetch(h.configurationOffset, &menu.configuration, sizeof(ConfigurationRecord));
-    for (int slot = 0; slot < kProductCount; ++slot)
-        menu.productInFile[slot] = fetch(h.productOffsets[slot], &menu.products[slot], sizeof(Product));
-    const int images = menu.configurationInFile ? std::min<int>(menu.configuration.imageCount, kMaxImageCount) : 0;
-    menu.icons.resize(std::size_t(images));
-    menu.iconInFile.resize(std::size_t(images));
-    for (int j = 0; j < images; ++j)
-        menu.iconInFile[std::size_t(j)] = fetch(h.imageOffsets[j], &menu.icons[std::size_t(j)], sizeof(Icon));
-    menu.lanesInFile = *revision == MenuRevision::Current
-                    && fetch(h.laneRecordOffset, &menu.lanes, sizeof(LaneRecord));
-    menu.groupsInFile = fetch(h.groupsOffset, &menu.groups, sizeof(ProductGroups_Tag));
 
     // Damaged CRCs are kept as they are; everything else the file holds outside
     // its records, too, unless the writer's layout gives the very same bytes.

@@ -9,7 +9,6 @@
 
 #include <QJsonArray>
 #include <QJsonValue>
-#include <QRegularExpression>
 #include <QTextStream>
 
 namespace {
@@ -110,13 +109,9 @@ void writeNames(QTextStream& out, FieldOf fieldOf, const char* indent)
 
 } // namespace
 
-QString MenuReport_readerMessageText(const QString& message)
+QString MenuReport_readerMessageText(const QString& message, int image)
 {
-    static const QRegularExpression image(QStringLiteral("^File read failed\\. Image# (\\d+) "));
-    const QRegularExpressionMatch match = image.match(message);
-    if (!match.hasMatch())
-        return message;
-    return message + QStringLiteral(" (image %1)").arg(match.captured(1).toInt() - 1);
+    return image < 0 ? message : message + QStringLiteral(" (image %1)").arg(image);
 }
 
 QJsonObject MenuReport_json(const ReadOutcome& outcome, MenuDocument document)
@@ -135,7 +130,7 @@ QJsonObject MenuReport_json(const ReadOutcome& outcome, MenuDocument document)
         // Why it was not read, also where the reader itself said nothing.
         {"reason", outcome.read ? QJsonValue(QJsonValue::Null)
                                 : QJsonValue(outcome.messages.isEmpty() ? outcome.silentReason
-                                                                        : MenuReport_readerMessageText(outcome.messages.first()))},
+                                                                        : MenuReport_readerMessageText(outcome.messages.first(), outcome.messageImage))},
         {"revision", revisionJson(outcome.revision)},
         {"configuration", QJsonObject{{"imageCount", configuration.imageCount},
                                       {"controllerSettings", settingsHex(configuration)},

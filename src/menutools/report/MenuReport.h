@@ -16,14 +16,16 @@ struct ReadOutcome {
     QString fileBytes;      // its bytes in hexadecimal when they are not UTF-8 text
     bool read = false;
     QStringList messages;   // what the reader showed; it shows at most one
+    int messageImage = -1;  // the image (from 0) the reader's message is about
     std::optional<MenuRevision> revision;
     QString silentReason;   // why a read that failed without a message failed
 };
 
 // The reader's message as cbrtool shows it: the reader counts images from 1
 // ("Image# 6"); the number from 0, as a product's imageIndex counts them,
-// follows it: "(image 5)".
-QString MenuReport_readerMessageText(const QString& message);
+// follows it: "(image 5)", where image (the number from 0 the read's problem
+// carries, ReadProblem::image()) is not -1.
+QString MenuReport_readerMessageText(const QString& message, int image);
 
 QJsonObject MenuReport_json(const ReadOutcome& outcome, MenuDocument document);
 QString MenuReport_text(const ReadOutcome& outcome, MenuDocument document);

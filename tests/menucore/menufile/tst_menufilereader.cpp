@@ -1,6 +1,8 @@
 // Reading menu files: both revisions, every CRC message, partial reads, bad positions.
 #include "menucore/menufile/MenuFileFixture.h"
 
+#include "menufile/ReadProblem.h"
+
 #include <QFileInfo>
 #include <QTemporaryDir>
 #include <QTest>
@@ -17,15 +19,15 @@ namespace {
 constexpr int kDefaultImages = 17;
 
 // The records in the order the reader takes them, with where the default file has them.
-struct RecordSpan {
+struct ReadSpan {
     QString name;
     qsizetype offset;
     qsizetype length;
 };
 
-QList<RecordSpan> readingOrder()
+QList<ReadSpan> readingOrder()
 {
-    QList<RecordSpan> spans{{"configuration", kConfigurationOffset, sizeof(ConfigurationRecord)}};
+    QList<ReadSpan> spans{{"configuration", kConfigurationOffset, sizeof(ConfigurationRecord)}};
     for (int i = 0; i < kProductCount; ++i)
         spans.append({QString("product %1").arg(i + 1), productOffset(i), sizeof(Product)});
     for (int j = 0; j < kDefaultImages; ++j)
@@ -88,7 +90,12 @@ private slots:
     void headerPositions();
     void truncatedFile_data();
     void truncatedFile();
+    void cutOffRecordTakesTheBytesThereAre_data();
+    void cutOffRecordTakesTheBytesThereAre();
     void unopenableFileShowsTheSystemError();
+    void problemValueNamesWhatFailed_data();
+    void problemValueNamesWhatFailed();
+    void problemValueOfAFileThatCannotBeRead();
     void failureNoteNamesTheFileAndTheReason_data();
     void failureNoteNamesTheFileAndTheReason();
 
@@ -164,7 +171,7 @@ void tst_MenuFileReader::damagedRecord()
 
     // Records up to the damaged one come from the file, the damaged one with its
     // damaged bytes; the reader never reached the others.
-    const QList<RecordSpan> spans = readingOrder();
+    const QList<ReadSpan> spans = readingOrder();
     for (int k = 0; k < spans.size(); ++k) {
         if (k >= kFirstImage && k < kGroupsRecord)
             continue;
@@ -343,6 +350,50 @@ void tst_MenuFileReader::truncatedFile()
     QCOMPARE(menu_->images.count(), imagesRead);
 }
 
+// A record the end of the file cuts off holds the bytes up to that end, the
+// rest of it as it was in memory; the records before it come from the file.
+void tst_MenuFileReader::cutOffRecordTakesTheBytesThereAre_data()
+{
+    QTest::addColumn<int>("record"); // in reading order
+    QTest::addColumn<qsizetype>("bytesThere");
+
+    QTest::newRow("configuration, 4 bytes") << 0 << qsizetype(4);
+    QTest::newRow("product 1, 1 byte") << 1 << qsizetype(1);
+    QTest::newRow("product 12, 100 bytes") << 12 << qsizetype(100);
+    QTest::newRow("product 40, all but 1") << 40 << qsizetype(639);
+    QTest::newRow("groups, 500 bytes") << kGroupsRecord << qsizetype(500);
+    QTest::newRow("lanes, 2 bytes") << kLaneRecord << qsizetype(2);
+}
+
+void tst_MenuFileReader::cutOffRecordTakesTheBytesThereAre()
+{
+    QFETCH(int, record);
+    QFETCH(qsizetype, bytesThere);
+
+    const QList<ReadSpan> spans = readingOrder();
+    // The default file puts the lanes before the groups: cut inside the
+    // lanes, the groups are beyond the end as well.
+    QByteArray file = file_.left(spans[record].offset + bytesThere);
+    if (record == kLaneRecord) {
+        // Lanes last in the file, so that the groups before them are read.
+        const MenuFileHeader header = headerOf(file_);
+        file = file_;
+        file.resize(qsizetype(fileSize(kDefaultImages)) + 2);
+        std::memcpy(file.data() + fileSize(kDefaultImages), file_.constData() + header.laneRecordOffset, 2);
+        setValueAt<uint32_t>(file, offsetof(MenuFileHeader, laneRecordOffset), fileSize(kDefaultImages));
+        resealRecord(file, 0, kHeaderSize);
+    }
+    const auto before = copyOf(*menu_);
+    QVERIFY(!read(file));
+    QVERIFY(sink_.messages.isEmpty());
+
+    const qsizetype at = record == kLaneRecord ? qsizetype(fileSize(kDefaultImages)) : spans[record].offset;
+    const QByteArray expected = file.mid(at, bytesThere) + memoryRecord(*before, record).mid(bytesThere);
+    QCOMPARE(memoryRecord(*menu_, record).toHex(), expected.toHex());
+    for (int k = 0; k < record && k < kFirstImage; ++k)
+        QVERIFY2(memoryRecord(*menu_, k) == file.mid(spans[k].offset, spans[k].length), qPrintable(spans[k].name));
+}
+
 void tst_MenuFileReader::unopenableFileShowsTheSystemError()
 {
     const QString missing = dir_->filePath("missing.cbr");
@@ -356,6 +407,108 @@ void tst_MenuFileReader::unopenableFileShowsTheSystemError()
                                                           + probe.errorString(),
                                                       QString(), MessageIcon::None}}));
     QVERIFY(menu_->images.isEmpty());
+}
+
+// The read's problem as a value: which record failed and how, the image a
+// message is about counted from 0; the same from the file and from its bytes
+// in memory, with the text the reader shows.
+void tst_MenuFileReader::problemValueNamesWhatFailed_data()
+{
+    using Kind = RecordCheck::Kind;
+    using State = RecordCheck::State;
+    QTest::addColumn<QByteArray>("file");
+    QTest::addColumn<Kind>("record");
+    QTest::addColumn<State>("state");
+    QTest::addColumn<int>("index");
+    QTest::addColumn<int>("image");
+    QTest::addColumn<QString>("text");
+
+    const auto damaged = [this](qsizetype position) {
+        QByteArray file = file_;
+        patchByte(file, position);
+        return file;
+    };
+    QTest::newRow("header") << damaged(100) << Kind::Header << State::CrcFails << 1 << -1
+                            << "File read failed. Header CRC error!";
+    QTest::newRow("product 12") << damaged(productOffset(11) + 300) << Kind::Product << State::CrcFails << 11 << -1
+                                << "File read failed. Product# 12 CRC error!";
+    QTest::newRow("image 1") << damaged(imageOffset(0) + 18) << Kind::Image << State::CrcFails << 0 << 0
+                             << "File read failed. Image# 1 CRC error!";
+    QTest::newRow("image 17") << damaged(imageOffset(16) + 9817) << Kind::Image << State::CrcFails << 16 << 16
+                              << "File read failed. Image# 17 CRC error!";
+    QTest::newRow("groups") << damaged(groupsOffset(kDefaultImages) + 500) << Kind::Groups << State::CrcFails << 0
+                            << -1 << "File read failed. Groups CRC error!";
+    QTest::newRow("lanes") << damaged(laneRecordOffset(kDefaultImages) + 5) << Kind::Lanes << State::CrcFails << 0
+                           << -1 << "File read failed. LaneProduct  CRC error!";
+
+    QByteArray tooMany = file_;
+    setValueAt<uint8_t>(tooMany, kConfigurationOffset + 2, 41);
+    resealRecord(tooMany, kConfigurationOffset, sizeof(ConfigurationRecord));
+    QTest::newRow("41 images declared") << tooMany << Kind::ImageCount << State::TooMany << 41 << -1
+                                        << "File read failed. Image list is corrupted";
+    QByteArray noImage = file_;
+    setValueAt<uint32_t>(noImage, offsetof(MenuFileHeader, imageOffsets) + 4 * 5, 0);
+    resealRecord(noImage, 0, kHeaderSize);
+    QTest::newRow("image 5 at position 0") << noImage << Kind::Image << State::Missing << 5 << -1
+                                           << "File read failed. Image list is corrupted";
+    QByteArray revision = file_;
+    setValueAt<uint16_t>(revision, offsetof(MenuFileHeader, fileRevision), 2);
+    resealRecord(revision, 0, kHeaderSize);
+    QTest::newRow("revision 2") << revision << Kind::Header << State::UnknownRevision << 2 << -1
+                                << "File read failed. Unknown file revision!";
+    QTest::newRow("cut off in product 12") << file_.left(productOffset(11) + 100) << Kind::Product << State::CutOff
+                                           << 11 << -1 << QString();
+    // The header's index is the file revision its bytes give.
+    QTest::newRow("shorter than a header") << file_.left(334) << Kind::Header << State::CutOff << 1 << -1 << QString();
+}
+
+void tst_MenuFileReader::problemValueNamesWhatFailed()
+{
+    QFETCH(QByteArray, file);
+    QFETCH(RecordCheck::Kind, record);
+    QFETCH(RecordCheck::State, state);
+    QFETCH(int, index);
+    QFETCH(int, image);
+    QFETCH(QString, text);
+
+    const QString path = dir_->filePath("menu.cbr");
+    QVERIFY(writeBytes(path, file));
+    const ReadProblem fromFile = MenuFile_read(path, menu_->document());
+    const ReadProblem fromBytes = MenuFile_readBytes(file, distinctMenu()->document());
+    for (const ReadProblem& problem : {fromFile, fromBytes}) {
+        QCOMPARE(problem.kind, ReadProblem::Kind::Record);
+        QCOMPARE(problem.record, record);
+        QCOMPARE(problem.state, state);
+        QCOMPARE(problem.index, index);
+        QCOMPARE(problem.image(), image);
+        QCOMPARE(ReadProblem_text(problem), text);
+    }
+    QCOMPARE(fromFile.path, path);
+}
+
+// A file that is not there, and a folder: the system's reason or the kind of
+// file, with the path; nothing read.
+void tst_MenuFileReader::problemValueOfAFileThatCannotBeRead()
+{
+    const QString missing = dir_->filePath("missing.cbr");
+    const ReadProblem absent = MenuFile_read(missing, menu_->document());
+    QCOMPARE(absent.kind, ReadProblem::Kind::CannotOpen);
+    QCOMPARE(absent.systemError, ENOENT);
+    QCOMPARE(absent.path, missing);
+    QCOMPARE(ReadProblem_text(absent), "Can not open file. Reading " + missing + " failed: No such file or directory");
+
+    const ReadProblem folder = MenuFile_read(dir_->path(), menu_->document());
+    QCOMPARE(folder.kind, ReadProblem::Kind::NotReadable);
+    QCOMPARE(ReadProblem_text(folder),
+             "File read failed. " + dir_->path() + " is not a regular file, a FIFO or a character device.");
+    QVERIFY(menu_->images.isEmpty());
+
+    QVERIFY(MenuFile_read(dir_->filePath("ok.cbr"), menu_->document()).kind == ReadProblem::Kind::CannotOpen);
+    QVERIFY(writeBytes(dir_->filePath("ok.cbr"), file_));
+    const ReadProblem none = MenuFile_read(dir_->filePath("ok.cbr"), menu_->document());
+    QVERIFY(none.ok());
+    QCOMPARE(none.image(), -1);
+    QCOMPARE(ReadProblem_text(none), QString());
 }
 
 // Where the reader fails without a word, the note says which file and why, as
