@@ -3,6 +3,8 @@
 // of an export's menu.json.
 #pragma once
 
+#include "shared/JsonPath.h"
+
 #include "menucore/menufile/MenuFileFixture.h"
 #include "menu/GroupRules.h"
 #include "menu/SaveCorrections.h"
@@ -98,32 +100,6 @@ inline void writeJson(const QString& path, const QJsonObject& json)
 {
     if (!writeBytes(path, QJsonDocument(json).toJson()))
         qFatal("cannot write %s", qPrintable(path));
-}
-
-// Changes the value at a path of keys and indexes in a JSON tree.
-inline void setAt(QJsonValueRef target, QStringList path, const QJsonValue& value)
-{
-    if (path.isEmpty()) {
-        target = value;
-        return;
-    }
-    const QString key = path.takeFirst();
-    if (target.isArray()) {
-        QJsonArray array = target.toArray();
-        setAt(array[key.toInt()], path, value);
-        target = array;
-    } else {
-        QJsonObject object = target.toObject();
-        setAt(object[key], path, value);
-        target = object;
-    }
-}
-
-inline void setAt(QJsonObject& json, const QString& path, const QJsonValue& value)
-{
-    QJsonObject wrapper{{"root", json}};
-    setAt(wrapper["root"], path.split(QLatin1Char('/')), value);
-    json = wrapper.value("root").toObject();
 }
 
 // The built-in default menu as the editor saves it after starting without a

@@ -2,6 +2,7 @@
 // menus the editor saves taken back byte for byte, and every change that
 // would be lost or could not come from the editor refused by name.
 #include "MenuToolsFixture.h"
+#include "shared/JsonPath.h"
 
 #include "menu/ZornMenus.h"
 
@@ -18,44 +19,10 @@ namespace {
 
 using JsonEdit = std::function<void(QJsonObject& json)>;
 
-// The value at a path of keys and list positions ("products/3/names/9").
-void setAt(QJsonValueRef target, QStringList path, const QJsonValue& value)
-{
-    if (path.isEmpty()) {
-        target = value;
-        return;
-    }
-    const QString key = path.takeFirst();
-    if (target.isArray()) {
-        QJsonArray array = target.toArray();
-        setAt(array[key.toInt()], path, value);
-        target = array;
-    } else {
-        QJsonObject object = target.toObject();
-        setAt(object[key], path, value);
-        target = object;
-    }
-}
-
-void setAt(QJsonObject& json, const QString& path, const QJsonValue& value)
-{
-    QJsonObject wrapper{{"root", json}};
-    setAt(wrapper["root"], path.split(QLatin1Char('/')), value);
-    json = wrapper.value("root").toObject();
-}
-
-QJsonValue at(const QJsonObject& json, const QString& path)
-{
-    QJsonValue value = json;
-    for (const QString& key : path.split(QLatin1Char('/')))
-        value = value.isArray() ? value.toArray().at(key.toInt()) : value.toObject().value(key);
-    return value;
-}
-
 // The list at path with its entries in another order.
 void reorder(QJsonObject& json, const QString& path, const std::function<void(QJsonArray&)>& how)
 {
-    QJsonArray list = at(json, path).toArray();
+    QJsonArray list = jsonAt(json, path).toArray();
     how(list);
     setAt(json, path, list);
 }
@@ -140,7 +107,7 @@ void tst_MenuImport::refused_data()
 
     // Numbers of entries.
     QTest::newRow("product number missing") << JsonEdit([](QJsonObject& json) {
-        QJsonObject product = at(json, "products/4").toObject();
+        QJsonObject product = jsonAt(json, "products/4").toObject();
         product.remove("number");
         setAt(json, "products/4", product);
     }) << QStringList{"products: entry 5 of the list: number: missing; it says which product the entry is",
@@ -271,7 +238,7 @@ void tst_MenuImport::takesWhatTheEditorSaves_data()
     }) << "products/2/names/9";
     // Save's copies are not checked against the other products' names.
     QTest::newRow("a name twice in one language") << JsonEdit([](QJsonObject& json) {
-        setAt(json, "products/1/names/0", at(json, "products/0/names/0"));
+        setAt(json, "products/1/names/0", jsonAt(json, "products/0/names/0"));
     }) << "products/1/names/0";
     // Naming a group copies its name into the languages without one: a name
     // typed while English is the input language reaches Spanish, whose box
@@ -294,7 +261,7 @@ void tst_MenuImport::takesWhatTheEditorSaves()
     const Imported back = importOf(exported);
     QCOMPARE(back.problems, QStringList());
     // Exported again, the file says what was imported.
-    QCOMPARE(at(exportOf(back.file).json, path), at(exported.json, path));
+    QCOMPARE(jsonAt(exportOf(back.file).json, path), jsonAt(exported.json, path));
 }
 
 QTEST_GUILESS_MAIN(tst_MenuImport)
