@@ -36,9 +36,8 @@ Exit status:
   0  fine: every file reads, the menus are the same, or all was written.
   1  a menu the editor would not open, one that import or the writer refuses,
      or two menus that differ.
-  2  the command line was not understood, a file could not be opened, read
-     or written (a full disk included), or diff has no answer (a menu the
-     editor would not open among the two).)text";
+  2  the command line was not understood, or a file could not be opened, read
+     or written (a full disk included).)text";
 
 const char kMore[] = R"text(
 Details:
@@ -58,7 +57,9 @@ Details:
   in the file, counting the all-recipes group; "list" of the 8 group indices)
   and "lanes" (8 rows of 24 product numbers, 0 for none). A key that is not
   one of these is refused as misspelt. "imageCount" follows the list of
-  images. A picture's "file" names a regular file inside the folder.
+  images. A picture's "file" names a regular file inside the folder. Every
+  JSON that cbrtool writes has its JSON schema in share/cbrtool/schemas:
+  menu.schema.json, info, check, diff and lint.schema.json.
 
   A time is given in seconds ("cookTime") or as text ("cookTimeText", mm:ss).
   Either alone is taken; when both are given they must agree, since the file

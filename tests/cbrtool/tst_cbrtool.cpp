@@ -125,6 +125,8 @@ private slots:
     void textIsSafeForATerminal_data();
     void textIsSafeForATerminal();
     void oneLinePerFile();
+    void checkLabelsARecordPastTheBound();
+    void diffJsonGivesNumbers();
     void infoAfterAFailedRead();
     void infoRevision_data();
     void infoRevision();
@@ -996,6 +998,9 @@ const QList<ExitCase>& exitCases()
         {"lint", {"lint", "FILE"}, 0},
         {"lint", {"lint", "--strict", "OTHER"}, 1},
         {"lint", {"lint", "GONE"}, 2},
+        {"set", {"set", "-e", "product 3 cookTime=03:30", "FILE"}, 0},
+        {"set", {"set", "-e", "product 3 cookFlex=10", "FILE"}, 1},
+        {"set", {"set", "-e", "product 3 cookFlex=5", "GONE"}, 2},
         {"a command line not understood", {"lint", "--raw", "FILE"}, 2},
     };
     return cases;
@@ -1070,7 +1075,7 @@ void tst_CbrTool::exitTableHasATestOfEveryCode()
         QVERIFY2(tested, qPrintable(QStringLiteral("%1 exit %2").arg(command).arg(code)));
         ++listed;
     }
-    QCOMPARE(listed, 32); // 11 commands, 3 codes each but default's 1
+    QCOMPARE(listed, 35); // 12 commands, 3 codes each but default's 1
 }
 
 void tst_CbrTool::textIsSafeForATerminal_data()
@@ -1116,6 +1121,41 @@ void tst_CbrTool::oneLinePerFile()
     QCOMPARE(run.out, QStringLiteral("\"%1/a\\nb\\e.cbr\": OK\n\"%1/caf\\\\xe9.cbr\": OK\n").arg(folder));
     const Run json = cbrtool({QStringLiteral("check"), QStringLiteral("--json"), broken});
     QCOMPARE(QJsonDocument::fromJson(json.out.toUtf8()).array().at(0).toObject().value("file").toString(), broken);
+}
+
+// In a file longer than the largest menu file, a record that lies wholly
+// inside the file but past that bound is not "cut off by the end of the file".
+void tst_CbrTool::checkLabelsARecordPastTheBound()
+{
+    QByteArray file = defaultFile();
+    const QByteArray groups = file.mid(groupsOffset(kDefaultImages), sizeof(ProductGroups_Tag));
+    file.append(QByteArray(430000 - file.size(), '\0'));
+    file.replace(425000, groups.size(), groups);
+    MenuFileHeader header = headerOf(file);
+    header.groupsOffset = 425000;
+    file.replace(0, sizeof header, bytesOf(header));
+    resealHeader(file);
+    const Run run = cbrtool({QStringLiteral("check"), put(QStringLiteral("past.cbr"), file)});
+    QCOMPARE(run.exitCode, 1);
+    static const QRegularExpression row(QStringLiteral("\n  groups +425000  2292  -       -         (.*)\n"));
+    const QRegularExpressionMatch match = row.match(run.out);
+    QVERIFY2(match.hasMatch(), qPrintable(run.out));
+    QCOMPARE(match.captured(1), QStringLiteral("beyond the first 421158 bytes, the most a menu file holds"));
+}
+
+void tst_CbrTool::diffJsonGivesNumbers()
+{
+    auto menu = defaultMenu();
+    menu->library->products[2].cookTime = 170;
+    const Run run = cbrtool({QStringLiteral("diff"), QStringLiteral("--json"), put(QStringLiteral("a.cbr"), defaultFile()),
+                             put(QStringLiteral("b.cbr"), writtenBytes(*menu))});
+    QCOMPARE(run.exitCode, 1);
+    const QJsonObject difference = jsonOf(run).value("differences").toArray().at(0).toObject();
+    QCOMPARE(difference.value("field").toString(), QStringLiteral("cookTime"));
+    QVERIFY(difference.value("a").isDouble());
+    QCOMPARE(difference.value("a").toInt(), 165);
+    QCOMPARE(difference.value("b").toInt(), 170);
+    QCOMPARE(difference.value("bText").toString(), QStringLiteral("170 s (02:50)"));
 }
 
 void tst_CbrTool::diff_data()

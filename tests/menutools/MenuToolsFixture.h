@@ -21,13 +21,13 @@ namespace MenuToolsFixture {
 
 using namespace MenuFileFixture;
 
-// The built-in default menu as the editor saves it: the all-recipes lanes
-// chosen (product n + 1 in lane n), then Save's steps.
+// The built-in default menu as the editor saves it after start-up: product 1
+// in every all-recipes lane, then Save's steps.
 inline std::unique_ptr<TestMenu> savedDefaultMenu()
 {
     auto menu = makeDefaultMenu();
     for (int lane = 0; lane < kLaneCount; ++lane)
-        menu->library->lanes.laneProducts[0][lane] = uint8_t(lane + 1);
+        menu->library->lanes.laneProducts[0][lane] = 1;
     ZornMenus_fillMissingProductNames(*menu->library);
     ZornGroups_completeLanes(*menu->library, *menu->groups);
     return menu;

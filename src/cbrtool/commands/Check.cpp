@@ -85,6 +85,16 @@ int check(const QStringList& fileNames, const Options& options)
                     text[2 + n] = digits[(crc >> (12 - 4 * n)) & 0xF];
                 text[6] = '\0';
             };
+            // A record that ends past what a menu file can hold, in an input
+            // that went on past that bound, is not cut off by the end of the
+            // file: it lies beyond the bound, which is where reading stops.
+            const auto resultOf = [&input](const RecordCheck& row) {
+                if (row.state == RecordCheck::State::CutOff && input.endsAtBound()
+                    && uint64_t(row.offset) + row.size > MenuInput::kLargestMenuFile)
+                    return QStringLiteral("beyond the first %1 bytes, the most a menu file holds")
+                        .arg(MenuInput::kLargestMenuFile);
+                return row.result();
+            };
             for (const RecordCheck& row : rows) {
                 const bool hasCrc = row.state == RecordCheck::State::Ok || row.state == RecordCheck::State::CrcFails;
                 char stored[7] = "-", computed[7] = "-";
@@ -93,12 +103,12 @@ int check(const QStringList& fileNames, const Options& options)
                     crcText(row.computed, computed);
                 }
                 rowOf(row.record.toUtf8(), QByteArray::number(row.offset), QByteArray::number(row.size), stored,
-                      computed, row.result().toUtf8());
+                      computed, resultOf(row).toUtf8());
                 if (row.fails())
                     failing.append(row.record);
                 if (options.json) {
                     QJsonObject record{{"record", row.record}, {"offset", qint64(row.offset)},
-                                       {"size", qint64(row.size)}, {"result", row.result()}, {"ok", !row.fails()}};
+                                       {"size", qint64(row.size)}, {"result", resultOf(row)}, {"ok", !row.fails()}};
                     if (hasCrc) {
                         record.insert("stored", row.stored);
                         record.insert("computed", row.computed);

@@ -47,7 +47,9 @@ extern const Command kDiffCommand = {
     .usage = "A B [--json]",
     .help = "Lists the differences field by field: product number, field and both\n"
             "values; group names and flags; lanes; changed images. Exit 0 when the\n"
-            "menus are the same, 1 when they differ.",
+            "menus are the same, 1 when they differ, 2 when there is no answer (a\n"
+            "file cannot be read, or the editor would not open it), as GNU diff and\n"
+            "git give 2 for trouble.",
     .examples = "cbrtool diff Old.cbr New.cbr",
     .exits = {"the menus are the same", "the menus differ", "no answer: a file cannot be read, or the editor would not open it"},
     .minFiles = 2,

@@ -36,11 +36,18 @@ int importMenu(const QStringList& files, const Options& options)
 extern const Command kImportCommand = {
     .name = "import",
     .usage = "FOLDER -o FILE [--raw] [--language N]",
-    .help = "Makes a menu file from what export wrote, after a person's edits. It\n"
-            "refuses, listing every problem, what the editor would refuse, and keys\n"
-            "it does not know. With --raw it writes exactly what the JSON says,\n"
-            "unchecked: export --raw then import --raw gives the same file byte for\n"
-            "byte. A time given both in seconds and as text must agree in both.",
+    .help = "Makes a menu file from what export wrote, after a person's edits.\n"
+            "Products, pictures and groups go by their \"number\" or \"index\",\n"
+            "wherever they stand in their lists; a number missing, given twice or out\n"
+            "of range is refused. It takes what the editor can save and nothing\n"
+            "more, refusing, with every problem listed, what it would not: a name no\n"
+            "name box takes (a name copied from another language by Save or by\n"
+            "naming a group is one it takes), a NUL inside a name, a key given twice\n"
+            "or not known, a temperatureUnit against the scale, an edited name of the\n"
+            "all-recipes group, a groupCount that is not 1 to 8, another \"format\".\n"
+            "With --raw it writes exactly what the JSON says, unchecked: export --raw\n"
+            "then import --raw gives the same file byte for byte. A time given both\n"
+            "in seconds and as text must agree in both.",
     .examples = "cbrtool import menu-folder -o Menu.cbr\n"
                 "cbrtool import --raw menu-folder -o Exact.cbr",
     .exits = {"FILE written", "menu.json refused: not JSON, not what export writes, or a menu the editor could not save", "menu.json cannot be read, or FILE not written"},

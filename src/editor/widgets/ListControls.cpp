@@ -1,5 +1,6 @@
 // The drop-down list and the list grid shared by all pages.
 #include "widgets/ListControls.h"
+#include "widgets/EditorControls.h"
 
 #include <QHeaderView>
 #include <QKeyEvent>
@@ -118,6 +119,7 @@ QStyle* dropDownStyle()
 DropDownList::DropDownList(QWidget* parent) : QComboBox(parent)
 {
     setEditable(false);
+    WheelGuard::install();
     // A non-empty placeholder keeps the list at -1 when it is filled.
     setPlaceholderText(QStringLiteral(" "));
     connect(this, &QComboBox::currentIndexChanged, this, &DropDownList::selectedIndexChanged);

@@ -369,7 +369,8 @@ void tst_PendingEdits::typedTimes_data()
     QTest::newRow("one digit a field") << "txtHoldTime" << 420 << "0:3:30" << 210 << "";
     QTest::newRow("01:02:03") << "txtHoldTime" << 420 << "01:02:03" << 3723 << "";
     QTest::newRow("12:34:56 refused") << "txtHoldTime" << 420 << "12:34:56" << -1 << hold;
-    QTest::newRow("minute 75 makes no time") << "txtHoldTime" << 420 << "00:75:00" << -1 << hold;
+    // The 5 of 75 is not taken: the editor shows 00:07:00 and that is what is checked.
+    QTest::newRow("minute 75 not taken") << "txtHoldTime" << 0 << "00:75:00" << 420 << "";
     QTest::newRow("hour 30 makes no time") << "txtInstantOn" << 0 << "30:00:00" << -1 << instant;
     QTest::newRow("00:05:30 into Instant On") << "txtInstantOn" << 65 << "00:05:30" << 330 << "";
     QTest::newRow("00:10:01 into Instant On") << "txtInstantOn" << 65 << "00:10:01" << -1 << instant;

@@ -7,10 +7,17 @@
 #include "editor/app/WindowFixture.h"
 
 #include <QAbstractItemView>
+#include <QScrollArea>
 #include <QScrollBar>
+#include <QSpinBox>
+#include <QComboBox>
+#include <functional>
+#include <QVBoxLayout>
+#include <QWheelEvent>
 #include <QLineEdit>
 #include <QAbstractButton>
 #include <QApplication>
+#include <QClipboard>
 #include <QMenu>
 #include <QLabel>
 #include <QMessageBox>
@@ -26,8 +33,12 @@ private slots:
     void dropDownOpensNineEntriesHigh();
     void gridSelectionAndClicks();
     void gridTabLeavesTheGrid();
+    void wheelChangesOnlyTheFocusedControl_data();
+    void wheelChangesOnlyTheFocusedControl();
     void timeEditorTyping_data();
     void timeEditorTyping();
+    void timeEditorShowsWhatItTakes_data();
+    void timeEditorShowsWhatItTakes();
     void leaveOnlyWhenFocusMovesOn();
     void labelsClickAndLinksOnlyOnTheirText();
     void pageKeepsLayoutCentred();
@@ -159,6 +170,79 @@ void tst_Toolkit::gridTabLeavesTheGrid()
     QCOMPARE(grid->selectedRow(), 0);
 }
 
+// One notch of the wheel down over control, delivered as the application
+// delivers it; true when the control kept it (a wheel it hands on goes on to
+// its parents: here the scrolled page).
+static bool rollWheelDown(QWidget* control)
+{
+    const QPointF at(control->width() / 2.0, control->height() / 2.0);
+    QWheelEvent wheel(at, control->mapToGlobal(at), QPoint(), QPoint(0, -120), Qt::NoButton, Qt::NoModifier,
+                      Qt::NoScrollPhase, false);
+    QApplication::sendEvent(control, &wheel);
+    return wheel.isAccepted();
+}
+
+void tst_Toolkit::wheelChangesOnlyTheFocusedControl_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::newRow("drop-down list") << "list";
+    QTest::newRow("number editor") << "number";
+    QTest::newRow("time editor") << "time";
+    // A control of a dialog made without this layer's classes.
+    QTest::newRow("plain combo box") << "combo";
+    QTest::newRow("plain spin box") << "spin";
+}
+
+void tst_Toolkit::wheelChangesOnlyTheFocusedControl()
+{
+    QFETCH(QString, kind);
+    QScrollArea window;
+    auto* page = new QWidget;
+    auto* layout = new QVBoxLayout(page);
+    auto* other = new QLineEdit;
+    layout->addWidget(other);
+    QWidget* control = nullptr;
+    std::function<QString()> value;
+    if (kind == QLatin1String("list") || kind == QLatin1String("combo")) {
+        auto* list = kind == QLatin1String("list") ? new DropDownList : new QComboBox;
+        if (auto* ours = qobject_cast<DropDownList*>(list))
+            ours->fill(entries(5));
+        else
+            list->addItems(entries(5));
+        list->setCurrentIndex(1);
+        control = list;
+        value = [list] { return QString::number(list->currentIndex()); };
+    } else if (kind == QLatin1String("number") || kind == QLatin1String("spin")) {
+        auto* number = kind == QLatin1String("number") ? new NumberEditor : new QSpinBox;
+        number->setRange(1, 9);
+        number->setValue(5);
+        control = number;
+        value = [number] { return QString::number(number->value()); };
+    } else {
+        auto* time = new TimeEditor;
+        time->beginEdit(QTime(1, 5, 0));
+        control = time;
+        value = [time] { return time->time().toString(); };
+    }
+    layout->addWidget(control);
+    layout->addSpacing(2000); // a page taller than its window: the wheel may scroll it
+    window.setWidget(page);
+    window.resize(300, 200);
+    QVERIFY(WindowFixture::showActive(&window));
+    other->setFocus();
+    QTRY_VERIFY(other->hasFocus());
+    const QString before = value();
+
+    QVERIFY(!rollWheelDown(control));
+    QVERIFY(!rollWheelDown(control));
+    QCOMPARE(value(), before);
+
+    control->setFocus();
+    QTRY_VERIFY(control->hasFocus());
+    QVERIFY(rollWheelDown(control));
+    QVERIFY(value() != before);
+}
+
 void tst_Toolkit::timeEditorTyping_data()
 {
     QTest::addColumn<QString>("typed");
@@ -185,6 +269,79 @@ void tst_Toolkit::timeEditorTyping()
     QCOMPARE(editor->text(), QStringLiteral("       ") + expected.toString(QStringLiteral("HH:mm:ss")));
     QCOMPARE(editor->maximumTime(), QTime(23, 59, 59));
     QVERIFY(!editor->calendarPopup());
+}
+
+void tst_Toolkit::timeEditorShowsWhatItTakes_data()
+{
+    // Keys typed into an editor opened on a time; <Tab>, <Backtab> and <All>
+    // (the whole text selected) are keys too, <Paste:text> pastes text.
+    QTest::addColumn<QTime>("opened");
+    QTest::addColumn<QStringList>("keys");
+    QTest::addColumn<QTime>("expected");
+    const QTime zero(0, 0, 0);
+    const QTime t0245(0, 2, 45);
+    // Over the whole time as it opens: the keys are read as a time, the last group the seconds.
+    QTest::newRow("seconds 99 over their end") << QTime(0, 3, 15) << QStringList{ "00:00:99" } << QTime(0, 0, 9);
+    QTest::newRow("00:05 over 02:45") << t0245 << QStringList{ "00:05" } << QTime(0, 0, 5);
+    QTest::newRow("a single 5 over 02:45") << t0245 << QStringList{ "5" } << QTime(0, 0, 5);
+    QTest::newRow("minutes and seconds") << t0245 << QStringList{ "1:30" } << QTime(0, 1, 30);
+    QTest::newRow("a whole time") << t0245 << QStringList{ "12:34:56" } << QTime(12, 34, 56);
+    QTest::newRow("digits only") << zero << QStringList{ "012345" } << QTime(1, 23, 45);
+    QTest::newRow("hour 30 not taken") << zero << QStringList{ "30:00:00" } << QTime(0, 30, 0);
+    // The fourth ':' is not taken, so the 4 joins the seconds.
+    QTest::newRow("a fourth group not taken") << zero << QStringList{ "1:2:3:4" } << QTime(1, 2, 34);
+    QTest::newRow("only a colon") << t0245 << QStringList{ ":" } << t0245;
+    // Field by field after Tab or an arrow key.
+    QTest::newRow("minute 75 after Tab") << zero << QStringList{ "<Tab>", "75" } << QTime(0, 7, 0);
+    QTest::newRow("minute typed after Tab keeps the rest") << QTime(1, 2, 3) << QStringList{ "<Tab>", "5" } << QTime(1, 5, 3);
+    QTest::newRow("second 60 after two Tabs") << QTime(1, 2, 3) << QStringList{ "<Tab>", "<Tab>", "60" } << QTime(1, 2, 6);
+    QTest::newRow("hour 24 after Shift+Tab") << QTime(1, 2, 3) << QStringList{ "<Tab>", "<Backtab>", "24" } << QTime(2, 2, 3);
+    QTest::newRow("minutes go on to seconds") << QTime(1, 2, 3) << QStringList{ "<Tab>", "4599" } << QTime(1, 45, 9);
+    // Over a selection of the whole text after field typing.
+    QTest::newRow("shorter time over the selection") << QTime(1, 2, 3) << QStringList{ "<Tab>", "<All>", "00:05" }
+                                                     << QTime(0, 0, 5);
+    // Pasted.
+    QTest::newRow("pasted MM:SS") << t0245 << QStringList{ "<Paste:12:34>" } << QTime(0, 12, 34);
+    QTest::newRow("pasted HH:MM:SS") << t0245 << QStringList{ "<Paste:01:02:03>" } << QTime(1, 2, 3);
+    QTest::newRow("pasted short form past 59 minutes") << t0245 << QStringList{ "<Paste:99:00>" } << QTime(1, 39, 0);
+    QTest::newRow("pasted as shown") << t0245 << QStringList{ "<Paste:       00:10:00>" } << QTime(0, 10, 0);
+    QTest::newRow("pasted then typed seconds") << t0245 << QStringList{ "<Paste:12:34>", "7" } << QTime(0, 12, 7);
+    QTest::newRow("pasted seconds over their end") << t0245 << QStringList{ "<Paste:12:75>" } << t0245;
+    QTest::newRow("pasted words") << t0245 << QStringList{ "<Paste:ten>" } << t0245;
+    QTest::newRow("pasted hour 24") << t0245 << QStringList{ "<Paste:24:00:00>" } << t0245;
+}
+
+void tst_Toolkit::timeEditorShowsWhatItTakes()
+{
+    QFETCH(QTime, opened);
+    QFETCH(QStringList, keys);
+    QFETCH(QTime, expected);
+    QWidget window;
+    auto* editor = new TimeEditor(&window);
+    QVERIFY(WindowFixture::showActive(&window));
+    editor->setFocus();
+    QTRY_VERIFY(editor->hasFocus());
+    editor->beginEdit(opened);
+    const QString clipboardBefore = QApplication::clipboard()->text();
+    for (const QString& key : keys) {
+        if (key == QLatin1String("<Tab>"))
+            QTest::keyClick(editor, Qt::Key_Tab);
+        else if (key == QLatin1String("<Backtab>"))
+            QTest::keyClick(editor, Qt::Key_Backtab, Qt::ShiftModifier);
+        else if (key == QLatin1String("<All>"))
+            editor->findChild<QLineEdit*>()->selectAll();
+        else if (key.startsWith(QLatin1String("<Paste:"))) {
+            QApplication::clipboard()->setText(key.mid(7, key.size() - 8));
+            QTest::keySequence(editor, QKeySequence::Paste);
+        } else
+            QTest::keyClicks(editor, key);
+        // After every key what is shown is what the editor hands on.
+        QCOMPARE(editor->typedTime(), std::optional<QTime>(editor->time()));
+        QCOMPARE(editor->text(), QStringLiteral("       ") + editor->time().toString(QStringLiteral("HH:mm:ss")));
+    }
+    QApplication::clipboard()->setText(clipboardBefore);
+    QVERIFY(editor->hasFocus());
+    QCOMPARE(editor->time(), expected);
 }
 
 void tst_Toolkit::leaveOnlyWhenFocusMovesOn()
