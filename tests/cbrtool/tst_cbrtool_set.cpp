@@ -532,11 +532,14 @@ void tst_CbrToolSet::json()
     QCOMPARE(files.size(), 3);
     QCOMPARE(files[0].toObject().value("file").toString(), a);
     QCOMPARE(files[0].toObject().value("status").toString(), QStringLiteral("changed"));
-    QCOMPARE(files[0].toObject().value("differences").toArray(),
-             (QJsonArray{QJsonObject{{"what", "product 3"}, {"field", "name (English)"}, {"a", "\"CHICKEN\\nNUGGETS\""},
-                                     {"b", "\"NUGGETS\""}}}));
+    // The differences as cbrtool diff --json gives them for the file and the one set would write.
+    const QJsonObject diff = jsonOf(cbrtool({"diff", "--json", a, c}));
+    QCOMPARE(diff.value("differences").toArray().size(), 1);
+    QCOMPARE(files[0].toObject().value("differences").toArray(), diff.value("differences").toArray());
+    QCOMPARE(files[0].toObject().value("reason"), QJsonValue());
     QCOMPARE(files[1].toObject().value("status").toString(), QStringLiteral("refused"));
     QCOMPARE(files[1].toObject().value("ok").toBool(), false);
+    QCOMPARE(files[1].toObject().value("reason").toString(), "product 3 name.English=NUGGETS: Product name is duplicated!");
     QCOMPARE(files[1].toObject().value("refusals").toArray(),
              QJsonArray{"product 3 name.English=NUGGETS: Product name is duplicated!"});
     QCOMPARE(files[2].toObject().value("status").toString(), QStringLiteral("unchanged"));

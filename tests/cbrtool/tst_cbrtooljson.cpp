@@ -98,6 +98,12 @@ void tst_CbrToolJson::validates_data()
     QTest::newRow("diff, same") << QStringList{"diff", "--json", "saved.cbr", "NONUTF8"} << "diff.schema.json" << "";
     QTest::newRow("diff, different") << QStringList{"diff", "--json", "saved.cbr", "odd.cbr"} << "diff.schema.json"
                                      << "";
+    QTest::newRow("set, dry run, every kind at once")
+        << QStringList{"set", "--json", "--dry-run", "-e", "product 3 cookTemp=340", "saved.cbr", "damaged.cbr",
+                       "odd.cbr", "gone.cbr", "NONUTF8"}
+        << "set.schema.json" << "";
+    QTest::newRow("set, refused") << QStringList{"set", "--json", "-e", "product 3 cookTemp=999", "saved.cbr"}
+                                  << "set.schema.json" << "";
     QTest::newRow("menu.json") << QStringList() << "menu.schema.json" << "export/menu.json";
     QTest::newRow("menu.json, raw, odd names") << QStringList() << "menu.schema.json" << "export-odd/menu.json";
 }

@@ -297,17 +297,23 @@ int set(const QStringList& files, const Options& options)
                     if (!result.menu.isEmpty() && !writeBytesTo(QStringLiteral("-"), result.menu))
                         code = UsageError;
                     if (options.json) {
-                        QJsonObject json{{"file", shownFile(name)},
-                                         {"ok", result.status == FileResult::Changed || result.status == FileResult::Unchanged},
-                                         {"status", QLatin1String(statusName(result.status))}};
+                        const bool ok = result.status == FileResult::Changed || result.status == FileResult::Unchanged;
+                        QJsonObject json;
+                        insertFileName(json, name);
+                        json.insert("ok", ok);
+                        json.insert("reason", ok ? QJsonValue()
+                                                 : QJsonValue(result.status == FileResult::Refused
+                                                                  ? result.refusals.join(QStringLiteral("; "))
+                                                                  : result.trouble));
+                        json.insert("status", QLatin1String(statusName(result.status)));
                         if (result.status == FileResult::Refused)
                             json.insert("refusals", QJsonArray::fromStringList(result.refusals));
-                        if (result.status == FileResult::Trouble)
-                            json.insert("reason", result.trouble);
                         if (options.dryRun && result.status == FileResult::Changed) {
+                            // As cbrtool diff --json gives them.
                             QJsonArray differences;
                             for (const MenuDifference& d : result.differences)
-                                differences.append(QJsonObject{{"what", d.what}, {"field", d.field}, {"a", d.a}, {"b", d.b}});
+                                differences.append(QJsonObject{{"what", d.what}, {"field", d.field}, {"a", d.aValue},
+                                                               {"b", d.bValue}, {"aText", d.a}, {"bText", d.b}});
                             json.insert("differences", differences);
                         }
                         list.append(json);
