@@ -20,6 +20,10 @@ class frmImageList : public QDialog {
 public:
     static const QString kTitle;
     static const QString kImageFileFilter;
+    // A tile's number as the products count their pictures, from 0, and
+    // whether it is the shown product's picture (in select mode only).
+    static constexpr int kNumberRole = Qt::UserRole + 1;
+    static constexpr int kCurrentRole = Qt::UserRole + 2;
 
     explicit frmImageList(bool selectProductImage, QWidget* parent = nullptr);
 
