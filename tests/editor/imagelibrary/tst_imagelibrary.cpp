@@ -155,6 +155,7 @@ private slots:
     void editModeDoubleClickChoosesNothing();
     void addsEveryKindOfPictureFile_data();
     void addsEveryKindOfPictureFile();
+    void stoppingTheProgressKeepsTheFinishedOnes();
     void stopsAtFortySilently();
     void fullListRefusesBeforeTheDialog();
     void aBrokenFileKeepsTheEarlierOnes();
@@ -517,6 +518,44 @@ void tst_ImageLibrary::addsEveryKindOfPictureFile()
     QVERIFY2(distance(added.pixel(at), expected.rgb()) <= tolerance, qPrintable(QColor(added.pixel(at)).name()));
     QCOMPARE(qAlpha(added.pixel(at)), 255);
     QCOMPARE(prompts().waitCursorUses, 1);
+    QCOMPARE(prompts().waitCursorDepth, 0);
+    // The progress showed while the file was read, up to the whole, and ended.
+    QCOMPARE(prompts().progresses.size(), 1);
+    QCOMPARE(prompts().progresses.first().text, QStringLiteral("Adding pictures..."));
+    QCOMPARE(prompts().progresses.first().maximum, 1000);
+    QVERIFY(!prompts().progresses.first().values.isEmpty());
+    QCOMPARE(prompts().progresses.first().values.last(), 1000);
+    QVERIFY(std::is_sorted(prompts().progresses.first().values.begin(), prompts().progresses.first().values.end()));
+    QVERIFY(prompts().progresses.first().ended);
+}
+
+void tst_ImageLibrary::stoppingTheProgressKeepsTheFinishedOnes()
+{
+    // More files than there are readers, each taking a while: when the user
+    // stops at the first report, some have not begun.
+    Folder folder;
+    QStringList chosen;
+    QImage busy(1800, 1800, QImage::Format_RGB32);
+    for (int y = 0; y < busy.height(); ++y)
+        for (int x = 0; x < busy.width(); ++x)
+            busy.setPixel(x, y, qRgb((x * 7 + y * 13) % 256, (x * y) % 256, (x ^ y) % 256));
+    for (int i = 0; i < 20; ++i)
+        chosen << folder.write(QStringLiteral("p%1.png").arg(i, 2, 10, QLatin1Char('0')), busy);
+    fillImages(window(), 3);
+    prompts().files.enqueue(chosen);
+    prompts().stopProgressAfter = 1;
+    QVERIFY(withDialog(window(), window().btnImageList, [&](frmImageList& dialog) {
+        QTest::mouseClick(dialog.btnAddImage, Qt::LeftButton);
+    }));
+    QCOMPARE(prompts().progresses.size(), 1);
+    QCOMPARE(prompts().progresses.first().values.size(), 1);
+    QVERIFY(prompts().progresses.first().ended);
+    // Stopped by the user: no message, fewer pictures, the first ones kept in order.
+    QCOMPARE(prompts().texts(), QStringList());
+    const int count = int(window().lstProductImages().count());
+    QVERIFY2(count < 23, qPrintable(QString::number(count)));
+    for (int i = 0; i < 3; ++i)
+        QCOMPARE(window().lstProductImages().at(i).pixel(35, 35), colourOf(i).rgb());
     QCOMPARE(prompts().waitCursorDepth, 0);
 }
 
