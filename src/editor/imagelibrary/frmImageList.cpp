@@ -284,12 +284,23 @@ void frmImageList::addNewImage()
     if (files.isEmpty())
         return;
 
-    QString error;
+    addPictureFiles(*parentForm, files, [this](const AddedPictures&) {
+        loadImages();
+        if (lvImages->count() > 0)
+            lvImages->scrollToItem(lvImages->item(lvImages->count() - 1));
+    });
+}
+
+AddedPictures frmImageList::addPictureFiles(frmMain& window, const QStringList& files,
+                                            const std::function<void(const AddedPictures&)>& shown)
+{
+    Prompts& prompts = window.prompts();
+    AddedPictures result;
     {
         WaitCursor wait(prompts);
         // Files past the fortieth picture are skipped without a message, so
         // they are not even read.
-        const int room = ProductImageList::kCapacity - int(lstProductImages.size());
+        const int room = ProductImageList::kCapacity - int(window.document().images().count());
         // The pictures are read on other threads; meanwhile the windows
         // repaint and the progress shows, in thousandths of the work.
         constexpr int kSteps = 1000;
@@ -306,20 +317,23 @@ void frmImageList::addNewImage()
             if (picture.cancelled)
                 break;
             if (!picture.ok()) {
-                error = picture.error;
+                result.error = picture.error;
                 break;
             }
             added << picture.image;
         }
-        parentForm->document().addPictures(added);
-        loadImages();
-        if (lvImages->count() > 0)
-            lvImages->scrollToItem(lvImages->item(lvImages->count() - 1));
+        result.first = int(window.document().images().count());
+        result.count = int(added.size());
+        if (!added.isEmpty())
+            window.document().addPictures(added);
+        if (shown)
+            shown(result);
     }
-    // Shown once the cursor is normal again, over the view with the pictures
+    // Shown once the cursor is normal again, over what shows the pictures
     // that were added.
-    if (!error.isEmpty())
-        prompts.notice(error);
+    if (!result.error.isEmpty())
+        prompts.notice(result.error);
+    return result;
 }
 
 void frmImageList::removeImage()
