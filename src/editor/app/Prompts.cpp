@@ -9,6 +9,7 @@
 #include <QFileDialog>
 #include <QLabel>
 #include <QMessageBox>
+#include <QProgressDialog>
 
 namespace {
 
@@ -104,4 +105,31 @@ void WidgetPrompts::beginWaitCursor()
 void WidgetPrompts::endWaitCursor()
 {
     QApplication::restoreOverrideCursor();
+}
+
+void WidgetPrompts::beginProgress(const QString& text, int maximum)
+{
+    delete progress_;
+    progress_ = new QProgressDialog(text, QStringLiteral("Cancel"), 0, maximum, parent_);
+    progress_->setWindowModality(Qt::WindowModal);
+    // Shown only when the task is still running after a short while.
+    progress_->setMinimumDuration(400);
+    progress_->setAutoReset(false);
+    progress_->setAutoClose(false);
+    progress_->setValue(0);
+}
+
+bool WidgetPrompts::advanceProgress(int value)
+{
+    if (!progress_)
+        return true;
+    // A window-modal dialog takes its events here, the Cancel click included.
+    progress_->setValue(value);
+    return !progress_->wasCanceled();
+}
+
+void WidgetPrompts::endProgress()
+{
+    delete progress_;
+    progress_ = nullptr;
 }

@@ -6,6 +6,7 @@
 #include <QString>
 #include <QStringList>
 
+class QProgressDialog;
 class QWidget;
 
 enum class PromptButtons { Ok, YesNo, YesNoCancel };
@@ -40,6 +41,14 @@ public:
     // Nested: the cursor is back to normal after as many ends as begins.
     virtual void beginWaitCursor() = 0;
     virtual void endWaitCursor() = 0;
+    // A long task's progress, with a way to stop it: begun with what is being
+    // done, told how far it has come (0 to maximum) as often as it likes, and
+    // ended. advanceProgress returns false once the user asked to stop. The
+    // real one shows itself only when the task takes more than a moment;
+    // by default nothing shows and nothing stops.
+    virtual void beginProgress(const QString& /*text*/, int /*maximum*/) {}
+    virtual bool advanceProgress(int /*value*/) { return true; }
+    virtual void endProgress() {}
 
     // The house forms of a message.
     void notice(const QString& text) { message(text, QString(), PromptButtons::Ok, MessageIcon::None, QString()); }
@@ -70,9 +79,29 @@ public:
     QString saveFile(const FileDialogOptions& options) override;
     void beginWaitCursor() override;
     void endWaitCursor() override;
+    void beginProgress(const QString& text, int maximum) override;
+    bool advanceProgress(int value) override;
+    void endProgress() override;
 
 private:
     QWidget* parent_;
+    QProgressDialog* progress_ = nullptr;
+};
+
+// Shows progress for the lifetime of the object.
+class ProgressShown {
+public:
+    ProgressShown(Prompts& prompts, const QString& text, int maximum) : prompts_(prompts)
+    {
+        prompts_.beginProgress(text, maximum);
+    }
+    ~ProgressShown() { prompts_.endProgress(); }
+    bool advance(int value) { return prompts_.advanceProgress(value); }
+    ProgressShown(const ProgressShown&) = delete;
+    ProgressShown& operator=(const ProgressShown&) = delete;
+
+private:
+    Prompts& prompts_;
 };
 
 // Lets the core reader and writer report through the window's prompts.

@@ -56,6 +56,8 @@ frmMain::frmMain(const QString& startupFolder, Prompts* prompts, QWidget* parent
     SelectLaneGroup = 0;
     InitializeComponent();
     initialize();
+    // A menu file dropped anywhere opens; a picture on the product's picture is chosen.
+    setAcceptDrops(true);
 }
 
 frmMain::~frmMain() = default;

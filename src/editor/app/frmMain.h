@@ -17,6 +17,9 @@ class QLabel;
 class QComboBox;
 class QAction;
 class QCloseEvent;
+class QDragEnterEvent;
+class QDragMoveEvent;
+class QDropEvent;
 class QFrame;
 class QKeyEvent;
 class QMenu;
@@ -156,6 +159,18 @@ protected:
     void closeEvent(QCloseEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
     bool event(QEvent* event) override;
+    // A file dropped on the window (app/FileDrops.cpp).
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dragMoveEvent(QDragMoveEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
+
+public:
+    // What a dropped menu file and a picture file dropped on the product's
+    // picture do: the menu opens as File > Open opens it (the pending edit
+    // stored, the save question), the picture is added to the image list and
+    // becomes the shown product's picture. False when nothing changed.
+    bool openDroppedMenuFile(const QString& fileName);
+    bool chooseDroppedPicture(const QString& fileName);
 
 private:
     void buildMenuBar();

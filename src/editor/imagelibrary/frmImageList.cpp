@@ -46,6 +46,26 @@ public:
                               option.palette.brush(QPalette::Active, QPalette::Highlight));
         const QRect picture = style->subElementRect(QStyle::SE_ItemViewItemDecoration, &tile, widget);
         tile.icon.paint(painter, picture, tile.decorationAlignment, QIcon::Normal, QIcon::Off);
+        // A thin frame, so that a white picture stands out from the white view;
+        // the product's own picture has a thick one in the text colour.
+        const bool current = index.data(frmImageList::kCurrentRole).toBool();
+        painter->save();
+        painter->setBrush(Qt::NoBrush);
+        painter->setPen(QPen(option.palette.color(QPalette::Active, current ? QPalette::Text : QPalette::Mid), 1));
+        painter->drawRect(picture.adjusted(-1, -1, 0, 0));
+        if (current)
+            painter->drawRect(picture.adjusted(-2, -2, 1, 1));
+        // The picture's number, as the products count it, in the top left corner.
+        const QString number = index.data(frmImageList::kNumberRole).toString();
+        QFont font = painter->font();
+        font.setPixelSize(9);
+        painter->setFont(font);
+        const QRect label = QFontMetrics(font).boundingRect(number).adjusted(-2, 0, 2, 0);
+        const QRect box(picture.topLeft(), label.size());
+        painter->fillRect(box, option.palette.brush(QPalette::Active, QPalette::Base));
+        painter->setPen(option.palette.color(QPalette::Active, QPalette::Text));
+        painter->drawText(box, Qt::AlignCenter, number);
+        painter->restore();
         if (tile.state & QStyle::State_HasFocus) {
             QStyleOptionFocusRect focus;
             focus.QStyleOption::operator=(tile);
@@ -71,6 +91,23 @@ QFrame* controlPanel(const char* name, QWidget* parent)
     panel->setGeometry(12, 268, 390, 51);
     panel->hide();
     return panel;
+}
+
+// "Image 4, in products 3 and 17 (disabled)": the products by their numbers
+// from 1, a disabled one marked as such.
+QString usersOfImage(const ProductLibrary& library, int index)
+{
+    QStringList users;
+    for (int slot = 0; slot < int(std::size(library.products)); ++slot) {
+        const Product& product = library.products[slot];
+        if (product.imageIndex != index)
+            continue;
+        users << (product.enabled ? QString::number(slot + 1) : QStringLiteral("%1 (disabled)").arg(slot + 1));
+    }
+    QString list = users.join(QStringLiteral(", "));
+    if (users.size() > 1)
+        list = users.mid(0, users.size() - 1).join(QStringLiteral(", ")) + QStringLiteral(" and ") + users.last();
+    return QStringLiteral("Image %1, in %2 %3").arg(index).arg(users.size() > 1 ? QStringLiteral("products") : QStringLiteral("product"), list);
 }
 
 } // namespace
@@ -181,10 +218,21 @@ void frmImageList::loadImages()
     lvImages->clear();
     if (!parentForm)
         return;
+    const int currentImage =
+        int(parentForm->document().library().products[parentForm->currentProduct].imageIndex);
     for (const QImage& image : parentForm->document().images().images()) {
         lstProductImages.append(thumbnail(image));
+        const int number = int(lstProductImages.size()) - 1;
         auto* item = new QListWidgetItem(QIcon(lstProductImages.last()), QString());
         item->setSizeHint(QSize(72, 62));
+        item->setData(kNumberRole, QString::number(number));
+        item->setData(kCurrentRole, selectMode_ && number == currentImage);
+        QString tip = QStringLiteral("Image %1").arg(number);
+        if (selectMode_ && number == currentImage)
+            tip += QStringLiteral(", the product's picture now");
+        if (selectMode_)
+            tip += QStringLiteral(": double click to choose it");
+        item->setToolTip(tip);
         lvImages->addItem(item);
     }
     lvImages_ItemSelectionChanged();
@@ -201,6 +249,9 @@ void frmImageList::lvImages_ItemSelectionChanged()
     const bool deletable = selectedIndex() > 0;
     btnDeleteImage->setEnabled(deletable);
     btnSelect->setEnabled(deletable);
+    btnSelect->setToolTip(selectMode_ && selectedIndex() == 0
+                              ? QStringLiteral("Image 0 is chosen by a double click on it")
+                              : QString());
 }
 
 void frmImageList::lvImages_MouseDoubleClick()
@@ -233,35 +284,56 @@ void frmImageList::addNewImage()
     if (files.isEmpty())
         return;
 
-    QString error;
+    addPictureFiles(*parentForm, files, [this](const AddedPictures&) {
+        loadImages();
+        if (lvImages->count() > 0)
+            lvImages->scrollToItem(lvImages->item(lvImages->count() - 1));
+    });
+}
+
+AddedPictures frmImageList::addPictureFiles(frmMain& window, const QStringList& files,
+                                            const std::function<void(const AddedPictures&)>& shown)
+{
+    Prompts& prompts = window.prompts();
+    AddedPictures result;
     {
         WaitCursor wait(prompts);
         // Files past the fortieth picture are skipped without a message, so
         // they are not even read.
-        const int room = ProductImageList::kCapacity - int(lstProductImages.size());
-        // The pictures are read on other threads; meanwhile the windows repaint.
-        const QList<PreparedPicture> pictures = Utility_preparePictureFiles(files, room, [](const PicturesProgress&) {
-            QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
-            return true;
-        });
-        // The pictures before the first that fails are added, as one step.
+        const int room = ProductImageList::kCapacity - int(window.document().images().count());
+        // The pictures are read on other threads; meanwhile the windows
+        // repaint and the progress shows, in thousandths of the work.
+        constexpr int kSteps = 1000;
+        ProgressShown progress(prompts, QStringLiteral("Adding pictures..."), kSteps);
+        const QList<PreparedPicture> pictures =
+            Utility_preparePictureFiles(files, room, [&progress](const PicturesProgress& done) {
+                QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+                return progress.advance(int(done.fraction * kSteps + 0.5));
+            });
+        // The pictures before the first that fails are added, as one step;
+        // when the user stopped, those finished before are kept, without a message.
         QList<QImage> added;
         for (const PreparedPicture& picture : pictures) {
+            if (picture.cancelled)
+                break;
             if (!picture.ok()) {
-                error = picture.error;
+                result.error = picture.error;
                 break;
             }
             added << picture.image;
         }
-        parentForm->document().addPictures(added);
-        loadImages();
-        if (lvImages->count() > 0)
-            lvImages->scrollToItem(lvImages->item(lvImages->count() - 1));
+        result.first = int(window.document().images().count());
+        result.count = int(added.size());
+        if (!added.isEmpty())
+            window.document().addPictures(added);
+        if (shown)
+            shown(result);
     }
-    // Shown once the cursor is normal again, over the view with the pictures
+    // Shown once the cursor is normal again, over what shows the pictures
     // that were added.
-    if (!error.isEmpty())
-        prompts.notice(error);
+    if (!result.error.isEmpty())
+        prompts.notice(result.error);
+    return result;
 }
 
 void frmImageList::removeImage()
@@ -275,10 +347,12 @@ void frmImageList::removeImage()
     const QString caption = QStringLiteral("delete...");
     if (ZornImages_isImageUsed(document.library(), index)) {
         prompts.message(QStringLiteral("Can not delete Image. Image is used in product(s)"), caption,
-                        PromptButtons::Ok, MessageIcon::None, QString());
+                        PromptButtons::Ok, MessageIcon::None, usersOfImage(document.library(), index));
         return;
     }
-    if (prompts.ask(QStringLiteral("Delete selected image?"), caption) != PromptAnswer::Yes)
+    if (prompts.ask(QStringLiteral("Delete selected image?"), caption, PromptButtons::YesNo,
+                    QStringLiteral("Image %1").arg(index))
+        != PromptAnswer::Yes)
         return;
 
     // Products that show later pictures are renumbered with them, in the same step.

@@ -5,7 +5,17 @@
 #include <QList>
 #include <QPixmap>
 
+#include <functional>
+
 class frmMain;
+
+// What adding picture files did: count pictures added from number first on,
+// and the message of the file that failed, if one did.
+struct AddedPictures {
+    int first = 0;
+    int count = 0;
+    QString error;
+};
 class QFrame;
 class QListWidget;
 class QPushButton;
@@ -20,6 +30,10 @@ class frmImageList : public QDialog {
 public:
     static const QString kTitle;
     static const QString kImageFileFilter;
+    // A tile's number as the products count their pictures, from 0, and
+    // whether it is the shown product's picture (in select mode only).
+    static constexpr int kNumberRole = Qt::UserRole + 1;
+    static constexpr int kCurrentRole = Qt::UserRole + 2;
 
     explicit frmImageList(bool selectProductImage, QWidget* parent = nullptr);
 
@@ -43,6 +57,12 @@ public:
     void loadImages();
     void addNewImage();
     void removeImage();
+
+    // Reads files into window's image list, as far as there is room, with the
+    // wait cursor and the progress, and adds those before the first that
+    // fails as one step; shown runs before a failure's message shows.
+    static AddedPictures addPictureFiles(frmMain& window, const QStringList& files,
+                                         const std::function<void(const AddedPictures&)>& shown = {});
 
     // The position of the selected tile, or -1.
     int selectedIndex() const;

@@ -90,6 +90,18 @@ public:
     int waitCursorDepth = 0;
     int waitCursorUses = 0;
 
+    // A progress shown: its text, its maximum, every value it was told, and
+    // whether it was ended.
+    struct Progress {
+        QString text;
+        int maximum = 0;
+        QList<int> values;
+        bool ended = false;
+    };
+    QList<Progress> progresses;
+    // The user stops a progress when it is told this many values (0: never).
+    int stopProgressAfter = 0;
+
     QStringList texts() const
     {
         QStringList result;
@@ -137,6 +149,20 @@ public:
         ++waitCursorUses;
     }
     void endWaitCursor() override { --waitCursorDepth; }
+
+    void beginProgress(const QString& text, int maximum) override { progresses.append({ text, maximum, {}, false }); }
+    bool advanceProgress(int value) override
+    {
+        if (progresses.isEmpty() || progresses.last().ended)
+            return true;
+        progresses.last().values << value;
+        return stopProgressAfter == 0 || progresses.last().values.size() < stopProgressAfter;
+    }
+    void endProgress() override
+    {
+        if (!progresses.isEmpty())
+            progresses.last().ended = true;
+    }
 
 private:
     void standIn(const QString& title)

@@ -146,6 +146,8 @@ private slots:
     void layoutOfBothModes();
     void selectionRules();
     void selectedTileIsMarked();
+    void tilesAreNumberedAndFramed_data();
+    void tilesAreNumberedAndFramed();
     void choosingAProductsPicture_data();
     void choosingAProductsPicture();
     void cancelLeavesTheProductAlone_data();
@@ -153,6 +155,7 @@ private slots:
     void editModeDoubleClickChoosesNothing();
     void addsEveryKindOfPictureFile_data();
     void addsEveryKindOfPictureFile();
+    void stoppingTheProgressKeepsTheFinishedOnes();
     void stopsAtFortySilently();
     void fullListRefusesBeforeTheDialog();
     void aBrokenFileKeepsTheEarlierOnes();
@@ -291,6 +294,79 @@ void tst_ImageLibrary::selectedTileIsMarked()
         clickTile(view, 5);
         dialog.btnAddImage->setFocus(Qt::TabFocusReason);
         checkMarked(5);
+    }));
+}
+
+void tst_ImageLibrary::tilesAreNumberedAndFramed_data()
+{
+    QTest::addColumn<bool>("selectMode");
+    QTest::addColumn<int>("held");
+    QTest::newRow("choosing for a product with image 3") << true << 3;
+    QTest::newRow("choosing for a product with image 0") << true << 0;
+    QTest::newRow("editing the list marks none") << false << -1;
+}
+
+void tst_ImageLibrary::tilesAreNumberedAndFramed()
+{
+    QFETCH(bool, selectMode);
+    QFETCH(int, held);
+    // White pictures on the white view.
+    ProductImageList images;
+    for (int i = 0; i < 5; ++i)
+        images.add(plain(70, 70, Qt::white));
+    window().document().replace(window().document().library(), window().document().groups(), images);
+    holdImages({ { 0, std::max(held, 0) } });
+    window().loadSelectedProduct();
+    QWidget* opener = selectMode ? static_cast<QWidget*>(window().pbProductImage) : window().btnImageList;
+    QVERIFY(withDialog(window(), opener, [&](frmImageList& dialog) {
+        QListWidget* view = dialog.lvImages;
+        QCOMPARE(view->palette().color(QPalette::Active, QPalette::Base), QColor(Qt::white));
+        // The view lays its tiles out once it has shown.
+        QTRY_VERIFY(view->visualItemRect(view->item(1)).left() > 0);
+        const QImage shown = view->viewport()->grab().toImage();
+        const qreal ratio = shown.devicePixelRatio();
+        const QColor text = view->palette().color(QPalette::Active, QPalette::Text);
+        for (int i = 0; i < view->count(); ++i) {
+            const QRect tile = view->visualItemRect(view->item(i));
+            // The picture's edge is drawn: going out from the middle of the
+            // white picture, the first pixels that are not white stand 53
+            // apart across and down.
+            const auto firstInk = [&](QPoint step) {
+                for (QPoint at = tile.center(); tile.contains(at); at += step)
+                    if (shown.pixelColor(at * ratio) != QColor(Qt::white))
+                        return at;
+                return QPoint(-100, -100);
+            };
+            const QPoint left = firstInk({ -1, 0 }), right = firstInk({ 1, 0 });
+            const QPoint top = firstInk({ 0, -1 }), bottom = firstInk({ 0, 1 });
+            QCOMPARE(right.x() - left.x() - 1, 53);
+            QCOMPARE(bottom.y() - top.y() - 1, 53);
+            const QRect picture(QPoint(left.x() + 1, top.y() + 1), QSize(53, 53));
+            // Its number, from 0 as the products count: ink in the top left
+            // corner of the picture, none in the top right.
+            QCOMPARE(view->item(i)->data(frmImageList::kNumberRole).toString(), QString::number(i));
+            int ink = 0;
+            for (int y = picture.top() + 1; y < picture.top() + 10; ++y)
+                for (int x = picture.left() + 1; x < picture.left() + 10; ++x)
+                    ink += shown.pixelColor(QPoint(x, y) * ratio) != QColor(Qt::white);
+            QVERIFY2(ink > 3, qPrintable(QString::number(i)));
+            for (int y = picture.top() + 2; y < picture.top() + 10; ++y)
+                for (int x = picture.right() - 10; x < picture.right() - 2; ++x)
+                    QCOMPARE(shown.pixelColor(QPoint(x, y) * ratio), QColor(Qt::white));
+            // The shown product's picture has a second frame in the text colour.
+            const QColor outside = shown.pixelColor(QPoint(picture.right() + 2, picture.center().y()) * ratio);
+            QCOMPARE(outside == text, i == held);
+            QCOMPARE(view->item(i)->toolTip().startsWith(QStringLiteral("Image %1").arg(i)), true);
+            QCOMPARE(view->item(i)->toolTip().contains(QLatin1String("double click to choose")), selectMode);
+            QCOMPARE(view->item(i)->toolTip().contains(QLatin1String("product's picture")), i == held);
+        }
+        if (selectMode) {
+            clickTile(view, 0);
+            QVERIFY(!dialog.btnSelect->isEnabled());
+            QVERIFY(dialog.btnSelect->toolTip().contains(QLatin1String("double click")));
+            clickTile(view, 2);
+            QVERIFY(dialog.btnSelect->toolTip().isEmpty());
+        }
     }));
 }
 
@@ -443,6 +519,44 @@ void tst_ImageLibrary::addsEveryKindOfPictureFile()
     QCOMPARE(qAlpha(added.pixel(at)), 255);
     QCOMPARE(prompts().waitCursorUses, 1);
     QCOMPARE(prompts().waitCursorDepth, 0);
+    // The progress showed while the file was read, up to the whole, and ended.
+    QCOMPARE(prompts().progresses.size(), 1);
+    QCOMPARE(prompts().progresses.first().text, QStringLiteral("Adding pictures..."));
+    QCOMPARE(prompts().progresses.first().maximum, 1000);
+    QVERIFY(!prompts().progresses.first().values.isEmpty());
+    QCOMPARE(prompts().progresses.first().values.last(), 1000);
+    QVERIFY(std::is_sorted(prompts().progresses.first().values.begin(), prompts().progresses.first().values.end()));
+    QVERIFY(prompts().progresses.first().ended);
+}
+
+void tst_ImageLibrary::stoppingTheProgressKeepsTheFinishedOnes()
+{
+    // More files than there are readers, each taking a while: when the user
+    // stops at the first report, some have not begun.
+    Folder folder;
+    QStringList chosen;
+    QImage busy(1800, 1800, QImage::Format_RGB32);
+    for (int y = 0; y < busy.height(); ++y)
+        for (int x = 0; x < busy.width(); ++x)
+            busy.setPixel(x, y, qRgb((x * 7 + y * 13) % 256, (x * y) % 256, (x ^ y) % 256));
+    for (int i = 0; i < 20; ++i)
+        chosen << folder.write(QStringLiteral("p%1.png").arg(i, 2, 10, QLatin1Char('0')), busy);
+    fillImages(window(), 3);
+    prompts().files.enqueue(chosen);
+    prompts().stopProgressAfter = 1;
+    QVERIFY(withDialog(window(), window().btnImageList, [&](frmImageList& dialog) {
+        QTest::mouseClick(dialog.btnAddImage, Qt::LeftButton);
+    }));
+    QCOMPARE(prompts().progresses.size(), 1);
+    QCOMPARE(prompts().progresses.first().values.size(), 1);
+    QVERIFY(prompts().progresses.first().ended);
+    // Stopped by the user: no message, fewer pictures, the first ones kept in order.
+    QCOMPARE(prompts().texts(), QStringList());
+    const int count = int(window().lstProductImages().count());
+    QVERIFY2(count < 23, qPrintable(QString::number(count)));
+    for (int i = 0; i < 3; ++i)
+        QCOMPARE(window().lstProductImages().at(i).pixel(35, 35), colourOf(i).rgb());
+    QCOMPARE(prompts().waitCursorDepth, 0);
 }
 
 void tst_ImageLibrary::stopsAtFortySilently()
@@ -586,7 +700,7 @@ void tst_ImageLibrary::deletingRenumbersTheProducts()
         QCOMPARE(dialog.lstProductImages.size(), 9);
     }));
     QCOMPARE(prompts().shown, (QList<ShownMessage>{ { QStringLiteral("Delete selected image?"), QStringLiteral("delete..."),
-                                                       PromptButtons::YesNo, MessageIcon::None } }));
+                                                       PromptButtons::YesNo, MessageIcon::None, QStringLiteral("Image 3") } }));
     QCOMPARE(window().lstProductImages().count(), 9);
     QCOMPARE(tiles, 9);
     QVERIFY(deleteDisabledAfter);
@@ -606,15 +720,22 @@ void tst_ImageLibrary::deletingRenumbersTheProducts()
 void tst_ImageLibrary::deletingAPictureInUseIsRefused_data()
 {
     QTest::addColumn<bool>("enabled");
-    QTest::newRow("used by an enabled product") << true;
-    QTest::newRow("used only by a disabled product") << false;
+    QTest::addColumn<bool>("alsoSecond");
+    QTest::addColumn<QString>("detail");
+    QTest::newRow("used by an enabled product") << true << false << QStringLiteral("Image 4, in product 40");
+    QTest::newRow("used only by a disabled product") << false << false << QStringLiteral("Image 4, in product 40 (disabled)");
+    QTest::newRow("used by two products") << true << true << QStringLiteral("Image 4, in products 2 and 40");
 }
 
 void tst_ImageLibrary::deletingAPictureInUseIsRefused()
 {
     QFETCH(bool, enabled);
+    QFETCH(bool, alsoSecond);
+    QFETCH(QString, detail);
     fillImages(window(), 10);
     holdImages({ { 39, 4 } });
+    if (alsoSecond)
+        ZornMenus_getProductsMenu().products[1].imageIndex = 4;
     ZornMenus_getProductsMenu().products[39].enabled = enabled ? 1 : 0;
     const QByteArray before = documentBytes();
     QVERIFY(withDialog(window(), window().btnImageList, [&](frmImageList& dialog) {
@@ -623,7 +744,7 @@ void tst_ImageLibrary::deletingAPictureInUseIsRefused()
         QCOMPARE(dialog.lvImages->count(), 10);
     }));
     QCOMPARE(prompts().shown, (QList<ShownMessage>{ { QStringLiteral("Can not delete Image. Image is used in product(s)"),
-                                                       QStringLiteral("delete..."), PromptButtons::Ok, MessageIcon::None } }));
+                                                       QStringLiteral("delete..."), PromptButtons::Ok, MessageIcon::None, detail } }));
     QCOMPARE(window().lstProductImages().count(), 10);
     QCOMPARE(documentBytes(), before);
 }
@@ -640,6 +761,7 @@ void tst_ImageLibrary::deletingAnsweredNoChangesNothing()
         QCOMPARE(dialog.lvImages->count(), 10);
     }));
     QCOMPARE(prompts().texts(), QStringList{ QStringLiteral("Delete selected image?") });
+    QCOMPARE(prompts().shown.first().detail, QStringLiteral("Image 6"));
     QCOMPARE(window().lstProductImages().count(), 10);
     QCOMPARE(window().lstProductImages().at(6).pixel(0, 0), colourOf(6).rgb());
     QCOMPARE(documentBytes(), before);
