@@ -86,8 +86,12 @@ bool frmMain::prepareForSaving()
 
 void frmMain::showSaveCorrections()
 {
-    // Lane completion may have filled lanes and made products members.
+    // Lane completion may have filled lanes and made products members; a
+    // product without a name was disabled, and names were filled in.
     if (groupsPageShown()) {
+        loadGroupAndProductNames();
+        for (int slot = 0; slot < kProductCount; ++slot)
+            showProductEnabledState(slot);
         if (dgvMenuGroups->selectedRow() >= 0)
             loadSelectedGroup();
         return;
