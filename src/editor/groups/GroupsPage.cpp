@@ -268,8 +268,14 @@ bool frmMain::saveGroupName()
         dgvMenuGroups->setCellText(currentGroup, kGroupNameColumn, text);
         return true;
     }
-    if (!refused->text.isEmpty())
-        showRefusal(*refused);
+    if (!refused->text.isEmpty()) {
+        Refused shown = *refused;
+        // Beside the refusal: which group has the name already.
+        if (ZornGroups_checkGroupName(document_.groups(), g, currentInputLanguage, text) == GroupNameCheck::Duplicate)
+            shown.text += QStringLiteral("\nGroup %1 has this name.")
+                              .arg(ZornGroups_groupWithName(document_.groups(), currentInputLanguage, text, g));
+        showRefusal(shown);
+    }
     txtGroupName->vSetText(ZornGroups_groupName(document_.groups(), g, currentInputLanguage));
     return false;
 }

@@ -345,8 +345,14 @@ void tst_GroupsPage::nameChecks_data()
                                         << QStringLiteral("\"alle rezep\" group name is reserved!") << german;
     QTest::newRow("English reserved name in French")
         << kFrench << QStringLiteral("ALL RECIPE") << QString() << QStringLiteral("ALL RECIPE");
+    QTest::newRow("spaces only") << kEnglish << QStringLiteral("   ") << QStringLiteral("Group name could not be empty!")
+                                 << QStringLiteral("BREAKFAST");
     QTest::newRow("another group's name") << kEnglish << QStringLiteral("LUNCH")
-                                          << QStringLiteral("Group name is duplicated!") << QStringLiteral("BREAKFAST");
+                                          << QStringLiteral("Group name is duplicated!\nGroup 2 has this name.")
+                                          << QStringLiteral("BREAKFAST");
+    QTest::newRow("a later group's name, in German")
+        << kGerman << ZornMenus_defaultGroupName(3, kGerman)
+        << QStringLiteral("Group name is duplicated!\nGroup 3 has this name.") << german;
     QTest::newRow("differs in letter case") << kEnglish << QStringLiteral("Lunch") << QString()
                                             << QStringLiteral("Lunch");
     QTest::newRow("27 bytes of kana") << kKatakana << kNineKana << QString() << kNineKana;
