@@ -78,7 +78,15 @@ bool frmMain::prepareForSaving()
     // The page on show reflects the corrections, whether the save goes on or not.
     showSaveCorrections();
     if (corrected) {
-        showRefusal(*corrected);
+        Refused shown = *corrected;
+        // Beside the refusal: the all-recipes lanes that hold no product.
+        QStringList empty;
+        for (int lane = 1; lane <= kLaneCount; ++lane)
+            if (document_.library().lanes.laneProducts[0][lane - 1] == 0)
+                empty << QString::number(lane);
+        if (!empty.isEmpty())
+            shown.text += QStringLiteral("\nLanes without a product: %1.").arg(empty.join(QStringLiteral(", ")));
+        showRefusal(shown);
         return false;
     }
     return true;
@@ -86,8 +94,12 @@ bool frmMain::prepareForSaving()
 
 void frmMain::showSaveCorrections()
 {
-    // Lane completion may have filled lanes and made products members.
+    // Lane completion may have filled lanes and made products members; a
+    // product without a name was disabled, and names were filled in.
     if (groupsPageShown()) {
+        loadGroupAndProductNames();
+        for (int slot = 0; slot < kProductCount; ++slot)
+            showProductEnabledState(slot);
         if (dgvMenuGroups->selectedRow() >= 0)
             loadSelectedGroup();
         return;

@@ -374,6 +374,8 @@ public:
     // The lane lists in lane order, laneLists[0] being lane 1; lane1 to lane24
     // name the same pointers.
     DropDownList* laneLists[24] = {};
+    // Each lane's number, left of its list; laneNumbers[0] is lane 1's.
+    QLabel* laneNumbers[24] = {};
     DropDownList*& lane1 = laneLists[0];
     DropDownList*& lane2 = laneLists[1];
     DropDownList*& lane3 = laneLists[2];

@@ -39,6 +39,16 @@ bool isMember(const Product& product, int groupIndex)
     return (product.groupMask >> groupIndex) & 1u;
 }
 
+// The whole names, which the lanes page's group list cuts; a group without a
+// name in the language by its number.
+QStringList wholeGroupNames(const QStringList& names)
+{
+    QStringList whole;
+    for (qsizetype i = 0; i < names.size(); ++i)
+        whole << (names.at(i).isEmpty() ? QStringLiteral("Group %1").arg(i + 1) : names.at(i));
+    return whole;
+}
+
 } // namespace
 
 void frmMain::setGroupsView()
@@ -72,7 +82,8 @@ void frmMain::setGroupsView()
     }
     // Always last, always in English; nothing chosen yet.
     laneGroups << kAllRecipesEntry;
-    lanegroup->fill(laneGroups);
+    lanegroup->fill(laneGroups, wholeGroupNames(laneGroups));
+    lanegroup->setToolTip(QString());
 
     currentGroup = 0;
     if (groups.groupCount >= 1) {
@@ -109,7 +120,8 @@ void frmMain::loadGroupAndProductNames()
     QStringList laneGroups;
     for (int g = 1; g <= count; ++g)
         laneGroups << oneLineName(ZornGroups_groupName(groups, g, currentInputLanguage));
-    lanegroup->fill(laneGroups);
+    lanegroup->fill(laneGroups, wholeGroupNames(laneGroups));
+    lanegroup->setToolTip(QString());
     for (int g = 1; g <= count && g <= dgvMenuGroups->rowCount(); ++g)
         dgvMenuGroups->setCellText(g - 1, kGroupNameColumn, laneGroups.at(g - 1));
     for (int slot = 0; slot < kProductCount; ++slot)
@@ -256,8 +268,14 @@ bool frmMain::saveGroupName()
         dgvMenuGroups->setCellText(currentGroup, kGroupNameColumn, text);
         return true;
     }
-    if (!refused->text.isEmpty())
-        showRefusal(*refused);
+    if (!refused->text.isEmpty()) {
+        Refused shown = *refused;
+        // Beside the refusal: which group has the name already.
+        if (ZornGroups_checkGroupName(document_.groups(), g, currentInputLanguage, text) == GroupNameCheck::Duplicate)
+            shown.text += QStringLiteral("\nGroup %1 has this name.")
+                              .arg(ZornGroups_groupWithName(document_.groups(), currentInputLanguage, text, g));
+        showRefusal(shown);
+    }
     txtGroupName->vSetText(ZornGroups_groupName(document_.groups(), g, currentInputLanguage));
     return false;
 }

@@ -8,13 +8,25 @@
 #include "menu/GroupRules.h"
 #include "text/NameText.h"
 
+namespace {
+
+// A lane's tooltip names the lane first, then what it shows or holds.
+QString laneToolTip(int laneNumber, const QString& what)
+{
+    return what.isEmpty() ? QStringLiteral("Lane %1").arg(laneNumber)
+                          : QStringLiteral("Lane %1: %2").arg(laneNumber).arg(what);
+}
+
+} // namespace
+
 void frmMain::lanesclear()
 {
-    for (DropDownList* lane : laneLists) {
-        lane->clearEntries();
-        // An empty list has nothing to tell.
-        lane->setToolTip(QString());
-        lane->setPlaceholderText(QStringLiteral(" "));
+    for (int lane = 1; lane <= kLaneCount; ++lane) {
+        DropDownList* list = laneLists[lane - 1];
+        list->clearEntries();
+        // An empty list has nothing to tell but its number.
+        list->setToolTip(laneToolTip(lane, QString()));
+        list->setPlaceholderText(QStringLiteral(" "));
     }
 }
 
@@ -72,14 +84,14 @@ void frmMain::showLaneHolding(int row, int laneNumber)
     const ProductLibrary& library = document_.library();
     const uint8_t value = library.lanes.laneProducts[row][laneNumber - 1];
     if (list->currentIndex() >= 0) {
-        list->setToolTip(list->itemData(list->currentIndex(), Qt::ToolTipRole).toString());
+        list->setToolTip(laneToolTip(laneNumber, list->itemData(list->currentIndex(), Qt::ToolTipRole).toString()));
         list->setPlaceholderText(QStringLiteral(" "));
         return;
     }
     // No choice shown, yet the lane may hold a value: its number stands
     // greyed in the box, and the tooltip says why the list cannot show it.
     const QString why = heldValueToolTip(library, row, value, currentInputLanguage);
-    list->setToolTip(why);
+    list->setToolTip(laneToolTip(laneNumber, why));
     list->setPlaceholderText(why.isEmpty() ? QStringLiteral(" ") : QStringLiteral("(%1)").arg(value));
 }
 
@@ -135,6 +147,8 @@ void frmMain::loadAllLanes()
 
 void frmMain::lanegroup_SelectedIndexChanged(int index)
 {
+    // The closed list says the whole name of the group it shows.
+    lanegroup->setToolTip(index < 0 ? QString() : lanegroup->itemData(index, Qt::ToolTipRole).toString());
     if (index < 0) {
         lanesclear();
         return;

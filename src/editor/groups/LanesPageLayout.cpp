@@ -5,6 +5,8 @@
 #include "groups/LayoutParts.h"
 #include "menu/MenuRecords.h"
 
+#include <QLabel>
+
 #include <iterator>
 
 using namespace GroupsLayout;
@@ -27,6 +29,17 @@ QPoint lanePosition(int laneNumber)
     const int column = (block % 2) * 2 + inBlock % 2;
     const int row = (block / 2) * 3 + inBlock / 2;
     return { kBlockColumns[column], kBlockRows[row] };
+}
+
+// A lane's number stands in the free strip left of its list: at least 40
+// pixels lie between the lists of a row, and 30 before the first.
+constexpr int kLaneNumberWidth = 24;
+constexpr int kLaneNumberGap = 3;
+
+QRect laneNumberRect(int laneNumber)
+{
+    const QPoint list = lanePosition(laneNumber);
+    return { list.x() - kLaneNumberGap - kLaneNumberWidth, list.y(), kLaneNumberWidth, kLaneListSize.height() };
 }
 
 using LaneHandler = void (frmMain::*)();
@@ -74,6 +87,11 @@ void frmMain::buildLanesPage()
         list->setObjectName(QStringLiteral("lane%1").arg(lane));
         page->place(list, QRect(lanePosition(lane), kLaneListSize));
         laneLists[lane - 1] = list;
+        auto* number = new QLabel(QString::number(lane), page);
+        number->setObjectName(QStringLiteral("laneNumber%1").arg(lane));
+        number->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+        page->place(number, laneNumberRect(lane));
+        laneNumbers[lane - 1] = number;
     }
 
     lblMenuProducts = named(new LinkLabel(QStringLiteral("Menu Products")), "lblMenuProducts");

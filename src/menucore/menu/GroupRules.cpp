@@ -88,7 +88,8 @@ GroupNameCheck ZornGroups_checkGroupName(const ProductGroups_Tag& groups, int gr
 {
     if (!isUserGroup(groups, groupIndex) || !isLanguage(language))
         return GroupNameCheck::NoGroup;
-    if (name.isEmpty())
+    // A name of spaces only shows as a blank row: no name either.
+    if (name.trimmed().isEmpty())
         return GroupNameCheck::Empty;
     // Refused rather than cut: a shortened name would be stored unseen, and
     // the fryer would show something the user never typed.
@@ -97,12 +98,22 @@ GroupNameCheck ZornGroups_checkGroupName(const ProductGroups_Tag& groups, int gr
         return GroupNameCheck::TooLong;
     if (name.toUpper() == ZornMenus_allRecipesName(language))
         return GroupNameCheck::Reserved;
+    if (ZornGroups_groupWithName(groups, language, name, groupIndex) > 0)
+        return GroupNameCheck::Duplicate;
+    return GroupNameCheck::Accepted;
+}
+
+int ZornGroups_groupWithName(const ProductGroups_Tag& groups, int language, const QString& name, int except)
+{
+    if (!isLanguage(language))
+        return 0;
+    const QByteArray utf8 = name.toUtf8();
     const std::string_view bytes(utf8.constData(), std::size_t(utf8.size()));
     for (int other = 1; other <= ZornGroups_userGroupCount(groups); ++other) {
-        if (other != groupIndex && fieldString(groups.groupName[language][other]) == bytes)
-            return GroupNameCheck::Duplicate;
+        if (other != except && fieldString(groups.groupName[language][other]) == bytes)
+            return other;
     }
-    return GroupNameCheck::Accepted;
+    return 0;
 }
 
 GroupNameCheck ZornGroups_setGroupName(ProductGroups_Tag& groups, int groupIndex, int language, const QString& name)

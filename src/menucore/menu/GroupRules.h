@@ -40,6 +40,10 @@ int ZornGroups_userGroupCount(const ProductGroups_Tag& groups);
 GroupNameCheck ZornGroups_checkGroupName(const ProductGroups_Tag& groups, int groupIndex, int language,
                                          const QString& name);
 
+// The user group (1 to groupCount) other than except whose name in language
+// is name, byte for byte; 0 when there is none.
+int ZornGroups_groupWithName(const ProductGroups_Tag& groups, int language, const QString& name, int except);
+
 // Checks name and, when it is accepted, stores it as the group's name in
 // language and copies it into every other language in which the group has no
 // name yet. Returns the verdict; nothing changes unless it is Accepted.

@@ -27,7 +27,15 @@ namespace {
 
 const QString kBase = QStringLiteral("RX KV7100 Orbalin - ");
 const QString kSavePrompt = QStringLiteral("Save menu file?");
-const QString kLanesMissing = QStringLiteral("Select Product In All Lanes ");
+// Every all-recipes lane empty: the refusal, and the lanes it is about.
+QString allLanesMissing()
+{
+    QStringList lanes;
+    for (int lane = 1; lane <= 24; ++lane)
+        lanes << QString::number(lane);
+    return QStringLiteral("Select Product In All Lanes \nLanes without a product: ") + lanes.join(QStringLiteral(", "))
+        + QLatin1Char('.');
+}
 
 // Opens the File menu with its access key and clicks the item, as a user does.
 void runFileCommand(frmMain& w, QAction* item)
@@ -306,7 +314,7 @@ void tst_DocumentCommands::newWithoutStartupFileNeedsAllLanes()
     const QByteArray written = MenuFileFixture::fileBytes(path);
     runFileCommand(*w_, w_->msiSave);
     runFileCommand(*w_, w_->msiSaveAs);
-    QCOMPARE(prompts_->texts(), (QStringList{ kLanesMissing, kLanesMissing }));
+    QCOMPARE(prompts_->texts(), (QStringList{ allLanesMissing(), allLanesMissing() }));
     QCOMPARE(prompts_->shown.first().caption, QString());
     QCOMPARE(prompts_->dialogs.size(), 1);
 

@@ -340,7 +340,7 @@ void tst_PendingEdits::refusedGroupNameCancelsClosing()
     QVERIFY(!second.isEmpty());
     QVERIFY(GroupsFixture::typeGroupName(w(), second));
     w().windowHandle()->close();
-    QCOMPARE(prompts().texts(), QStringList{ QStringLiteral("Group name is duplicated!") });
+    QCOMPARE(prompts().texts(), QStringList{ QStringLiteral("Group name is duplicated!\nGroup 2 has this name.") });
     QVERIFY(w().isVisible());
     // Asked again, the window closes: the name box holds the stored name.
     prompts().answers << PromptAnswer::No;
@@ -540,7 +540,9 @@ void tst_PendingEdits::saveShowsItsCorrections()
 
     prompts().files << QStringList{ files_.filePath(QStringLiteral("saved.cbr")) };
     w().msiSave->trigger();
-    QCOMPARE(prompts().texts(), written ? QStringList{} : QStringList{ QStringLiteral("Select Product In All Lanes ") });
+    QCOMPARE(prompts().texts(), written ? QStringList{}
+                                      : QStringList{ QStringLiteral("Select Product In All Lanes \n"
+                                                                    "Lanes without a product: 6.") });
 
     QList<int> members;
     for (int slot = 0; slot < kProductCount; ++slot)

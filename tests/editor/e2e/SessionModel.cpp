@@ -582,7 +582,7 @@ void Model::enterInNameBox()
 bool Model::saveGroupName(const QString& text)
 {
     const int g = currentGroup + 1;
-    if (text.isEmpty()) {
+    if (text.trimmed().isEmpty()) {
         say(u" "_qs, u"Group name could not be empty!"_qs);
         return false;
     }
@@ -592,7 +592,7 @@ bool Model::saveGroupName(const QString& text)
     }
     for (int k = 1; k <= groupCount; ++k)
         if (k != g && groupNames[language][k] == text) {
-            say(u" "_qs, u"Group name is duplicated!"_qs);
+            say(u" "_qs, u"Group name is duplicated!\nGroup "_qs + QString::number(k) + u" has this name."_qs);
             return false;
         }
     step({ Focus::Group, g }, [&] {
@@ -802,8 +802,12 @@ bool Model::checkBeforeSaving()
         correctBeforeSaving();
         completeLanes();
     });
-    if (std::count(lanes[0].begin(), lanes[0].end(), 0) > 0) {
-        say(u" "_qs, u"Select Product In All Lanes "_qs);
+    QStringList empty;
+    for (std::size_t lane = 0; lane < lanes[0].size(); ++lane)
+        if (lanes[0][lane] == 0)
+            empty << QString::number(lane + 1);
+    if (!empty.isEmpty()) {
+        say(u" "_qs, u"Select Product In All Lanes \nLanes without a product: "_qs + empty.join(u", "_qs) + u'.');
         return false;
     }
     return true;

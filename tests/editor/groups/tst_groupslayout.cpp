@@ -60,6 +60,7 @@ private slots:
     void lanePositions_data();
     void lanePositions();
     void lanesPageArrangement();
+    void laneNumbersBesideTheirLists();
     void resizing();
     void languageLists_data();
     void languageLists();
@@ -247,6 +248,29 @@ void tst_GroupsLayout::lanesPageArrangement()
     // The lists that fill with product names are lane lists with the fixed opened height.
     for (DropDownList* lane : window_->laneLists)
         QVERIFY(qobject_cast<LaneList*>(lane));
+}
+
+void tst_GroupsLayout::laneNumbersBesideTheirLists()
+{
+    showPage(*window_, window_->pnllanes);
+    const QList<QWidget*> controls = window_->pnllanes->findChildren<QWidget*>(Qt::FindDirectChildrenOnly);
+    for (int lane = 1; lane <= kLaneCount; ++lane) {
+        auto* number = window_->pnllanes->findChild<QLabel*>(QStringLiteral("laneNumber%1").arg(lane));
+        QVERIFY(number);
+        QVERIFY(number->isVisible());
+        QCOMPARE(number->text(), QString::number(lane));
+        // On its list's row, just left of it, the whole number in sight.
+        const QRect box = number->geometry();
+        const QRect list = window_->laneLists[lane - 1]->geometry();
+        QCOMPARE(box.top(), list.top());
+        QVERIFY(box.right() < list.left());
+        QVERIFY(list.left() - box.right() <= 10);
+        QVERIFY(number->fontMetrics().horizontalAdvance(number->text()) <= number->contentsRect().width());
+        // Where nothing else is.
+        for (const QWidget* other : controls)
+            QVERIFY2(other == number || !other->isVisible() || !box.intersects(other->geometry()),
+                     qPrintable(other->objectName()));
+    }
 }
 
 void tst_GroupsLayout::resizing()

@@ -3,6 +3,8 @@
 
 #include <QApplication>
 #include <QClipboard>
+#include <QDir>
+#include <QTemporaryDir>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QMessageBox>
@@ -54,6 +56,7 @@ private slots:
     void twoLineNameShownWhole();
     void membershipTicks();
     void disabledProductsLookDisabled();
+    void saveDisablingShownAtOnce();
     void spaceTicksTheFocusedRow();
     void deletePromptNamesTheGroup_data();
     void deletePromptNamesTheGroup();
@@ -342,8 +345,14 @@ void tst_GroupsPage::nameChecks_data()
                                         << QStringLiteral("\"alle rezep\" group name is reserved!") << german;
     QTest::newRow("English reserved name in French")
         << kFrench << QStringLiteral("ALL RECIPE") << QString() << QStringLiteral("ALL RECIPE");
+    QTest::newRow("spaces only") << kEnglish << QStringLiteral("   ") << QStringLiteral("Group name could not be empty!")
+                                 << QStringLiteral("BREAKFAST");
     QTest::newRow("another group's name") << kEnglish << QStringLiteral("LUNCH")
-                                          << QStringLiteral("Group name is duplicated!") << QStringLiteral("BREAKFAST");
+                                          << QStringLiteral("Group name is duplicated!\nGroup 2 has this name.")
+                                          << QStringLiteral("BREAKFAST");
+    QTest::newRow("a later group's name, in German")
+        << kGerman << ZornMenus_defaultGroupName(3, kGerman)
+        << QStringLiteral("Group name is duplicated!\nGroup 3 has this name.") << german;
     QTest::newRow("differs in letter case") << kEnglish << QStringLiteral("Lunch") << QString()
                                             << QStringLiteral("Lunch");
     QTest::newRow("27 bytes of kana") << kKatakana << kNineKana << QString() << kNineKana;
@@ -651,6 +660,50 @@ void tst_GroupsPage::disabledProductsLookDisabled()
     clickRow(grid, 2);
     QVERIFY(tickedProducts(window).contains(3));
     QVERIFY(started->prompts.shown.isEmpty());
+}
+
+void tst_GroupsPage::saveDisablingShownAtOnce()
+{
+    auto started = startWith([](TestMenu& menu) {
+        Product& product = menu.library->products[17]; // product 18, no name in any language
+        std::memset(product.name, 0, sizeof product.name);
+        product.enabled = 0;
+        product.groupMask = 0;
+    });
+    QVERIFY(started);
+    frmMain& window = *started->window;
+    ListGrid* grid = window.dgvMenuGroupProducts;
+    QTemporaryDir dir;
+    const QString path = QDir(dir.path()).filePath(QStringLiteral("Saved.cbr"));
+    started->prompts.files << QStringList{ path };
+
+    // Enabled on the products page, ticked into group 1 on the groups page.
+    QVERIFY(activate(window));
+    clickRow(window.dgvMenuItems, 17);
+    click(window.rbProductEnabled);
+    QCOMPARE(ZornMenus_getProductsMenu().products[17].enabled, uint8_t(1));
+    clickLink(window.lblMenuGroups);
+    QVERIFY(window.groupsPageShown());
+    clickRow(grid, 17);
+    QVERIFY(tickedProducts(window).contains(18));
+
+    window.msiSave->trigger();
+    QCOMPARE(window.menuFileName, path);
+    QVERIFY(started->prompts.shown.isEmpty());
+    // The save disabled the product that has no name, and kept its tick.
+    QCOMPARE(ZornMenus_getProductsMenu().products[17].enabled, uint8_t(0));
+    QCOMPARE(ZornMenus_getProductsMenu().products[17].groupMask & 0b10u, 0b10u);
+
+    // The page on show says so at once, as it would when opened again.
+    QVERIFY(!grid->isRowEnabled(17));
+    QVERIFY(tickedProducts(window).contains(18));
+    QCOMPARE(toolTipAt(grid->viewport(), cellCentre(grid, 17, 2)),
+             QStringLiteral("Product 18 is disabled: only an enabled product can be put into a group "
+                            "or taken out of one."));
+    const QByteArray saved = documentBytes();
+    clickRow(grid, 17);
+    QVERIFY(tickedProducts(window).contains(18));
+    QCOMPARE(documentBytes(), saved);
 }
 
 void tst_GroupsPage::spaceTicksTheFocusedRow()

@@ -65,6 +65,7 @@ private slots:
     void staleLaneShownEmptyButKept();
     void toolTipsShowWholeNames();
     void toolTipsTellWhatALaneHolds();
+    void groupListToolTipsGiveWholeNames();
     void userGroupLanes();
     void languageChangeKeepsEntry();
     void groupsLinkLanguage_data();
@@ -193,9 +194,9 @@ void tst_LanesPage::toolTipsShowWholeNames()
     // The box cuts product 1's name; its tooltip has all of it.
     QCOMPARE(window.lane1->currentText(), QStringLiteral("FRENCH FRIES"));
     QVERIFY(window.lane1->fontMetrics().horizontalAdvance(QStringLiteral("FRENCH FRIES")) > window.lane1->width() - 30);
-    QCOMPARE(toolTipAt(window.lane1, window.lane1->rect().center()), QStringLiteral("FRENCH FRIES"));
+    QCOMPARE(toolTipAt(window.lane1, window.lane1->rect().center()), QStringLiteral("Lane 1: FRENCH FRIES"));
     QVERIFY(chooseEntry(window.lane7, 2));
-    QCOMPARE(toolTipAt(window.lane7, window.lane7->rect().center()), QStringLiteral("CHICKEN NUGGETS"));
+    QCOMPARE(toolTipAt(window.lane7, window.lane7->rect().center()), QStringLiteral("Lane 7: CHICKEN NUGGETS"));
     QCOMPARE(int(laneRow(0).at(6)), 3);
     const QByteArray before = documentBytes();
 
@@ -215,7 +216,7 @@ void tst_LanesPage::toolTipsShowWholeNames()
 
     // In another language, the names of that language.
     QVERIFY(chooseEntry(window.languageselection, kFrench));
-    QCOMPARE(toolTipAt(window.lane1, window.lane1->rect().center()), QStringLiteral("POMMES FRITES"));
+    QCOMPARE(toolTipAt(window.lane1, window.lane1->rect().center()), QStringLiteral("Lane 1: POMMES FRITES"));
     // Showing names stores nothing.
     QCOMPARE(documentBytes(), before);
 }
@@ -248,36 +249,73 @@ void tst_LanesPage::toolTipsTellWhatALaneHolds()
     // Looks empty, yet shows its number and, on a pause, why.
     QCOMPARE(window.lane4->currentIndex(), -1);
     QCOMPARE(window.lane4->placeholderText(), QStringLiteral("(3)"));
-    QCOMPARE(tipOf(window.lane4), disabled);
+    QCOMPARE(tipOf(window.lane4), QStringLiteral("Lane 4: ") + disabled);
     QCOMPARE(window.lane5->placeholderText(), QStringLiteral("(50)"));
-    QCOMPARE(tipOf(window.lane5), QStringLiteral("Holds 50, which names no product.") + kept);
-    QCOMPARE(tipOf(window.lane6), productName(1, kEnglish));
+    QCOMPARE(tipOf(window.lane5), QStringLiteral("Lane 5: Holds 50, which names no product.") + kept);
+    QCOMPARE(tipOf(window.lane6), QStringLiteral("Lane 6: ") + productName(1, kEnglish));
 
     QVERIFY(chooseEntry(window.lanegroup, 1));
-    QCOMPARE(tipOf(window.lane1), productName(4, kEnglish));
-    QCOMPARE(tipOf(window.lane2), QStringLiteral("Holds product 6 (CHICKEN STRIPS), which is not in this group: "
+    QCOMPARE(tipOf(window.lane1), QStringLiteral("Lane 1: ") + productName(4, kEnglish));
+    QCOMPARE(tipOf(window.lane2), QStringLiteral("Lane 2: Holds product 6 (CHICKEN STRIPS), which is not in this group: "
                                                  "the list offers the group's products only.") + kept);
     QCOMPARE(window.lane2->placeholderText(), QStringLiteral("(6)"));
-    QCOMPARE(tipOf(window.lane3), QString());
+    QCOMPARE(tipOf(window.lane3), QStringLiteral("Lane 3"));
     QCOMPARE(window.lane3->placeholderText(), QStringLiteral(" "));
-    QCOMPARE(tipOf(window.lane4), disabled);
-    QCOMPARE(tipOf(window.lane5), QStringLiteral("Holds 41, which names no product.") + kept);
+    QCOMPARE(tipOf(window.lane4), QStringLiteral("Lane 4: ") + disabled);
+    QCOMPARE(tipOf(window.lane5), QStringLiteral("Lane 5: Holds 41, which names no product.") + kept);
     QCOMPARE(documentBytes(), before);
 
     // Choosing a product for the lane shows it, and stores it.
     QVERIFY(chooseEntry(window.lane2, 0));
     QCOMPARE(int(laneRow(2).at(1)), 2);
-    QCOMPARE(tipOf(window.lane2), productName(2, kEnglish));
+    QCOMPARE(tipOf(window.lane2), QStringLiteral("Lane 2: ") + productName(2, kEnglish));
     QCOMPARE(window.lane2->placeholderText(), QStringLiteral(" "));
 
-    // A group without members: empty lists, and nothing to tell about lanes
-    // that hold nothing either.
+    // A group without members: empty lists, and nothing to tell but the
+    // lane's number about lanes that hold nothing either.
     QVERIFY(chooseEntry(window.lanegroup, 0));
     QCOMPARE(window.lane1->count(), 0);
-    for (DropDownList* lane : { window.lane1, window.lane2, window.lane4 }) {
-        QCOMPARE(tipOf(lane), QString());
-        QCOMPARE(lane->placeholderText(), QStringLiteral(" "));
+    for (const int lane : { 1, 2, 4 }) {
+        QCOMPARE(tipOf(window.laneLists[lane - 1]), QStringLiteral("Lane %1").arg(lane));
+        QCOMPARE(window.laneLists[lane - 1]->placeholderText(), QStringLiteral(" "));
     }
+    QVERIFY(started->prompts.shown.isEmpty());
+}
+
+void tst_LanesPage::groupListToolTipsGiveWholeNames()
+{
+    auto started = startWith([](TestMenu& menu) {
+        Utility_setNameField(menu.groups->groupName[kGerman][3], QStringLiteral("SPAET\nABEND"));
+        std::memset(menu.groups->groupName[kGerman][1], 0, kGroupNameWidth);
+    });
+    QVERIFY(started);
+    frmMain& window = *started->window;
+    QVERIFY(activate(window));
+    clickLink(window.linkLabel2);
+    DropDownList* groups = window.lanegroup;
+    const auto tipOf = [](QWidget* widget, const QPoint& at) { return toolTipAt(widget, at); };
+    QCOMPARE(tipOf(groups, groups->rect().center()), QStringLiteral("ALL RECIPE"));
+
+    // A German group name of two lines, on one line as the list shows it.
+    QVERIFY(chooseEntry(window.languageselection, kGerman));
+    QVERIFY(chooseEntry(groups, 2));
+    const QString whole = QStringLiteral("SPAET ABEND");
+    QCOMPARE(groups->currentText(), whole);
+    QCOMPARE(tipOf(groups, groups->rect().center()), whole);
+
+    // Every entry of the opened list says its whole name too.
+    QTest::mouseClick(groups, Qt::LeftButton);
+    QAbstractItemView* view = groups->view();
+    QTRY_VERIFY(view->isVisible());
+    for (int entry = 0; entry < groups->count(); ++entry) {
+        const QModelIndex index = view->model()->index(entry, 0);
+        const QString expected = entry == groups->count() - 1 ? QStringLiteral("ALL RECIPE")
+            : entry == 0                                         ? QStringLiteral("Group 1")
+                                         : groupName(entry + 1, kGerman).replace(QLatin1Char('\n'), QLatin1Char(' '));
+        QCOMPARE(tipOf(view->viewport(), view->visualRect(index).center()), expected);
+    }
+    groups->hidePopup();
+    QTRY_VERIFY(!view->isVisible());
     QVERIFY(started->prompts.shown.isEmpty());
 }
 

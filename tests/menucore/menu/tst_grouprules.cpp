@@ -103,6 +103,9 @@ void tst_GroupRules::nameChecks_data()
                                            "and each kana or ideograph takes 3 of them.");
 
     QTest::newRow("empty") << 0 << QString() << GroupNameCheck::Empty << QStringLiteral("Group name could not be empty!");
+    QTest::newRow("spaces only") << 0 << QStringLiteral("  ") << GroupNameCheck::Empty
+                                 << QStringLiteral("Group name could not be empty!");
+    QTest::newRow("a space inside") << 0 << QStringLiteral("A B") << GroupNameCheck::Accepted << QString();
     QTest::newRow("reserved, typed in lower case") << 0 << QStringLiteral("all recipe") << GroupNameCheck::Reserved
                                                    << QStringLiteral("\"all recipe") + reservedEnd;
     QTest::newRow("reserved in German") << 5 << QStringLiteral("Alle Rezep") << GroupNameCheck::Reserved
