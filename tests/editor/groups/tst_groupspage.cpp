@@ -31,6 +31,34 @@ constexpr int kKatakana = 9;
 
 const QString kNineKana = QStringLiteral("アイウエオカキクケ");
 
+// Leaves the group name box by way, as a user may: a click on another
+// control (productRow of the members, language of the language list), File
+// > Save, or the File menu's access key.
+bool clickAway(frmMain& window, const QString& way, int productRow, int language)
+{
+    if (way == "group row")
+        clickRow(window.dgvMenuGroups, 0);
+    else if (way == "product row")
+        clickRow(window.dgvMenuGroupProducts, productRow);
+    else if (way == "Add Group")
+        click(window.btnAddGroup);
+    else if (way == "Group ON")
+        click(window.rbGroupEnabled);
+    else if (way == "language list")
+        return chooseEntry(window.cbGroupLanguage, language);
+    else if (way == "language list opened")
+        QTest::mouseClick(window.cbGroupLanguage, Qt::LeftButton);
+    else if (way == "Lane Products link")
+        clickLink(window.linkLabel1);
+    else if (way == "File Save")
+        window.msiSave->trigger();
+    else if (way == "File menu")
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_F, Qt::AltModifier);
+    else
+        return false;
+    return true;
+}
+
 } // namespace
 
 class tst_GroupsPage : public QObject {
@@ -419,18 +447,8 @@ void tst_GroupsPage::nameStoredOnEveryWayOut()
 
     if (way == "Enter")
         QTest::keyClick(window.txtGroupName, Qt::Key_Return);
-    else if (way == "group row")
-        clickRow(window.dgvMenuGroups, 0);
-    else if (way == "product row")
-        clickRow(window.dgvMenuGroupProducts, 30);
-    else if (way == "Add Group")
-        click(window.btnAddGroup);
-    else if (way == "Group ON")
-        click(window.rbGroupEnabled);
-    else if (way == "language list")
-        QVERIFY(chooseEntry(window.cbGroupLanguage, kEnglish));
-    else if (way == "Lane Products link")
-        clickLink(window.linkLabel1);
+    else
+        QVERIFY(clickAway(window, way, 30, kEnglish));
 
     QCOMPARE(groupName(2, kEnglish), QStringLiteral("DINNER"));
     // Add Group puts the focus back into the box, for the new group's name.
@@ -460,27 +478,7 @@ void tst_GroupsPage::refusedNameStopsTheClick()
     QVERIFY(typeGroupName(window, QString()));
     fixture.prompts.files << QStringList{ QDir(fixture.folder.path()).filePath(QStringLiteral("Saved.cbr")) };
 
-    const auto act = [&] {
-        if (way == "group row")
-            clickRow(window.dgvMenuGroups, 0);
-        else if (way == "product row")
-            clickRow(window.dgvMenuGroupProducts, 2); // product 3, enabled
-        else if (way == "Add Group")
-            click(window.btnAddGroup);
-        else if (way == "Group ON")
-            click(window.rbGroupEnabled);
-        else if (way == "language list")
-            return chooseEntry(window.cbGroupLanguage, kFrench);
-        else if (way == "Lane Products link")
-            clickLink(window.linkLabel1);
-        else if (way == "File Save")
-            window.msiSave->trigger();
-        else if (way == "language list opened")
-            QTest::mouseClick(window.cbGroupLanguage, Qt::LeftButton);
-        else if (way == "File menu")
-            QTest::keyClick(QApplication::focusWidget(), Qt::Key_F, Qt::AltModifier);
-        return true;
-    };
+    const auto act = [&] { return clickAway(window, way, 2, kFrench); }; // product 3, enabled
     QVERIFY(act());
     // What the click opened closes again.
     QVERIFY(queuedWorkDone());
