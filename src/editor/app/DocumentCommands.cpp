@@ -39,25 +39,29 @@ private:
 // already; this holds for whatever else runs a command).
 void frmMain::msiNew_Click()
 {
-    commitPendingEdit();
+    if (!commitForAction())
+        return;
     newMenuFile();
 }
 
 void frmMain::msiOpen_Click()
 {
-    commitPendingEdit();
+    if (!commitForAction())
+        return;
     openMenuFile();
 }
 
 void frmMain::msiSave_Click()
 {
-    commitPendingEdit();
+    if (!commitForAction())
+        return;
     saveMenuFile();
 }
 
 void frmMain::msiSaveAs_Click()
 {
-    commitPendingEdit();
+    if (!commitForAction())
+        return;
     saveAsNewMenuFile();
 }
 

@@ -44,8 +44,8 @@ void frmMain::frmMain_KeyDown(QKeyEvent* e, bool& handled)
         }
     } else if (groupsPageShown()) {
         if (!txtGroupName->hasFocus()) {
-            commitPendingEdit();
-            deleteSelectedGroup();
+            if (commitForAction())
+                deleteSelectedGroup();
             handled = true;
         }
     }

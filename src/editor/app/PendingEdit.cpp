@@ -52,6 +52,12 @@ bool frmMain::commitPendingEdit(RefusedEdit refused)
     return accepted;
 }
 
+bool frmMain::commitForAction()
+{
+    commitPendingEdit();
+    return !groupNameRefused_;
+}
+
 void frmMain::sessionEnding(QSessionManager& manager)
 {
     // The session ends without the window being closed: what is typed is

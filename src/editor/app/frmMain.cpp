@@ -355,6 +355,11 @@ bool frmMain::eventFilter(QObject* watched, QEvent* event)
             // A menu or an opened list closed: the window must be the active
             // one again, with the focus events that go with it.
             QMetaObject::invokeMethod(this, &frmMain::activateAfterModal, Qt::QueuedConnection);
+        } else if (event->type() == QEvent::Show && groupNameRefused_ && widget->isWindow()
+                   && widget->windowType() == Qt::Popup && isDialogOf(widget, this)) {
+            // A menu or a list that the click of a refused group name opened
+            // closes again: that click acts no further.
+            QMetaObject::invokeMethod(widget, &QWidget::close, Qt::QueuedConnection);
         }
     }
     // Entering the group name box, or typing in it, starts an edit of the

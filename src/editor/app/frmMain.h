@@ -145,6 +145,10 @@ public:
     // on a focus-out event to be stored. False when a value was refused
     // (after its message).
     bool commitPendingEdit(RefusedEdit refused = RefusedEdit::Close);
+    // For the controls that a click or a key acts through: commits the pending
+    // edit, and false when a group name was refused by this same click or key
+    // (now or as the focus left the name box), so that the action stops there.
+    bool commitForAction();
     // The group name box holds a name the user entered or typed and that was
     // not yet committed.
     bool groupNamePending() const;
@@ -207,6 +211,7 @@ private:
     bool committing_ = false;       // a commit is showing its message
     bool followingHistory_ = false; // an undo or a redo is being shown
     bool groupNameEntered_ = false; // see groupNamePending
+    bool groupNameRefused_ = false; // until the events of the refusing action are done; see commitForAction
 
 public:
 

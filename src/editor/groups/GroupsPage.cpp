@@ -14,6 +14,8 @@
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QRadioButton>
+#include <QSignalBlocker>
+#include <QTimer>
 
 #include <algorithm>
 
@@ -178,7 +180,8 @@ void frmMain::groupProductClicked(int index)
 
 void frmMain::addNewGroup()
 {
-    commitPendingEdit();
+    if (!commitForAction())
+        return;
     if (const OperationResult refused = document_.addGroup()) {
         showRefusal(*refused);
     } else {
@@ -237,6 +240,13 @@ void frmMain::setGroupOnOff(bool isEnabled)
     const int g = currentGroup + 1;
     if (g < 1 || g > document_.userGroupCount())
         return;
+    if (!followingHistory_ && !commitForAction()) {
+        // The pair shows the stored flag again.
+        const QSignalBlocker blockEnabled(rbGroupEnabled);
+        const QSignalBlocker blockDisabled(rbGroupDisabled);
+        (document_.groups().groupEnabled[g] == 1 ? rbGroupEnabled : rbGroupDisabled)->setChecked(true);
+        return;
+    }
     // Showing an undo or a redo writes no flag back.
     if (!followingHistory_)
         document_.setGroupEnabled(g, isEnabled);
@@ -277,6 +287,11 @@ bool frmMain::saveGroupName()
         showRefusal(shown);
     }
     txtGroupName->vSetText(ZornGroups_groupName(document_.groups(), g, currentInputLanguage));
+    // The click or key that ended the name acts no further: the rest of its
+    // events (a release, a choice in a list that opened) find the refusal,
+    // and the user clicks again with the old name in sight.
+    groupNameRefused_ = true;
+    QTimer::singleShot(0, this, [this] { groupNameRefused_ = false; });
     return false;
 }
 
@@ -285,7 +300,10 @@ void frmMain::cbGroupLanguage_SelectedIndexChanged(int index)
     if (index < 0 || index == currentInputLanguage)
         return;
     // The name being typed is stored in the language it was typed for.
-    commitPendingEdit();
+    if (!commitForAction()) {
+        cbGroupLanguage->setCurrentIndex(currentInputLanguage);
+        return;
+    }
     currentInputLanguage = index;
     loadGroupAndProductNames();
     if (dgvMenuGroups->rowCount() > 0)
@@ -304,7 +322,10 @@ void frmMain::dgvMenuGroups_SelectionChanged()
     }
     if (row != currentGroup) {
         // The name being typed is stored for the group it was typed for.
-        commitPendingEdit();
+        if (!commitForAction()) {
+            dgvMenuGroups->selectRow(currentGroup);
+            return;
+        }
         currentGroup = row;
         loadSelectedGroup();
     }
@@ -394,7 +415,8 @@ void frmMain::rbGroupEnabled_CheckedChanged()
 
 void frmMain::dgvMenuGroupProducts_CellMouseClick(int row, int, Qt::MouseButton button, const QPoint&)
 {
-    commitPendingEdit();
+    if (!commitForAction())
+        return;
     if (button == Qt::LeftButton)
         groupProductClicked(row);
 }

@@ -199,7 +199,8 @@ void frmMain::openLanesPage()
 void frmMain::linkLabel1_LinkClicked()
 {
     // The group name being typed is stored before the page changes.
-    commitPendingEdit();
+    if (!commitForAction())
+        return;
     // When this changes the list's choice, its handler switches the input
     // language to English.
     languageselection->setCurrentIndex(0);

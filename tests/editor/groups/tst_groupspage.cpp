@@ -7,6 +7,7 @@
 #include <QTemporaryDir>
 #include <QGuiApplication>
 #include <QLabel>
+#include <QMenu>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QRadioButton>
@@ -30,6 +31,34 @@ constexpr int kKatakana = 9;
 
 const QString kNineKana = QStringLiteral("アイウエオカキクケ");
 
+// Leaves the group name box by way, as a user may: a click on another
+// control (productRow of the members, language of the language list), File
+// > Save, or the File menu's access key.
+bool clickAway(frmMain& window, const QString& way, int productRow, int language)
+{
+    if (way == "group row")
+        clickRow(window.dgvMenuGroups, 0);
+    else if (way == "product row")
+        clickRow(window.dgvMenuGroupProducts, productRow);
+    else if (way == "Add Group")
+        click(window.btnAddGroup);
+    else if (way == "Group ON")
+        click(window.rbGroupEnabled);
+    else if (way == "language list")
+        return chooseEntry(window.cbGroupLanguage, language);
+    else if (way == "language list opened")
+        QTest::mouseClick(window.cbGroupLanguage, Qt::LeftButton);
+    else if (way == "Lane Products link")
+        clickLink(window.linkLabel1);
+    else if (way == "File Save")
+        window.msiSave->trigger();
+    else if (way == "File menu")
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_F, Qt::AltModifier);
+    else
+        return false;
+    return true;
+}
+
 } // namespace
 
 class tst_GroupsPage : public QObject {
@@ -49,6 +78,8 @@ private slots:
     void nameChecks();
     void nameStoredOnEveryWayOut_data();
     void nameStoredOnEveryWayOut();
+    void refusedNameStopsTheClick_data();
+    void refusedNameStopsTheClick();
     void newGroupNamedInGerman();
     void nameBoxLength_data();
     void nameBoxLength();
@@ -147,9 +178,15 @@ void tst_GroupsPage::newGroupLeftEmpty()
     QTRY_VERIFY(window.txtGroupName->hasFocus());
     QCOMPARE(tickedProducts(window), QList<int>());
 
+    // The refusing click stays on the new group; the next one moves.
     clickRow(window.dgvMenuGroups, 0);
     QCOMPARE(fixture.prompts.shown, QList<ShownMessage>({ notice("Group name could not be empty!") }));
     QCOMPARE(groupName(4, kEnglish), QString());
+    QCOMPARE(window.currentGroup, 3);
+    QCOMPARE(window.dgvMenuGroups->selectedRow(), 3);
+    QVERIFY(queuedWorkDone());
+    clickRow(window.dgvMenuGroups, 0);
+    QCOMPARE(fixture.prompts.shown.size(), 1);
     QCOMPARE(window.currentGroup, 0);
     QCOMPARE(window.txtGroupName->text(), QStringLiteral("BREAKFAST"));
 }
@@ -410,18 +447,8 @@ void tst_GroupsPage::nameStoredOnEveryWayOut()
 
     if (way == "Enter")
         QTest::keyClick(window.txtGroupName, Qt::Key_Return);
-    else if (way == "group row")
-        clickRow(window.dgvMenuGroups, 0);
-    else if (way == "product row")
-        clickRow(window.dgvMenuGroupProducts, 30);
-    else if (way == "Add Group")
-        click(window.btnAddGroup);
-    else if (way == "Group ON")
-        click(window.rbGroupEnabled);
-    else if (way == "language list")
-        QVERIFY(chooseEntry(window.cbGroupLanguage, kEnglish));
-    else if (way == "Lane Products link")
-        clickLink(window.linkLabel1);
+    else
+        QVERIFY(clickAway(window, way, 30, kEnglish));
 
     QCOMPARE(groupName(2, kEnglish), QStringLiteral("DINNER"));
     // Add Group puts the focus back into the box, for the new group's name.
@@ -429,6 +456,72 @@ void tst_GroupsPage::nameStoredOnEveryWayOut()
     QVERIFY(fixture.prompts.shown.isEmpty());
     // Only the name changed the menu: the other languages hold names already.
     QCOMPARE(groupName(2, kFrench), ZornMenus_defaultGroupName(2, kFrench));
+}
+
+void tst_GroupsPage::refusedNameStopsTheClick_data()
+{
+    QTest::addColumn<QString>("way");
+    for (const char* way : { "group row", "product row", "Add Group", "Group ON", "language list",
+                             "language list opened", "Lane Products link", "File Save", "File menu" })
+        QTest::newRow(way) << QString::fromLatin1(way);
+}
+
+void tst_GroupsPage::refusedNameStopsTheClick()
+{
+    QFETCH(QString, way);
+    DefaultWindow fixture;
+    frmMain& window = *fixture.window;
+    QVERIFY(openGroupsPage(window));
+    clickRow(window.dgvMenuGroups, 1);
+    const QByteArray before = documentBytes();
+    const QList<int> members = tickedProducts(window);
+    QVERIFY(typeGroupName(window, QString()));
+    fixture.prompts.files << QStringList{ QDir(fixture.folder.path()).filePath(QStringLiteral("Saved.cbr")) };
+
+    const auto act = [&] { return clickAway(window, way, 2, kFrench); }; // product 3, enabled
+    QVERIFY(act());
+    // What the click opened closes again.
+    QVERIFY(queuedWorkDone());
+    QTRY_VERIFY(!window.cbGroupLanguage->view()->isVisible());
+    QTRY_VERIFY(!window.msiFile->isVisible());
+
+    // The refusal, the old name back, and nothing else of the click.
+    QCOMPARE(fixture.prompts.texts(), QStringList{ QStringLiteral("Group name could not be empty!") });
+    QCOMPARE(window.txtGroupName->szGetText(), QStringLiteral("LUNCH"));
+    QCOMPARE(documentBytes(), before);
+    QVERIFY(window.groupsPageShown());
+    QCOMPARE(window.currentGroup, 1);
+    QCOMPARE(window.dgvMenuGroups->selectedRow(), 1);
+    QCOMPARE(window.dgvMenuGroups->rowCount(), 3);
+    QCOMPARE(window.currentInputLanguage, kEnglish);
+    QCOMPARE(window.cbGroupLanguage->currentIndex(), kEnglish);
+    QVERIFY(!window.rbGroupEnabled->isChecked());
+    QCOMPARE(tickedProducts(window), members);
+    QVERIFY(fixture.prompts.dialogs.isEmpty());
+    QVERIFY(window.menuFileName.isEmpty());
+
+    // Clicked again, once the refusing click is over, the control acts.
+    QVERIFY(queuedWorkDone());
+    QVERIFY(act());
+    QCOMPARE(fixture.prompts.texts(), QStringList{ QStringLiteral("Group name could not be empty!") });
+    if (way == "product row")
+        QVERIFY(tickedProducts(window) != members);
+    else if (way == "Add Group")
+        QCOMPARE(window.dgvMenuGroups->rowCount(), 4);
+    else if (way == "Group ON")
+        QVERIFY(window.rbGroupEnabled->isChecked());
+    else if (way == "language list opened")
+        QTRY_VERIFY(window.cbGroupLanguage->view()->isVisible());
+    else if (way == "File menu")
+        QTRY_VERIFY(window.msiFile->isVisible());
+    else if (way == "group row")
+        QCOMPARE(window.currentGroup, 0);
+    else if (way == "language list")
+        QCOMPARE(window.currentInputLanguage, kFrench);
+    else if (way == "Lane Products link")
+        QVERIFY(!window.groupsPageShown());
+    else if (way == "File Save")
+        QVERIFY(!window.menuFileName.isEmpty());
 }
 
 void tst_GroupsPage::newGroupNamedInGerman()
