@@ -207,18 +207,21 @@ void frmMain::newMenuFile()
     setWindowTitle(kBaseTitle);
 }
 
-bool frmMain::openMenuFile()
+// The save prompt before another menu takes the place of this one: false
+// when the user cancels or the save does not succeed.
+bool frmMain::offerToSave()
 {
     switch (askToSave()) {
-    case PromptAnswer::Yes:
-        if (!saveMenuFile())
-            return false;
-        break;
-    case PromptAnswer::No:
-        break;
-    default:
-        return false;
+    case PromptAnswer::Yes: return saveMenuFile();
+    case PromptAnswer::No: return true;
+    default: return false;
     }
+}
+
+bool frmMain::openMenuFile()
+{
+    if (!offerToSave())
+        return false;
 
     const QString fileName = prompts().openFile(dlgOpenFile);
     if (fileName.isEmpty())

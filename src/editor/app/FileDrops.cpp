@@ -67,17 +67,7 @@ void frmMain::dropEvent(QDropEvent* event)
 bool frmMain::openDroppedMenuFile(const QString& fileName)
 {
     commitPendingEdit();
-    switch (askToSave()) {
-    case PromptAnswer::Yes:
-        if (!saveMenuFile())
-            return false;
-        break;
-    case PromptAnswer::No:
-        break;
-    default:
-        return false;
-    }
-    return openMenuFileFrom(fileName);
+    return offerToSave() && openMenuFileFrom(fileName);
 }
 
 bool frmMain::chooseDroppedPicture(const QString& fileName)

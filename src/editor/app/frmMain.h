@@ -192,6 +192,7 @@ private:
     // Steps shared by the document commands (app/DocumentCommands.cpp).
     static QString titleFor(const QString& fileName);
     PromptAnswer askToSave();
+    bool offerToSave();
     bool prepareForSaving();
     void showSaveCorrections();
     bool writeDocumentTo(const QString& fileName);
