@@ -345,9 +345,9 @@ namespace {
 
 // All or nothing: a text with a character the names do not take (a line
 // break among them) is not pasted at all.
-bool pastesAsName(const QString& text, int language)
+std::function<bool(QChar)> takenInName(int language)
 {
-    return std::ranges::all_of(text, [language](QChar c) { return ZornCharSet_isCharMapped(c.unicode(), language); });
+    return [language](QChar c) { return ZornCharSet_isCharMapped(c.unicode(), language); };
 }
 
 } // namespace
@@ -356,8 +356,7 @@ void frmMain::txtGroupName_KeyDown(QKeyEvent* event, bool& handled)
 {
     // The other paste key, Shift+Insert, passes the same check as Ctrl+V.
     if (event->matches(QKeySequence::Paste) && !(event->modifiers() & Qt::ControlModifier)) {
-        if (pastesAsName(QGuiApplication::clipboard()->text(), currentInputLanguage))
-            txtGroupName->paste();
+        txtGroupName->pasteWhole(takenInName(currentInputLanguage));
         handled = true;
         return;
     }
@@ -377,8 +376,7 @@ void frmMain::txtGroupName_KeyDown(QKeyEvent* event, bool& handled)
         txtGroupName->undo();
         break;
     case Qt::Key_V:
-        if (pastesAsName(QGuiApplication::clipboard()->text(), currentInputLanguage))
-            txtGroupName->paste(); // within the box's maximum length
+        txtGroupName->pasteWhole(takenInName(currentInputLanguage)); // within the box's maximum length
         break;
     default:
         return;

@@ -58,11 +58,11 @@ std::optional<NameBreach> typingBreach(const QString& storedName, int language)
     return std::nullopt;
 }
 
-bool clipboardTextPasses(const QString& text, int language)
+std::function<bool(QChar)> takenInName(int language)
 {
-    return std::ranges::all_of(text, [language](QChar c) {
+    return [language](QChar c) {
         return c == QChar(8) || c == QChar(13) || c == QChar(10) || ZornCharSet_isCharMapped(c.unicode(), language);
-    });
+    };
 }
 
 } // namespace
@@ -280,8 +280,7 @@ void frmMain::txtEditName_KeyDown(QKeyEvent* event, bool& handled)
             handled = true;
             return;
         case Qt::Key_V:
-            if (clipboardTextPasses(QGuiApplication::clipboard()->text(), currentInputLanguage))
-                txtNameInput->paste();
+            txtNameInput->pasteWhole(takenInName(currentInputLanguage));
             handled = true;
             return;
         case Qt::Key_Z:
@@ -294,8 +293,7 @@ void frmMain::txtEditName_KeyDown(QKeyEvent* event, bool& handled)
     }
     // The other paste key (Shift+Insert) passes the same check.
     if (event->matches(QKeySequence::Paste)) {
-        if (clipboardTextPasses(QGuiApplication::clipboard()->text(), currentInputLanguage))
-            txtNameInput->paste();
+        txtNameInput->pasteWhole(takenInName(currentInputLanguage));
         handled = true;
         return;
     }

@@ -11,6 +11,8 @@
 #include <QTextLayout>
 #include <cmath>
 #include <QToolTip>
+#include <QGuiApplication>
+#include <QClipboard>
 #include <algorithm>
 #include <limits>
 
@@ -297,6 +299,21 @@ void CustomTextBox::insertFromMimeData(const QMimeData* source)
 {
     if (source != nullptr && source->hasText())
         insertLimited(source->text());
+}
+
+bool CustomTextBox::pasteWhole(const std::function<bool(QChar)>& takes)
+{
+    const QString text = QGuiApplication::clipboard()->text();
+    const auto refused = std::ranges::find_if_not(text, takes);
+    if (refused == text.end()) {
+        paste();
+        return true;
+    }
+    // A character outside the basic plane is named whole, both its halves.
+    const qsizetype at = refused - text.begin();
+    const bool pair = refused->isHighSurrogate() && at + 1 < text.size() && text.at(at + 1).isLowSurrogate();
+    noticeRefused(text.mid(at, pair ? 2 : 1));
+    return false;
 }
 
 QMimeData* CustomTextBox::createMimeDataFromSelection() const

@@ -3,6 +3,8 @@
 
 #include <QPlainTextEdit>
 
+#include <functional>
+
 class QKeyEvent;
 
 // One class serves the two-line product name editor and, in single-line mode,
@@ -76,6 +78,11 @@ public:
 
     Qt::Alignment alignment() const;
     void setAlignment(Qt::Alignment alignment);
+
+    // All or nothing: pastes the clipboard's text when takes accepts every one
+    // of its characters; otherwise pastes nothing, and the notice beside the
+    // cursor names the first character refused. Returns whether it pasted.
+    bool pasteWhole(const std::function<bool(QChar)>& takes);
 
 signals:
     void keyDown(QKeyEvent* event, bool& handled);

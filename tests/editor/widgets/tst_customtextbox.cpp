@@ -11,6 +11,7 @@
 #include <QKeyEvent>
 #include <QInputMethodEvent>
 #include <QToolTip>
+#include <QGuiApplication>
 #include <QVBoxLayout>
 
 namespace {
@@ -59,6 +60,8 @@ private slots:
     void twoLinesShowInTheNameBox();
     void refusedCharacterShowsANotice_data();
     void refusedCharacterShowsANotice();
+    void refusedPasteShowsANotice_data();
+    void refusedPasteShowsANotice();
 };
 
 // Types text one key a character, as a keyboard of the text's script does.
@@ -469,6 +472,50 @@ void tst_CustomTextBox::refusedCharacterShowsANotice()
     QTRY_VERIFY(QToolTip::isVisible());
     for (const QChar c : refused)
         QVERIFY2(QToolTip::text().contains(c), qPrintable(QToolTip::text()));
+}
+
+void tst_CustomTextBox::refusedPasteShowsANotice_data()
+{
+    QTest::addColumn<QString>("clipboard");
+    QTest::addColumn<QString>("kept");
+    QTest::addColumn<QString>("notice"); // empty: none
+    QTest::newRow("all taken") << "CAFE" << "CAFE" << "";
+    QTest::newRow("one refused") << QStringLiteral("CAF\u00C9") << ""
+                                 << QStringLiteral("\u201C\u00C9\u201D cannot be used in a name");
+    QTest::newRow("first of two refused") << QStringLiteral("A\u00D1B\u00C9") << ""
+                                          << QStringLiteral("\u201C\u00D1\u201D cannot be used in a name");
+    QTest::newRow("outside the basic plane") << QStringLiteral(u"AB\U0001F600") << ""
+                                             << QStringLiteral(u"\u201C\U0001F600\u201D cannot be used in a name");
+}
+
+void tst_CustomTextBox::refusedPasteShowsANotice()
+{
+    QFETCH(QString, clipboard);
+    QFETCH(QString, kept);
+    QFETCH(QString, notice);
+    BoxWindow w;
+    QVERIFY(QTest::qWaitForWindowActive(&w.window));
+    // An editor that pastes all or nothing: no accented letters, nothing
+    // outside the basic plane.
+    connect(w.box, &CustomTextBox::keyDown, w.box, [&w](QKeyEvent* event, bool& handled) {
+        if (!event->matches(QKeySequence::Paste))
+            return;
+        w.box->pasteWhole([](QChar c) { return c.unicode() < 0xC0 && !c.isSurrogate(); });
+        handled = true;
+    });
+    QSignalSpy notices(w.box, &CustomTextBox::charactersRefused);
+    QToolTip::hideText();
+    QGuiApplication::clipboard()->setText(clipboard);
+    QTest::keyClick(w.box, Qt::Key_V, Qt::ControlModifier);
+    QCOMPARE(w.box->szGetText(), kept);
+    if (notice.isEmpty()) {
+        QCOMPARE(notices.count(), 0);
+        QVERIFY(!QToolTip::isVisible());
+        return;
+    }
+    QCOMPARE(notices.count(), 1);
+    QTRY_VERIFY(QToolTip::isVisible());
+    QCOMPARE(QToolTip::text(), notice);
 }
 
 void tst_CustomTextBox::centredAlignment()
