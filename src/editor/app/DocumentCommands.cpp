@@ -5,7 +5,6 @@
 #include "widgets/Labels.h"
 #include "widgets/ListControls.h"
 #include "widgets/PageCanvas.h"
-#include "menu/GroupRules.h"
 #include "menufile/MenuFile.h"
 #include "widgets/CustomTextBox.h"
 #include "text/NameText.h"
@@ -135,10 +134,8 @@ bool frmMain::writeDocumentTo(const QString& fileName)
         return false;
     }
     ShownMessageSink messages(messageSink_);
-    if (document_.write(fileName, currentInputLanguage, messages)) {
-        noticeLanesHoldingDisabled();
+    if (document_.write(fileName, currentInputLanguage, messages))
         return true;
-    }
     // Some failures (a full disk, a record cut short) end without a message of
     // the writer's own; no save fails unseen.
     if (!messages.shown) {
@@ -148,38 +145,6 @@ bool frmMain::writeDocumentTo(const QString& fileName)
                           + QStringLiteral("; the file was not saved."));
     }
     return false;
-}
-
-void frmMain::noticeLanesHoldingDisabled()
-{
-    // The file keeps such lanes as they are; the user is told which they are,
-    // since the save itself may just have disabled their product.
-    const QList<DisabledLane> held = ZornGroups_lanesHoldingDisabled(document_.library(), document_.groups());
-    if (held.isEmpty())
-        return;
-    // One entry per group and product, its lanes as runs: "lanes 1-24 (product 18)".
-    QStringList entries;
-    for (qsizetype first = 0; first < held.size();) {
-        const DisabledLane& start = held[first];
-        QStringList runs;
-        qsizetype next = first;
-        while (next < held.size() && held[next].row == start.row && held[next].product == start.product) {
-            qsizetype end = next;
-            while (end + 1 < held.size() && held[end + 1].row == start.row && held[end + 1].product == start.product
-                   && held[end + 1].lane == held[end].lane + 1)
-                ++end;
-            runs << (end == next ? QString::number(held[next].lane)
-                                 : QStringLiteral("%1-%2").arg(held[next].lane).arg(held[end].lane));
-            next = end + 1;
-        }
-        const bool one = next - first == 1;
-        entries << QStringLiteral("%1 %2 %3 (product %4)")
-                       .arg(ZornGroups_groupName(document_.groups(), start.row, currentInputLanguage).replace(u'\n', u' '),
-                            one ? QStringLiteral("lane") : QStringLiteral("lanes"), runs.join(QStringLiteral(", ")))
-                       .arg(start.product);
-        first = next;
-    }
-    prompts().notice(QStringLiteral("Saved. These lanes hold a disabled product: ") + entries.join(QStringLiteral(", ")));
 }
 
 bool frmMain::saveMenuFile()

@@ -196,7 +196,6 @@ private:
     bool prepareForSaving();
     void showSaveCorrections();
     bool writeDocumentTo(const QString& fileName);
-    void noticeLanesHoldingDisabled();
     // readMenuFile, and when it fails, the file and the reason where the reader
     // gave none, and the copy an unfinished save left (MenuFile_readFailureNote).
     // What the reader got before a failure stays unless keepWhatWasRead is false.

@@ -5,8 +5,6 @@
 
 #include <QAbstractItemView>
 #include <QPushButton>
-#include <QDir>
-#include <QTemporaryDir>
 #include <QTest>
 
 #include <cstring>
@@ -75,7 +73,6 @@ private slots:
     void noUserGroups();
     void deletedGroupTakesItsLanesAlong();
     void completionBeforeSave();
-    void saveTellsOfLanesOnDisabledProducts();
 };
 
 void tst_LanesPage::bothLinksOpenOnAllRecipe_data()
@@ -425,6 +422,7 @@ void tst_LanesPage::noUserGroups()
     QVERIFY(activate(window));
     clickLink(window.linkLabel2);
     QCOMPARE(entriesOf(window.lanegroup), QStringList({ "ALL RECIPE" }));
+    QCOMPARE(window.lanegroup->currentIndex(), 0);
     QCOMPARE(window.SelectLaneGroup, 1);
     QCOMPARE(chosenPositions(window), allLanes(0));
     QVERIFY(chooseEntry(window.lane9, 4));
@@ -485,42 +483,6 @@ void tst_LanesPage::completionBeforeSave()
     QVERIFY(chooseEntry(window.lanegroup, 2));
     QCOMPARE(entriesOf(window.lane1), namesOf({ 1 }, kEnglish));
     QCOMPARE(chosenPositions(window), allLanes(0));
-}
-
-void tst_LanesPage::saveTellsOfLanesOnDisabledProducts()
-{
-    auto started = startWith([](TestMenu& menu) {
-        Product& product = menu.library->products[17]; // product 18, enabled with no name
-        std::memset(product.name, 0, sizeof product.name);
-        product.enabled = 1;
-    });
-    QVERIFY(started);
-    frmMain& window = *started->window;
-    QTemporaryDir dir;
-    const QString path = QDir(dir.path()).filePath(QStringLiteral("Saved.cbr"));
-    started->prompts.files << QStringList{ path };
-
-    // Lane 5 of the all-recipes group is given product 18 on the lanes page.
-    QVERIFY(activate(window));
-    clickLink(window.linkLabel2);
-    QVERIFY(lanesPageOnShow(window));
-    const int position = ZornGroups_lanePositionOf(ZornMenus_getProductsMenu(), 0, 18);
-    QVERIFY(position >= 0);
-    QVERIFY(chooseEntry(window.laneLists[4], position));
-    QCOMPARE(laneRow(0).at(4), char(18));
-
-    // The save disables the product without a name and keeps the lane: it says so.
-    window.msiSave->trigger();
-    QCOMPARE(window.menuFileName, path);
-    QCOMPARE(ZornMenus_getProductsMenu().products[17].enabled, uint8_t(0));
-    QCOMPARE(laneRow(0).at(4), char(18));
-    QCOMPARE(started->prompts.texts(),
-             QStringList({ "Saved. These lanes hold a disabled product: ALL RECIPE lane 5 (product 18)" }));
-
-    // Choosing another product for the lane ends it.
-    QVERIFY(chooseEntry(window.laneLists[4], 0));
-    window.msiSave->trigger();
-    QCOMPARE(started->prompts.texts().size(), 1);
 }
 
 QTEST_MAIN(tst_LanesPage)

@@ -85,7 +85,6 @@ private slots:
     void laneChoices();
     void laneHoldings_data();
     void laneHoldings();
-    void lanesHoldingDisabled();
     void completion_data();
     void completion();
     void completionTouchesOnlyUserGroups();
@@ -415,30 +414,6 @@ void tst_GroupRules::laneHoldings()
     records.enable({ 5 }, 2);
     records.join(2, { 1, 3, 5 });
     QCOMPARE(ZornGroups_laneHolding(*records.library, row, uint8_t(value)), holding);
-}
-
-void tst_GroupRules::lanesHoldingDisabled()
-{
-    // Two user groups. Product 1 is enabled, 3 and 18 are disabled (18 a
-    // member of group 2); a value above the last slot is not a disabled product.
-    Records records;
-    records.groups->groupCount = 2;
-    records.enable({ 1 });
-    records.join(2, { 18 });
-    uint8_t(&lanes)[kGroupIndexCount][kLaneCount] = records.library->lanes.laneProducts;
-    lanes[0][0] = 1;
-    lanes[0][4] = 18;
-    lanes[0][23] = 41;
-    lanes[1][1] = 3;
-    lanes[2][0] = 18;
-    lanes[2][23] = 3;
-    lanes[3][0] = 18; // row 3 is past the two user groups
-
-    const QList<DisabledLane> expected = { { 0, 5, 18 }, { 1, 2, 3 }, { 2, 1, 18 }, { 2, 24, 3 } };
-    QCOMPARE(ZornGroups_lanesHoldingDisabled(*records.library, *records.groups), expected);
-
-    records.enable({ 3, 18 });
-    QVERIFY(ZornGroups_lanesHoldingDisabled(*records.library, *records.groups).isEmpty());
 }
 
 void tst_GroupRules::completion_data()
