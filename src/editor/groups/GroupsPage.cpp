@@ -9,15 +9,12 @@
 #include "text/NameText.h"
 #include "text/ZornCharSet.h"
 
-#include <QClipboard>
 #include <QFrame>
-#include <QGuiApplication>
 #include <QKeyEvent>
 #include <QRadioButton>
 #include <QSignalBlocker>
 #include <QTimer>
 
-#include <algorithm>
 
 namespace {
 

@@ -12,8 +12,6 @@
 #include "text/TimeValues.h"
 #include "text/ZornCharSet.h"
 
-#include <QClipboard>
-#include <QGuiApplication>
 #include <QKeyEvent>
 #include <QRadioButton>
 #include <QSignalBlocker>

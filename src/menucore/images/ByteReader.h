@@ -94,3 +94,17 @@ private:
     qint64 size_ = 0;
     bool open_ = false;
 };
+
+// Skips the data sub-blocks of a GIF up to the empty one that ends them:
+// false when the file ends first.
+inline bool skipGifSubBlocks(ByteReader& in)
+{
+    for (;;) {
+        const int length = in.get();
+        if (length < 0)
+            return false;
+        if (length == 0)
+            return true;
+        in.skip(length);
+    }
+}

@@ -83,18 +83,6 @@ std::vector<QRgb> colourTable(ByteReader& in, int packed)
     return table;
 }
 
-bool skipSubBlocks(ByteReader& in)
-{
-    for (;;) {
-        const int length = in.get();
-        if (length < 0)
-            return false;
-        if (length == 0)
-            return true;
-        in.skip(length);
-    }
-}
-
 // The row of the frame that the n-th coded row is, in four passes when the
 // frame is interlaced.
 int frameRow(int n, int height, bool interlaced)
@@ -147,11 +135,11 @@ DecodedRows Utility_decodeGifRows(const QString& path, int minimumSide, const De
                     return decoded;
                 }
                 transparent = (block[1] & 1) ? block[4] : -1;
-                if (block[5] != 0 && !skipSubBlocks(in)) {
+                if (block[5] != 0 && !skipGifSubBlocks(in)) {
                     decoded.error = damaged;
                     return decoded;
                 }
-            } else if (!skipSubBlocks(in)) {
+            } else if (!skipGifSubBlocks(in)) {
                 decoded.error = damaged;
                 return decoded;
             }

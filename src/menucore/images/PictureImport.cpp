@@ -52,23 +52,13 @@ bool gifReachesItsEnd(const QString& path)
         return false;
     if (head[10] & 0x80) // a global colour table
         in.skip(3 * (qint64(1) << ((head[10] & 0x07) + 1)));
-    const auto skipSubBlocks = [&in]() {
-        for (;;) {
-            const int length = in.get();
-            if (length < 0)
-                return false;
-            if (length == 0)
-                return true;
-            in.skip(length);
-        }
-    };
     for (;;) {
         const int introducer = in.get();
         if (introducer == 0x3B) // trailer
             return true;
         if (introducer == 0x21) { // extension: its label, then sub-blocks
             in.get();
-            if (!skipSubBlocks())
+            if (!skipGifSubBlocks(in))
                 return false;
         } else if (introducer == 0x2C) { // image: descriptor, colour table, code size, data
             uchar descriptor[9] = {};
@@ -77,7 +67,7 @@ bool gifReachesItsEnd(const QString& path)
             if (descriptor[8] & 0x80)
                 in.skip(3 * (qint64(1) << ((descriptor[8] & 0x07) + 1)));
             in.get(); // minimum code size
-            if (!skipSubBlocks())
+            if (!skipGifSubBlocks(in))
                 return false;
         } else {
             return false;
