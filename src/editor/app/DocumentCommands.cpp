@@ -5,6 +5,8 @@
 #include "widgets/Labels.h"
 #include "widgets/ListControls.h"
 #include "widgets/PageCanvas.h"
+#include "menu/GroupRules.h"
+#include "menu/ZornMenus.h"
 #include "menufile/MenuFile.h"
 #include "widgets/CustomTextBox.h"
 #include "text/NameText.h"
@@ -14,6 +16,8 @@
 #include <QFileInfo>
 #include <QRadioButton>
 #include <QSignalBlocker>
+
+#include <algorithm>
 
 
 namespace {
@@ -32,6 +36,43 @@ public:
 private:
     MessageSink& next_;
 };
+
+// After a save: the lanes that hold a product which is not enabled, which the
+// file keeps as they are (the save itself may just have disabled a product
+// without a name). One entry per group and product, its lanes as runs:
+// "BREAKFAST lanes 1-3, 7 (product 18)".
+void noticeLanesHoldingDisabled(Prompts& prompts, const ZornDocument& document, int language)
+{
+    const QList<DisabledLane> held = ZornGroups_lanesHoldingDisabled(document.library(), document.groups());
+    if (held.isEmpty())
+        return;
+    QStringList entries;
+    for (qsizetype first = 0; first < held.size(); ++first) {
+        const DisabledLane& start = held[first];
+        const auto sameEntry = [&](const DisabledLane& lane) { return lane.row == start.row && lane.product == start.product; };
+        if (std::any_of(held.cbegin(), held.cbegin() + first, sameEntry))
+            continue; // told with the first lane of its group and product
+        QList<int> lanes;
+        for (qsizetype at = first; at < held.size() && held[at].row == start.row; ++at)
+            if (held[at].product == start.product)
+                lanes << held[at].lane;
+        QStringList runs;
+        for (qsizetype from = 0; from < lanes.size();) {
+            qsizetype to = from;
+            while (to + 1 < lanes.size() && lanes[to + 1] == lanes[to] + 1)
+                ++to;
+            runs << (to == from ? QString::number(lanes[from]) : QStringLiteral("%1-%2").arg(lanes[from]).arg(lanes[to]));
+            from = to + 1;
+        }
+        const QString group = start.row == 0 ? ZornMenus_allRecipesName(language)
+                                             : ZornGroups_groupName(document.groups(), start.row, language);
+        entries << QStringLiteral("%1 %2 %3 (product %4)")
+                       .arg(QString(group).replace(u'\n', u' '), lanes.size() == 1 ? QStringLiteral("lane") : QStringLiteral("lanes"),
+                            runs.join(QStringLiteral(", ")))
+                       .arg(start.product);
+    }
+    prompts.notice(QStringLiteral("Saved. These lanes hold a disabled product: ") + entries.join(QStringLiteral(", ")));
+}
 
 } // namespace
 
@@ -134,8 +175,10 @@ bool frmMain::writeDocumentTo(const QString& fileName)
         return false;
     }
     ShownMessageSink messages(messageSink_);
-    if (document_.write(fileName, currentInputLanguage, messages))
+    if (document_.write(fileName, currentInputLanguage, messages)) {
+        noticeLanesHoldingDisabled(prompts(), document_, currentInputLanguage);
         return true;
+    }
     // Some failures (a full disk, a record cut short) end without a message of
     // the writer's own; no save fails unseen.
     if (!messages.shown) {

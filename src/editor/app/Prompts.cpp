@@ -5,6 +5,8 @@
 #include "app/WindowPlacement.h"
 
 #include <QApplication>
+#include <QClipboard>
+#include <QKeyEvent>
 #include <QCursor>
 #include <QFileDialog>
 #include <QLabel>
@@ -24,6 +26,17 @@ protected:
     {
         QMessageBox::showEvent(event); // gives the box its final size
         centreOverOwner(this);
+    }
+    // Ctrl+C copies what the box says, its detail on a line of its own, so
+    // that a message can be passed on word for word.
+    void keyPressEvent(QKeyEvent* event) override
+    {
+        if (!event->matches(QKeySequence::Copy)) {
+            QMessageBox::keyPressEvent(event);
+            return;
+        }
+        QApplication::clipboard()->setText(informativeText().isEmpty() ? text() : text() + u'\n' + informativeText());
+        event->accept();
     }
 };
 

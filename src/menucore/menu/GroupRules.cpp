@@ -270,6 +270,18 @@ LaneHolding ZornGroups_laneHolding(const ProductLibrary& library, int row, uint8
     return ZornGroups_isEligible(library, row, value - 1) ? LaneHolding::Eligible : LaneHolding::NotInGroup;
 }
 
+QList<DisabledLane> ZornGroups_lanesHoldingDisabled(const ProductLibrary& library, const ProductGroups_Tag& groups)
+{
+    QList<DisabledLane> held;
+    for (int row = 0; row <= ZornGroups_userGroupCount(groups); ++row)
+        for (int lane = 0; lane < kLaneCount; ++lane) {
+            const uint8_t value = library.lanes.laneProducts[row][lane];
+            if (ZornGroups_laneHolding(library, row, value) == LaneHolding::Disabled)
+                held.append({ row, lane + 1, value });
+        }
+    return held;
+}
+
 void ZornGroups_completeLanes(ProductLibrary& library, const ProductGroups_Tag& groups)
 {
     for (int row = 1; row <= ZornGroups_userGroupCount(groups); ++row) {

@@ -106,6 +106,18 @@ enum class LaneHolding {
 // membership.
 LaneHolding ZornGroups_laneHolding(const ProductLibrary& library, int row, uint8_t value);
 
+// A lane that holds a product which is not enabled: row 0 (all recipes) to
+// groupCount, lane 1 to kLaneCount, product 1 to kProductCount.
+struct DisabledLane {
+    int row;
+    int lane;
+    int product;
+    bool operator==(const DisabledLane&) const = default;
+};
+// The lanes of rows 0 to groupCount that hold a disabled product, row by row,
+// lane by lane. Rows above groupCount are not looked at.
+QList<DisabledLane> ZornGroups_lanesHoldingDisabled(const ProductLibrary& library, const ProductGroups_Tag& groups);
+
 // Gives every empty lane of user groups 1 to groupCount a product: the
 // group's first assigned lane, else its first member, else the first product
 // that is enabled, which then becomes a member. Row 0 is never touched.

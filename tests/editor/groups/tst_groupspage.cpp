@@ -782,7 +782,12 @@ void tst_GroupsPage::saveDisablingShownAtOnce()
 
     window.msiSave->trigger();
     QCOMPARE(window.menuFileName, path);
-    QVERIFY(started->prompts.shown.isEmpty());
+    // The lanes of group 1 were completed with its only member, which the
+    // save then disabled: the save says so.
+    QCOMPARE(started->prompts.texts(),
+             QStringList({ QStringLiteral("Saved. These lanes hold a disabled product: %1 lanes 1-24 (product 18)")
+                               .arg(ZornMenus_defaultGroupName(1, kEnglish)) }));
+    started->prompts.shown.clear();
     // The save disabled the product that has no name, and kept its tick.
     QCOMPARE(ZornMenus_getProductsMenu().products[17].enabled, uint8_t(0));
     QCOMPARE(ZornMenus_getProductsMenu().products[17].groupMask & 0b10u, 0b10u);

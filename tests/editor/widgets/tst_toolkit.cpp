@@ -449,7 +449,7 @@ void tst_Toolkit::realMessageBoxes()
     QVERIFY(WindowFixture::showActive(&window));
     WidgetPrompts prompts(&window);
 
-    QString seenText, seenTitle, seenDetail;
+    QString seenText, seenTitle, seenDetail, copied;
     QMessageBox::Icon seenIcon = QMessageBox::NoIcon;
     bool detailAsPlainText = false;
     QTimer::singleShot(0, this, [&] {
@@ -464,6 +464,10 @@ void tst_Toolkit::realMessageBoxes()
             if (!detail.isEmpty() && label->isVisible() && label->text() == detail)
                 detailAsPlainText = label->textFormat() == Qt::PlainText;
         seenDetail = box->informativeText();
+        // Ctrl+C copies what the box says.
+        QApplication::clipboard()->clear();
+        QTest::keyClick(box, Qt::Key_C, Qt::ControlModifier);
+        copied = QApplication::clipboard()->text();
         if (click)
             box->button(QMessageBox::StandardButton(click))->click();
         else
@@ -475,6 +479,7 @@ void tst_Toolkit::realMessageBoxes()
     QCOMPARE(seenDetail, detail);
     QCOMPARE(detailAsPlainText, !detail.isEmpty());
     QCOMPARE(seenText, QStringLiteral("Save menu file?"));
+    QCOMPARE(copied, detail.isEmpty() ? QStringLiteral("Save menu file?") : QStringLiteral("Save menu file?\n") + detail);
     QCOMPARE(seenTitle, QStringLiteral("Save..."));
     QCOMPARE(seenIcon, MessageIcon(icon) == MessageIcon::Warning ? QMessageBox::Warning : QMessageBox::NoIcon);
 }

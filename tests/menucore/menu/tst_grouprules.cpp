@@ -63,6 +63,7 @@ const QString kNineKana = QStringLiteral("アイウエオカキクケ");
 
 Q_DECLARE_METATYPE(GroupNameCheck)
 Q_DECLARE_METATYPE(LaneHolding)
+Q_DECLARE_METATYPE(DisabledLane)
 
 class tst_GroupRules : public QObject {
     Q_OBJECT
@@ -85,6 +86,8 @@ private slots:
     void laneChoices();
     void laneHoldings_data();
     void laneHoldings();
+    void lanesHoldingDisabled_data();
+    void lanesHoldingDisabled();
     void completion_data();
     void completion();
     void completionTouchesOnlyUserGroups();
@@ -414,6 +417,50 @@ void tst_GroupRules::laneHoldings()
     records.enable({ 5 }, 2);
     records.join(2, { 1, 3, 5 });
     QCOMPARE(ZornGroups_laneHolding(*records.library, row, uint8_t(value)), holding);
+}
+
+void tst_GroupRules::lanesHoldingDisabled_data()
+{
+    QTest::addColumn<int>("groupCount");
+    QTest::addColumn<QList<int>>("alsoEnabled");   // product numbers enabled beside product 1
+    QTest::addColumn<QList<DisabledLane>>("expected");
+
+    // The lanes of the fixture below: product 1 is enabled, 3 and 18 are not.
+    QTest::newRow("two groups") << 2 << QList<int>{}
+                                << QList<DisabledLane>{ { 0, 5, 18 }, { 1, 2, 3 }, { 2, 1, 18 }, { 2, 24, 3 } };
+    QTest::newRow("a third group is looked at") << 3 << QList<int>{}
+                                                << QList<DisabledLane>{ { 0, 5, 18 }, { 1, 2, 3 }, { 2, 1, 18 },
+                                                                        { 2, 24, 3 }, { 3, 1, 18 } };
+    QTest::newRow("no user group: all recipes only") << 0 << QList<int>{} << QList<DisabledLane>{ { 0, 5, 18 } };
+    QTest::newRow("18 enabled") << 2 << QList<int>{ 18 } << QList<DisabledLane>{ { 1, 2, 3 }, { 2, 24, 3 } };
+    QTest::newRow("all enabled") << 3 << QList<int>{ 3, 18 } << QList<DisabledLane>{};
+}
+
+void tst_GroupRules::lanesHoldingDisabled()
+{
+    QFETCH(int, groupCount);
+    QFETCH(QList<int>, alsoEnabled);
+    QFETCH(QList<DisabledLane>, expected);
+
+    // Product 18 is a member of group 2, which does not make it eligible while
+    // disabled; a value above the last slot is not a disabled product.
+    Records records;
+    records.groups->groupCount = uint8_t(groupCount);
+    records.enable({ 1 });
+    for (int number : alsoEnabled)
+        records.library->products[number - 1].enabled = 1;
+    records.join(2, { 18 });
+    uint8_t(&lanes)[kGroupIndexCount][kLaneCount] = records.library->lanes.laneProducts;
+    lanes[0][0] = 1;
+    lanes[0][4] = 18;
+    lanes[0][23] = 41;
+    lanes[1][1] = 3;
+    lanes[2][0] = 18;
+    lanes[2][23] = 3;
+    lanes[3][0] = 18;
+    lanes[4][0] = 3; // past every group count above
+
+    QCOMPARE(ZornGroups_lanesHoldingDisabled(*records.library, *records.groups), expected);
 }
 
 void tst_GroupRules::completion_data()
