@@ -93,6 +93,13 @@ bool isNumber(Field field)
     return field == Field::CookTemp || field == Field::CookFlex || field == Field::FilterCount;
 }
 
+bool nameTakes(QChar c)
+{
+    const char16_t u = c.unicode();
+    return (u >= 0x20 && u <= 0x7E) || (u >= 0x0400 && u <= 0x04FF) || (u >= 0x3040 && u <= 0x30FF)
+           || (u >= 0x3400 && u <= 0x4DBF) || (u >= 0x4E00 && u <= 0x9FAF);
+}
+
 int& ProductValues::field(Field which)
 {
     switch (which) {
@@ -343,6 +350,79 @@ void Model::typeInEditor(int value, const QString& name)
         editor->value = value;
 }
 
+void Model::typeNameLines(const QString& first, const QString& second)
+{
+    // The box takes 19 characters, the line break counting two; a character
+    // past a line's limit is taken back.
+    const QString line1 = first.left(nameLineLimit());
+    editor->name = line1 + u'\n' + second.left(std::min<qsizetype>(nameLineLimit(), 17 - line1.size()));
+}
+
+namespace {
+
+// The seconds of a pasted time: MM:SS (the minutes may count the whole time,
+// as 99:00) or HH:MM:SS, spaces around it left out; nothing for any other text
+// or a field past its end.
+std::optional<int> pastedTime(const QString& clip)
+{
+    const QString text = clip.trimmed();
+    const QStringList parts = text.split(u':');
+    const auto digits = [](const QString& part, int most) {
+        return !part.isEmpty() && part.size() <= most && std::all_of(part.begin(), part.end(), [](QChar c) { return c.isDigit(); });
+    };
+    if (parts.size() == 2 && digits(parts[0], 4) && digits(parts[1], 2)) {
+        const int minutes = parts[0].toInt(), seconds = parts[1].toInt();
+        if (seconds <= 59 && minutes < 24 * 60)
+            return minutes * 60 + seconds;
+    }
+    if (parts.size() == 3 && digits(parts[0], 2) && digits(parts[1], 2) && digits(parts[2], 2)) {
+        const int hours = parts[0].toInt(), minutes = parts[1].toInt(), seconds = parts[2].toInt();
+        if (hours <= 23 && minutes <= 59 && seconds <= 59)
+            return hours * 3600 + minutes * 60 + seconds;
+    }
+    return std::nullopt;
+}
+
+} // namespace
+
+void Model::pasteInEditor(const QString& clip)
+{
+    if (editor->field != Field::Name) {
+        if (const std::optional<int> seconds = pastedTime(clip))
+            editor->value = *seconds;
+        return;
+    }
+    // Pasted whole or not at all: backspace and the line break pass the first look.
+    for (const QChar c : clip)
+        if (c != QChar(8) && c != QChar(13) && c != QChar(10) && !nameTakes(c))
+            return;
+    QString text = clip;
+    text.replace(u"\r\n"_qs, u"\n"_qs).replace(u'\r', u'\n');
+    // Within the box's 19 characters, a line break counting two.
+    qsizetype used = 0, kept = 0;
+    for (; kept < text.size(); ++kept) {
+        used += text[kept] == u'\n' ? 2 : 1;
+        if (used > 19)
+            break;
+    }
+    text.truncate(kept);
+    // Then the typing rules: a change that breaks one is taken back.
+    const QStringList lines = text.split(u'\n');
+    if (lines.size() > 2 || std::any_of(lines.begin(), lines.end(), [&](const QString& line) { return line.size() > nameLineLimit(); }))
+        return;
+    for (const QChar c : text)
+        if (c != u'\n' && !nameTakes(c))
+            return;
+    editor->name = text;
+}
+
+void Model::pasteInNameBox(const QString& clip)
+{
+    // One line: a line break is a character the box does not take.
+    if (std::all_of(clip.begin(), clip.end(), [](QChar c) { return nameTakes(c); }))
+        nameBox = clip.left(groupNameLimit());
+}
+
 // Checks and stores the open editor's value; false after its message.
 bool Model::readEditor()
 {
@@ -586,6 +666,11 @@ bool Model::saveGroupName(const QString& text)
         say(u" "_qs, u"Group name could not be empty!"_qs);
         return false;
     }
+    // The field holds 27 bytes of UTF-8 and its NUL: ten kana do not fit.
+    if (text.toUtf8().size() > 27) {
+        say(u" "_qs, u"Group name is too long! A group name holds at most 27 bytes, and each kana or ideograph takes 3 of them."_qs);
+        return false;
+    }
     if (text.toUpper() == kAllRecipes[language]) {
         say(u" "_qs, u'"' + text + QStringLiteral("\" group name is reserved!"));
         return false;
@@ -609,7 +694,11 @@ void Model::deleteGroup(Answer answer)
     commitPending();
     if (groupCount == 0)
         return;   // no group row is selected
-    say(u"Delete..."_qs, u"Delete selected group?"_qs, answer == Answer::Yes ? u"y"_qs : u"n"_qs);
+    // Under the question, the group by its number and its name on one line.
+    const QString name = QString(groupNames[language][currentGroup + 1]).replace(u'\n', u' ');
+    say(u"Delete..."_qs,
+        u"Delete selected group?\nGroup "_qs + QString::number(currentGroup + 1) + (name.isEmpty() ? QString() : u": "_qs + name),
+        answer == Answer::Yes ? u"y"_qs : u"n"_qs);
     if (answer != Answer::Yes)
         return;
     const int g = currentGroup + 1, n = groupCount;
@@ -837,7 +926,7 @@ bool Model::saveAs()
         return false;
     }
     boxes.append(Box{ u"Save As"_qs, u"the save dialog"_qs, QString(), true });
-    written = expectedFile();
+    fileWritten();
     hasFile = true;
     showCorrections();
     return true;
@@ -851,9 +940,45 @@ bool Model::saveMenuFile()
         showCorrections();
         return false;
     }
-    written = expectedFile();
+    fileWritten();
     showCorrections();
     return true;
+}
+
+// A lane of the all-recipes group or of a user group that holds a product
+// which is not enabled is written as it is, and the user is told: one entry
+// per group and product, in the order of their first such lane, the lanes as
+// runs ("LUNCH lanes 1-3, 5 (product 18)").
+void Model::fileWritten()
+{
+    written = expectedFile();
+    QStringList entries;
+    for (int row = 0; row <= groupCount; ++row) {
+        QList<int> products;   // in the order of their first lane
+        for (int value : lanes[row])
+            if (value >= 1 && value <= kProducts && this->products[value - 1].enabled == 0 && !products.contains(value))
+                products << value;
+        for (int product : products) {
+            QStringList runs;
+            int count = 0;
+            for (int lane = 0; lane < kLanes; ++lane) {
+                if (lanes[row][lane] != product)
+                    continue;
+                int last = lane;
+                while (last + 1 < kLanes && lanes[row][last + 1] == product)
+                    ++last;
+                count += last - lane + 1;
+                runs << (last == lane ? QString::number(lane + 1) : QStringLiteral("%1-%2").arg(lane + 1).arg(last + 1));
+                lane = last;
+            }
+            const QString group = row == 0 ? kAllRecipes[language] : QString(groupNames[language][row]).replace(u'\n', u' ');
+            entries << QStringLiteral("%1 %2 %3 (product %4)").arg(group, count == 1 ? u"lane"_qs : u"lanes"_qs, runs.join(u", "_qs)).arg(product);
+        }
+    }
+    if (!entries.isEmpty()) {
+        say(u" "_qs, u"Saved. These lanes hold a disabled product: "_qs + entries.join(u", "_qs));
+        ++lanesNotices;
+    }
 }
 
 bool Model::close(Answer answer, bool& wroteFile)

@@ -31,10 +31,14 @@ bool isNumber(Field field);
 // A message box the editor must show, with the key that answers it.
 struct Box {
     QString caption;   // the window title: "Warning", " " for none, "Delete...", ...
-    QString text;      // what it says (for the report)
+    QString text;      // what it says, word for word (a question's detail on a line of its own)
     QString answer;    // xdotool key name
     bool saveDialog = false;   // the Save As file dialog, answered with a path
 };
+
+// Whether a name box takes the character at all, whatever the language: the
+// printable ASCII, Cyrillic, hiragana, katakana and the CJK ideographs.
+bool nameTakes(QChar c);
 
 struct ProductValues {
     std::array<QString, kLanguages> names;
@@ -98,6 +102,13 @@ public:
     // ---- user actions: each commits what the action commits, then acts ----
     void openEditor(Field field);                  // click on a value label
     void typeInEditor(int value, const QString& name = QString());
+    // The name editor just opened (its text all selected): a first line, Enter, a second line.
+    void typeNameLines(const QString& first, const QString& second);
+    // Ctrl+V or Shift+Insert in the open editor just opened (a name: all selected),
+    // with clip on the clipboard.
+    void pasteInEditor(const QString& clip);
+    // The same in the group name box, its text all selected.
+    void pasteInNameBox(const QString& clip);
     bool commitEditor();                           // the editor loses the focus
     void commitPending();                          // whatever an action outside the editors commits
     void openMenuBar();                            // commits what is pending
@@ -139,6 +150,8 @@ public:
     QJsonObject written;
     // Whether the edit that an action outside the editors commits would be refused.
     bool commitWouldRaiseBox() const;
+    // How many saves told of lanes on a disabled product.
+    int lanesNotices = 0;
 
 private:
     // ---- history: every change of the menu is one step ----
@@ -191,6 +204,7 @@ private:
     bool anyGroupNameEmpty();
     void showCorrections();
     bool saveMenuFile();
+    void fileWritten();   // what the file holds, and the notice of lanes on a disabled product
     void say(const QString& caption, const QString& text, const QString& answer = QStringLiteral("Return"));
 };
 

@@ -17,6 +17,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <algorithm>
 #include <cstring>
 #include <utility>
 
@@ -67,6 +68,49 @@ QString xdotool(const QStringList& arguments)
     if (process.exitCode() != 0)
         fail(QStringLiteral("xdotool %1: %2").arg(arguments.join(' '), QString::fromLocal8Bit(process.readAllStandardError())));
     return QString::fromLocal8Bit(process.readAllStandardOutput()).trimmed();
+}
+
+namespace {
+
+QProcessEnvironment displayEnvironment()
+{
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("DISPLAY"), display());
+    return env;
+}
+
+} // namespace
+
+QString clipboardText()
+{
+    QProcess process;
+    process.setProcessEnvironment(displayEnvironment());
+    process.start(QStringLiteral("xclip"), { "-o", "-selection", "clipboard" });
+    if (!process.waitForFinished(15000) || process.exitStatus() != QProcess::NormalExit)
+        fail(QStringLiteral("xclip -o did not finish"));
+    // An empty clipboard is no failure: there is no text yet.
+    return QString::fromUtf8(process.readAllStandardOutput());
+}
+
+void setClipboardText(const QString& text)
+{
+    QProcess process;
+    process.setProcessEnvironment(displayEnvironment());
+    // xclip stays behind to give the text until another client takes the
+    // clipboard; it must not hold the pipes of this process.
+    process.setStandardOutputFile(QProcess::nullDevice());
+    process.setStandardErrorFile(QProcess::nullDevice());
+    process.start(QStringLiteral("xclip"), { "-i", "-selection", "clipboard" });
+    process.write(text.toUtf8());
+    process.closeWriteChannel();
+    if (!process.waitForFinished(15000) || process.exitStatus() != QProcess::NormalExit || process.exitCode() != 0)
+        fail(QStringLiteral("xclip -i did not take the text"));
+    QDeadlineTimer deadline(15000);
+    while (clipboardText() != text) {
+        if (deadline.hasExpired())
+            fail(QStringLiteral("the clipboard never held \"%1\"").arg(text));
+        ::poll(nullptr, 0, 10);
+    }
 }
 
 // ---- Connection ----
@@ -281,6 +325,42 @@ void Connection::waitUntilActive(quint32 window, int timeoutMs)
     waitFor([&] { return activeWindow() == window && inputFocus() == window; },
             QStringLiteral("window 0x%1 (%2) to be active with the focus").arg(window, 0, 16).arg(title(window)),
             timeoutMs);
+}
+
+void Connection::mapCharacters(const QString& characters)
+{
+    const xcb_setup_t* setup = xcb_get_setup(d->c);
+    const int first = setup->min_keycode, count = setup->max_keycode - setup->min_keycode + 1;
+    xcb_get_keyboard_mapping_reply_t* reply =
+        xcb_get_keyboard_mapping_reply(d->c, xcb_get_keyboard_mapping(d->c, setup->min_keycode, uint8_t(count)), nullptr);
+    if (!reply)
+        fail(QStringLiteral("no keyboard map"));
+    const int perKey = reply->keysyms_per_keycode;
+    const xcb_keysym_t* symbols = xcb_get_keyboard_mapping_keysyms(reply);
+    QList<xcb_keysym_t> wanted;
+    for (const QChar c : characters) {
+        // A character's own keysym: Latin-1 as itself, the rest as 0x1000000 + its code point.
+        const xcb_keysym_t keysym = c.unicode() < 0x100 ? c.unicode() : 0x1000000u + c.unicode();
+        if (!wanted.contains(keysym) && std::find(symbols, symbols + count * perKey, keysym) == symbols + count * perKey)
+            wanted << keysym;
+    }
+    // Two symbols a key, the second with Shift: the X server has few keys to spare.
+    const qsizetype keys = (wanted.size() + 1) / 2;
+    QList<int> free;
+    for (int key = count - 1; key >= 0 && free.size() < keys; --key)
+        if (std::all_of(symbols + key * perKey, symbols + (key + 1) * perKey, [](xcb_keysym_t s) { return s == 0; }))
+            free << first + key;
+    std::free(reply);
+    if (free.size() < keys)
+        fail(QStringLiteral("%1 keys without symbols for %2 characters").arg(free.size()).arg(wanted.size()));
+    for (qsizetype n = 0; n < keys; ++n) {
+        QList<xcb_keysym_t> row(perKey, 0);
+        row[0] = wanted[2 * n];
+        row[1] = 2 * n + 1 < wanted.size() ? wanted[2 * n + 1] : wanted[2 * n];
+        xcb_change_keyboard_mapping(d->c, 1, xcb_keycode_t(free[n]), uint8_t(perKey), row.constData());
+    }
+    // A round trip: the server has taken every change.
+    std::free(xcb_get_input_focus_reply(d->c, xcb_get_input_focus(d->c), nullptr));
 }
 
 // ---- EditorProcess ----

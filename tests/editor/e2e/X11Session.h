@@ -33,6 +33,12 @@ QString display();
 // Runs xdotool against the test's display; its standard output, trimmed.
 QString xdotool(const QStringList& arguments);
 
+// The X clipboard through xclip: the text it holds now (as its owner gives it),
+// and a text put on it, returning once the X server names its new owner and
+// that owner gives the text.
+QString clipboardText();
+void setClipboardText(const QString& text);
+
 // A connection of the test's own to the X server, for what xdotool does not tell.
 class Connection {
 public:
@@ -67,6 +73,11 @@ public:
     bool screenshot(const QString& file);
     // Waits until window is the active window and holds the input focus.
     void waitUntilActive(quint32 window, int timeoutMs = 15000);
+    // Gives each character of characters that no key types yet a key of its
+    // own (a keycode without symbols), so that xdotool types it without
+    // binding a key for a moment, which a client reading the new keyboard map
+    // late would see as no key at all. Done before the clients under test start.
+    void mapCharacters(const QString& characters);
 
 private:
     struct Private;

@@ -46,7 +46,8 @@ enum Kind {
     EditNameDuplicate, Tab, Enter, ProductRow, ProductRadio, AifRadio, ProductLanguage, MenuMouse, MenuAlt,
     LinkGroups, LinkLanesFromProducts, LinkLanesFromGroups, LinkProducts, GroupAdd, GroupName, GroupNameRefused,
     GroupEnter, GroupRow, GroupOnOff, MemberTick, GroupDelete, GroupLanguage, LaneGroup, LaneLanguage, LaneChoice,
-    SaveAs, CloseBoxCancel, UndoKey, RedoKey, UndoMenu, RedoMenu, WheelOverList, EditTimeOverEnd, KindCount
+    SaveAs, CloseBoxCancel, UndoKey, RedoKey, UndoMenu, RedoMenu, WheelOverList, EditTimeOverEnd, NameTwoLines,
+    GroupNameTwoLines, PasteName, PasteGroupName, PasteTime, KindCount
 };
 const char* const kKindNames[] = {
     "edit number", "edit number with a minus", "edit number outside the editor's ends", "edit time with colons",
@@ -56,9 +57,20 @@ const char* const kKindNames[] = {
     "Add Group", "group name", "group name refused", "Enter in the group name box", "group row", "Group ON/OFF",
     "member tick", "Delete Group", "group language", "lane group", "lane language", "lane choice", "Save As",
     "close box, Cancel", "Ctrl+Z", "Ctrl+Shift+Z or Ctrl+Y", "Edit > Undo", "Edit > Redo",
-    "wheel over a list without the focus", "edit time with a field past its end",
+    "wheel over a list without the focus", "edit time with a field past its end", "two-line product name",
+    "group name, Enter, more typing", "paste into the name editor", "paste into the group name box",
+    "paste into the time editor",
 };
 static_assert(std::size(kKindNames) == KindCount);
+
+// The characters the two-line names and the pastes draw on, by script. The
+// kana and the Cyrillic letters get keys of their own before the editor starts
+// (a test X server has keys for 36 more characters).
+const QString kLatin = QStringLiteral("ABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789");
+const QString kKana = QStringLiteral("アイウエオカキクケコサシスセソタチツテトナマラン");
+const QString kCyrillic = QStringLiteral("БГДЖЗИЛПФЦЧЯ");
+// Characters no name box takes, in pastes only.
+const QString kRefused = QStringLiteral("\u00C9\u00E9\t\u03A9\u3002\uFF21\u00A0");
 
 const Field kFields[] = { Field::Name,       Field::CookTemp,   Field::CookTime, Field::CookFlex,   Field::ShakeTime1,
                           Field::ShakeTime2, Field::HoldTime,   Field::InstantOn, Field::FilterCount };
@@ -71,6 +83,9 @@ struct Layout {
     QPoint addGroup, deleteGroup, groupName, groupRows[7], groupOn, groupOff, groupLanguage, memberRows[40],
         laneLinkGroups;
     QPoint laneGroup, laneLanguage, lanes[24], menuProductsLink;
+    // Inside the name editor and the group name box, near their top: a click
+    // there ends a notice under the cursor and changes nothing else.
+    QPoint nameEditorTop, groupNameTop;
 
     explicit Layout(frmMain& twin)
     {
@@ -82,6 +97,7 @@ struct Layout {
         const int nameColumn = twin.dgvMenuItems->columnCount() - 1;
         for (int row = 0; row < 40; ++row)
             productRows[row] = cellCentre(twin, twin.dgvMenuItems, row, nameColumn);
+        nameEditorTop = twin.txtProductName->mapTo(&twin, QPoint(twin.txtProductName->width() / 2, 4));
         productEnabled = centreOf(twin, twin.rbProductEnabled);
         productDisabled = centreOf(twin, twin.rbProductDisabled);
         aifEnabled = centreOf(twin, twin.rbAIFEnabled);
@@ -97,6 +113,7 @@ struct Layout {
         addGroup = centreOf(twin, twin.btnAddGroup);
         deleteGroup = centreOf(twin, twin.btnDeleteGroup);
         groupName = centreOf(twin, twin.txtGroupName);
+        groupNameTop = twin.txtGroupName->mapTo(&twin, QPoint(twin.txtGroupName->width() / 4, 3));
         const QPoint firstGroup = cellCentre(twin, twin.dgvMenuGroups, 0, twin.dgvMenuGroups->columnCount() - 1);
         for (int row = 0; row < 7; ++row)
             groupRows[row] = firstGroup + QPoint(0, row * ListGrid::kRowHeight);
@@ -122,6 +139,7 @@ public:
     Session(Driver& driver, const Layout& layout, quint64 seed, int actions, QString folder, QString cbrtool,
             EditorProcess& editor)
         : e(driver), x(driver.x()), at(layout), seed_(seed), actions_(actions), random_(seed), historyRandom_(seed * 7919 + 1),
+          extraRandom_(seed * 104729 + 3),
           folder_(std::move(folder)), cbrtool_(std::move(cbrtool)), editor_(editor)
     {
         setFailureHook([this](const QString& what) { report(what); });
@@ -135,6 +153,9 @@ public:
             // so that the actions stay as the seed gives them.
             if (historyChance(5) && !m.commitWouldRaiseBox())
                 history();
+            // So do the names typed in lines, the pastes, from a stream of their own.
+            if (!m.commitWouldRaiseBox())
+                extra();
             act();
         }
         finish();
@@ -145,7 +166,8 @@ public:
         if (qEnvironmentVariableIsSet("RANDOM_SESSION_LOG"))   // the action list of a passing run too
             for (const QString& line : log_)
                 std::fprintf(stderr, "  %s\n", qPrintable(line));
-        step(QStringLiteral("%1 actions, %2 files compared, %3 s").arg(log_.size()).arg(saves_).arg(clock_.elapsed() / 1000.0, 0, 'f', 1));
+        step(QStringLiteral("%1 actions, %2 files compared, %3 told of lanes on a disabled product, %4 s")
+                 .arg(log_.size()).arg(saves_).arg(m.lanesNotices).arg(clock_.elapsed() / 1000.0, 0, 'f', 1));
         if (!missing.isEmpty() && actions_ >= 300)
             fail(QStringLiteral("the session never took: ") + missing.join(QStringLiteral(", ")));
     }
@@ -159,6 +181,7 @@ private:
     int done_ = 0;
     std::mt19937_64 random_;
     std::mt19937_64 historyRandom_;
+    std::mt19937_64 extraRandom_;
     QString folder_, cbrtool_;
     EditorProcess& editor_;
     Model m;
@@ -206,6 +229,14 @@ private:
                       10000);
             x.waitUntilActive(window);
             x.settle(window);
+            if (!box.saveDialog) {
+                // What the box says, copied by Ctrl+C.
+                xdotool({ "key", "--clearmodifiers", "ctrl+c" });
+                x.settle(window);
+                const QString said = clipboardText();
+                if (said != box.text)
+                    fail(QStringLiteral("the box \"%1\" says \"%2\", the model \"%3\"").arg(box.caption, said, box.text));
+            }
             if (box.saveDialog) {
                 const QString path = QDir(folder_).filePath(QStringLiteral("save-%1.cbr").arg(saves_ + 1));
                 xdotool({ "type", "--delay", "4", "--", path });
@@ -218,6 +249,9 @@ private:
             x.waitUntilGone(window);
             if (editorEnds && n == boxes.size() - 1)
                 return;
+            // The next box may come before the window is active again.
+            if (n + 1 < boxes.size())
+                continue;
             x.waitUntilActive(e.window());
             e.settle();
         }
@@ -355,6 +389,234 @@ private:
             m.redo();
         keys({ key });
         return true;
+    }
+
+    // ---- names in lines and pastes, drawn from their own stream ----
+
+    int extraPick(int count) { return int(std::uniform_int_distribution<int>(0, count - 1)(extraRandom_)); }
+    bool extraChance(int percent) { return extraPick(100) < percent; }
+    QString extraText(const QString& letters, int length)
+    {
+        QString text;
+        for (int n = 0; n < length; ++n)
+            text += letters.at(extraPick(int(letters.size())));
+        return text;
+    }
+
+    // Now and then, where the page offers it: a kind not taken yet is drawn
+    // more often, most in the last third of the session.
+    void extra()
+    {
+        QList<Kind> offered;
+        if (m.page == Page::Products)
+            offered << NameTwoLines << PasteName << PasteTime;
+        else if (m.page == Page::Groups && m.groupCount >= 1)
+            offered << GroupNameTwoLines << PasteGroupName;
+        if (offered.isEmpty())
+            return;
+        QList<Kind> missing;
+        for (Kind kind : offered)
+            if (!taken_.contains(kind))
+                missing << kind;
+        const bool late = 3 * done_ >= 2 * actions_;
+        if (!extraChance(!missing.isEmpty() ? (late ? 40 : 8) : 5))
+            return;
+        const QList<Kind>& from = !missing.isEmpty() && extraChance(late ? 90 : 50) ? missing : offered;
+        switch (from.at(extraPick(int(from.size())))) {
+        case NameTwoLines: nameInTwoLines(); break;
+        case GroupNameTwoLines: groupNameInTwoLines(); break;
+        case PasteName: pasteIntoName(); break;
+        case PasteGroupName: pasteIntoGroupName(); break;
+        case PasteTime: pasteIntoTime(); break;
+        default: break;
+        }
+    }
+
+    // Some input language, Katakana often; chosen on the page's own list when
+    // it is another than the one in use.
+    void chooseSomeLanguage(const QPoint& list, bool products)
+    {
+        const int r = extraPick(100);
+        const int language = r < 30 ? m.language : r < 60 ? 9 : r < 70 ? 7 : r < 80 ? 3 : extraPick(10);
+        if (language == m.language)
+            return;
+        note(products ? ProductLanguage : GroupLanguage, QStringLiteral("choose %1 language %2").arg(products ? "input" : "group").arg(language));
+        if (products)
+            m.chooseProductLanguage(language);
+        else
+            m.chooseGroupLanguage(language);
+        choose(list, language);
+    }
+
+    // Letters of the language's script mostly; any script's now and then
+    // (every language takes them all).
+    const QString& someLetters()
+    {
+        const int r = extraPick(100);
+        if (m.language == 9)
+            return r < 80 ? kKana : r < 90 ? kCyrillic : kLatin;
+        if (m.language == 7)
+            return r < 70 ? kCyrillic : r < 85 ? kKana : kLatin;
+        return r < 80 ? kLatin : r < 90 ? kKana : kCyrillic;
+    }
+
+    // A product name typed as a first line, Enter and a second line over the
+    // name the editor opens with, either line maybe past its limit.
+    void nameInTwoLines()
+    {
+        if (m.editor && m.editor->field == Field::Name)
+            return;   // a click on the label would land in the open editor
+        chooseSomeLanguage(at.inputLanguage, true);
+        const int limit = m.nameLineLimit();
+        const QString first = extraText(someLetters(), 1 + extraPick(limit + 2));
+        const QString second = extraText(someLetters(), 1 + extraPick(limit + 2));
+        note(NameTwoLines, QStringLiteral("click Product Name, type \"%1\", Enter, type \"%2\" (language %3)").arg(first, second).arg(m.language));
+        m.openEditor(Field::Name);
+        click(at.valueLabels[Field::Name]);
+        m.typeNameLines(first, second);
+        type(first);
+        keys({ "Return" });
+        type(second);
+    }
+
+    // A group name typed and ended by Enter; what is typed next goes to the
+    // group list, which takes no typing.
+    void groupNameInTwoLines()
+    {
+        chooseSomeLanguage(at.groupLanguage, false);
+        const int limit = m.groupNameLimit();
+        const QString first = extraText(someLetters(), 1 + extraPick(limit + 2));
+        const QString second = extraText(someLetters(), 1 + extraPick(5));
+        note(GroupNameTwoLines, QStringLiteral("click the group name box, Ctrl+A, type \"%1\", Enter, type \"%2\" (language %3)")
+                                    .arg(first, second).arg(m.language));
+        if (!m.nameBox)
+            m.nameBox = m.groupNames[m.language][m.currentGroup + 1];
+        click(at.groupName);
+        m.typeGroupName(first);
+        keys({ "ctrl+a", "BackSpace" });
+        type(first);
+        m.enterInNameBox();
+        keys({ "Return" });
+        type(second);
+    }
+
+    // The two paste keys, Ctrl+V and Shift+Insert.
+    QString pasteKey() { return extraChance(50) ? QStringLiteral("ctrl+v") : QStringLiteral("shift+Insert"); }
+
+    // A name for the clipboard: one line or two, maybe past a limit, with a
+    // third line, or with a character no name takes.
+    QString someNameClip(int lineLimit, bool twoLinesTaken)
+    {
+        const QString& letters = someLetters();
+        const int r = extraPick(100);
+        if (r < 25)
+            return extraText(letters, 1 + extraPick(lineLimit + 2));
+        if (r < 45 && twoLinesTaken)
+            return extraText(letters, 1 + extraPick(lineLimit)) + (extraChance(30) ? u"\r\n"_qs : u"\n"_qs)
+                   + extraText(letters, 1 + extraPick(lineLimit + 1));
+        if (r < 60)
+            return extraText(letters, 1 + extraPick(4)) + u'\n' + extraText(letters, 1 + extraPick(4)) + u'\n'
+                   + extraText(letters, 1 + extraPick(3));
+        if (r < 80) {
+            QString text = extraText(letters, 2 + extraPick(lineLimit - 1));
+            return text.insert(extraPick(int(text.size()) + 1), kRefused.at(extraPick(int(kRefused.size()))));
+        }
+        if (r < 90)   // spaces around it
+            return u' ' + extraText(letters, 1 + extraPick(lineLimit)) + u' ';
+        return extraText(kLatin, lineLimit) + u'\n' + extraText(kLatin, lineLimit);   // one more than the box holds
+    }
+
+    // A refused paste shows a notice under the cursor; a click inside the box
+    // ends it, so that it takes no click of the next action.
+    void endNotice(const QPoint& insideTheBox)
+    {
+        e.click(insideTheBox);
+        answerBoxes();
+    }
+
+    void pasteIntoName()
+    {
+        if (m.editor && m.editor->field == Field::Name)
+            return;
+        const QString clip = someNameClip(m.nameLineLimit(), true);
+        const QString key = pasteKey();
+        note(PasteName, QStringLiteral("clipboard \"%1\", click Product Name, %2").arg(escaped(clip), key));
+        setClipboardText(clip);
+        m.openEditor(Field::Name);
+        click(at.valueLabels[Field::Name]);
+        const QString before = m.editor->name;
+        m.pasteInEditor(clip);
+        keys({ key });
+        if (std::any_of(clip.begin(), clip.end(), [](QChar c) { return c != u'\n' && c != u'\r' && !session::nameTakes(c); }))
+            endNotice(at.nameEditorTop);
+        log_.last() += m.editor->name == before ? u" (refused)"_qs : QString();
+    }
+
+    void pasteIntoGroupName()
+    {
+        QString clip;
+        const int r = extraPick(100);
+        if (r < 12)
+            clip = m.language == 9 ? QStringLiteral("すべてのレシピ") : m.language == 0 ? QStringLiteral("all recipe") : QStringLiteral("ALLE REZEP");
+        else if (r < 24)
+            clip = extraText(kKana, 10);   // 30 bytes: more than the field holds
+        else if (r < 34 && m.groupCount >= 2)   // another group's name, maybe
+            clip = m.groupNames[m.language][1 + extraPick(m.groupCount)];
+        if (clip.isEmpty())   // an empty clipboard pastes nothing at all
+            clip = someNameClip(m.groupNameLimit(), false);
+        const QString key = pasteKey();
+        note(PasteGroupName, QStringLiteral("clipboard \"%1\", click the group name box, Ctrl+A, %2").arg(escaped(clip), key));
+        setClipboardText(clip);
+        if (!m.nameBox)
+            m.nameBox = m.groupNames[m.language][m.currentGroup + 1];
+        click(at.groupName);
+        keys({ "ctrl+a" });
+        const QString before = *m.nameBox;
+        m.pasteInNameBox(clip);
+        keys({ key });
+        if (std::any_of(clip.begin(), clip.end(), [](QChar c) { return !session::nameTakes(c); }))
+            endNotice(at.groupNameTop);
+        log_.last() += *m.nameBox == before ? u" (refused)"_qs : QString();
+    }
+
+    void pasteIntoTime()
+    {
+        static const Field times[] = { Field::CookTime, Field::ShakeTime1, Field::ShakeTime2, Field::HoldTime, Field::InstantOn };
+        Field field = times[extraPick(5)];
+        while (m.editor && m.editor->field == field)
+            field = times[extraPick(5)];
+        const int seconds = extraChance(50) ? extraPick(3700) : extraPick(86400);
+        const auto two = [](int n) { return QString::number(n).rightJustified(2, u'0'); };
+        QString clip;
+        const int r = extraPick(100);
+        if (r < 30)   // MM:SS, the minutes counting the whole time
+            clip = two(seconds / 60) + u':' + two(seconds % 60);
+        else if (r < 60)
+            clip = two(seconds / 3600) + u':' + two(seconds % 3600 / 60) + u':' + two(seconds % 60);
+        else if (r < 68)
+            clip = QStringLiteral(" %1:%2\n").arg(two(seconds % 3600 / 60), two(seconds % 60));
+        else if (r < 78)   // a field past its end
+            clip = QStringLiteral("%1:%2:%3").arg(two(extraPick(24)), two(60 + extraPick(40)), two(extraPick(60)));
+        else if (r < 86)
+            clip = QStringLiteral("%1:%2").arg(two(extraPick(60)), two(60 + extraPick(40)));
+        else if (r < 93)   // digits only
+            clip = two(seconds / 3600) + two(seconds % 3600 / 60) + two(seconds % 60);
+        else
+            clip = extraChance(50) ? QStringLiteral("01:02:03:04") : QStringLiteral("ab:cd");
+        const QString key = pasteKey();
+        note(PasteTime, QStringLiteral("clipboard \"%1\", click %2, %3").arg(escaped(clip), session::fieldName(field), key));
+        setClipboardText(clip);
+        m.openEditor(field);
+        click(at.valueLabels[field]);
+        const int before = m.editor->value;
+        m.pasteInEditor(clip);
+        keys({ key });
+        log_.last() += m.editor->value == before ? u" (nothing taken)"_qs : QStringLiteral(" (taken as %1 s)").arg(m.editor->value);
+    }
+
+    static QString escaped(QString text)
+    {
+        return text.replace(u'\r', u"\\r"_qs).replace(u'\n', u"\\n"_qs).replace(u'\t', u"\\t"_qs);
     }
 
     void actOnProducts()
@@ -924,6 +1186,8 @@ int main(int argc, char** argv)
 
     QTemporaryDir work;
     Connection x;
+    // Before the editor reads the keyboard map.
+    x.mapCharacters(kKana + kCyrillic);
     EditorProcess editor(editorPath, work.path());
     const quint32 window = x.waitForWindow(QStringLiteral("^RX KV7100 Orbalin - $"));
     x.waitUntilActive(window);
