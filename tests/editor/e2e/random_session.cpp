@@ -489,12 +489,7 @@ private:
         const QString second = extraText(someLetters(), 1 + extraPick(5));
         note(GroupNameTwoLines, QStringLiteral("click the group name box, Ctrl+A, type \"%1\", Enter, type \"%2\" (language %3)")
                                     .arg(first, second).arg(m.language));
-        if (!m.nameBox)
-            m.nameBox = m.groupNames[m.language][m.currentGroup + 1];
-        click(at.groupName);
-        m.typeGroupName(first);
-        keys({ "ctrl+a", "BackSpace" });
-        type(first);
+        typeOverGroupName(first);
         m.enterInNameBox();
         keys({ "Return" });
         type(second);
@@ -907,6 +902,12 @@ private:
                 text += letters.at(n == 0 ? pick(26) : pick(int(letters.size())));
         }
         note(kind, QStringLiteral("click the group name box, Ctrl+A, type \"%1\"").arg(text));
+        typeOverGroupName(text);
+    }
+
+    // Clicks the group name box and types text over all it holds.
+    void typeOverGroupName(const QString& text)
+    {
         if (!m.nameBox)
             m.nameBox = m.groupNames[m.language][m.currentGroup + 1];
         click(at.groupName);
@@ -999,11 +1000,7 @@ private:
             return;
         const QString text = QStringLiteral("N%1").arg(log_.size());
         log_.last() += QStringLiteral("; click the group name box, Ctrl+A, type \"%1\", Enter").arg(text);
-        m.nameBox = m.groupNames[m.language][m.currentGroup + 1];
-        click(at.groupName);
-        m.typeGroupName(text);
-        keys({ "ctrl+a", "BackSpace" });
-        type(text);
+        typeOverGroupName(text);   // the refusal ended the edit: the box shows the stored name
         m.enterInNameBox();
         keys({ "Return" });
     }
