@@ -9,6 +9,9 @@
 #include "widgets/ListControls.h"
 #include "widgets/Labels.h"
 #include "app/frmMain.h"
+#include "groups/GroupsPage.h"
+#include "groups/LanesPage.h"
+#include "products/ProductsPage.h"
 #include "widgets/CustomTextBox.h"
 
 #include <QApplication>
@@ -70,28 +73,28 @@ int main(int argc, char** argv)
     Driver e(x, windowId, twin);
 
     step(QStringLiteral("products page: name product 1 and set its cook temperature"));
-    e.click(twin.txtProductName);
+    e.click(twin.pnlMenuProducts->txtProductName);
     e.keys({ "ctrl+a" });
     e.type(QStringLiteral("E2E FRY"));
-    e.clickCell(twin.dgvMenuItems, 0, 1);   // leaving the editor stores the name
-    e.click(twin.txtCookTemp);
+    e.clickCell(twin.pnlMenuProducts->dgvMenuItems, 0, 1);   // leaving the editor stores the name
+    e.click(twin.pnlMenuProducts->txtCookTemp);
     e.keys({ "ctrl+a" });
     e.type(QStringLiteral("333"));
-    e.clickCell(twin.dgvMenuItems, 0, 1);
+    e.clickCell(twin.pnlMenuProducts->dgvMenuItems, 0, 1);
 
     step(QStringLiteral("groups page: add a group, name it, tick two products, double-click a third twice over"));
-    e.clickLink(twin.lblMenuGroups);
+    e.clickLink(twin.pnlMenuProducts->lblMenuGroups);
     twin.lblMenuGroups_LinkClicked();
-    e.click(twin.btnAddGroup);
+    e.click(twin.pnlMenuGroups->btnAddGroup);
     e.type(QStringLiteral("E2EGROUP"));
-    const int tick = checkColumn(twin.dgvMenuGroupProducts);
-    e.clickCell(twin.dgvMenuGroupProducts, 0, tick);
-    e.clickCell(twin.dgvMenuGroupProducts, 2, tick);
-    e.doubleClickCell(twin.dgvMenuGroupProducts, 3, tick); // two clicks: ticked and unticked
+    const int tick = checkColumn(twin.pnlMenuGroups->dgvMenuGroupProducts);
+    e.clickCell(twin.pnlMenuGroups->dgvMenuGroupProducts, 0, tick);
+    e.clickCell(twin.pnlMenuGroups->dgvMenuGroupProducts, 2, tick);
+    e.doubleClickCell(twin.pnlMenuGroups->dgvMenuGroupProducts, 3, tick); // two clicks: ticked and unticked
 
     step(QStringLiteral("lanes page: lane 3 of all recipes gets the next product"));
-    e.clickLink(twin.linkLabel1);
-    e.click(twin.laneLists[2]);
+    e.clickLink(twin.pnlMenuGroups->linkLabel1);
+    e.click(twin.pnllanes->laneLists[2]);
     e.keys({ "Down", "Return" });
 
     step(QStringLiteral("File > Save As through the file dialog"));
