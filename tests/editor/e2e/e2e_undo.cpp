@@ -35,37 +35,12 @@ using namespace x11;
 
 namespace {
 
-// File > Save As through the real file dialog; waits for the title to name the file.
-void saveAs(Driver& e, Connection& x, quint32 windowId, const QString& path)
-{
-    x.waitUntilActive(windowId);
-    e.keys({ "alt+f", "a" });
-    const quint32 dialog = x.waitForWindow(QStringLiteral("^Save As$"));
-    x.waitUntilActive(dialog);
-    x.settle(dialog);
-    e.type(path);
-    e.keys({ "Return" });
-    x.waitForWindow(QStringLiteral("^RX KV7100 Orbalin - ") + QRegularExpression::escape(QFileInfo(path).fileName())
-                    + QStringLiteral("$"));
-    x.waitFor([&] { return QFileInfo(path).size() > 0; }, QStringLiteral("the file to be written"));
-    x.waitUntilActive(windowId);
-}
-
 QByteArray bytesOf(const QString& path)
 {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         fail(QStringLiteral("cannot read ") + path);
     return file.readAll();
-}
-
-QJsonObject infoOf(const QString& cbrtool, const QString& path)
-{
-    QProcess info;
-    info.start(cbrtool, { QStringLiteral("info"), path, QStringLiteral("--json") });
-    if (!info.waitForFinished(10000) || info.exitCode() != 0)
-        fail(QStringLiteral("cbrtool info failed: ") + QString::fromLocal8Bit(info.readAllStandardError()));
-    return QJsonDocument::fromJson(info.readAllStandardOutput()).object();
 }
 
 // Clicks the button of a dialog on the X server where the dialog's twin has it.
@@ -82,13 +57,7 @@ int main(int argc, char** argv)
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
-    if (argc != 3)
-        fail(QStringLiteral("usage: e2e_undo EDITOR CBRTOOL"));
-    if (display().isEmpty())
-        fail(QStringLiteral("DISPLAY names no X server"));
-    const QString editorPath = QFileInfo(QString::fromLocal8Bit(argv[1])).absoluteFilePath();
-    const QString cbrtoolPath = QFileInfo(QString::fromLocal8Bit(argv[2])).absoluteFilePath();
-
+    const TestPrograms programs = programsFrom(argc, argv, QStringLiteral("e2e_undo EDITOR CBRTOOL"));
     QTemporaryDir work;
     const QDir folder(work.path());
     const QString pathA = folder.filePath(QStringLiteral("before.cbr"));
@@ -105,18 +74,16 @@ int main(int argc, char** argv)
     const QString shot = qEnvironmentVariable("E2E_SCREENSHOT");
     if (!shot.isEmpty())
         setFailureHook([&x, shot](const QString&) { x.screenshot(shot); });
-    EditorProcess editor(editorPath, work.path());
+    EditorProcess editor(programs.editor, work.path());
     step(QStringLiteral("waiting for the main window"));
-    const quint32 windowId = x.waitForWindow(QStringLiteral("^RX KV7100 Orbalin - $"));
-    x.waitUntilActive(windowId);
-    x.settle(windowId);
+    const quint32 windowId = waitForMainWindow(x);
     QTemporaryDir twinFolder;
     const std::unique_ptr<frmMain> twinWindow = makeTwin(twinFolder.path(), x.geometry(windowId).size());
     frmMain& twin = *twinWindow;
     Driver e(x, windowId, twin);
 
     step(QStringLiteral("Save As A"));
-    saveAs(e, x, windowId, pathA);
+    saveAs(e, pathA);
 
     step(QStringLiteral("change 1: Cook Temp of product 1 to 340"));
     e.click(twin.pnlMenuProducts->txtCookTemp);
@@ -171,20 +138,15 @@ int main(int argc, char** argv)
     step(QStringLiteral("Ctrl+Z four times, Save As B"));
     for (int i = 0; i < 4; ++i)
         e.keys({ "ctrl+z" });
-    saveAs(e, x, windowId, pathB);
+    saveAs(e, pathB);
 
     step(QStringLiteral("Ctrl+Shift+Z four times, Save As C"));
     for (int i = 0; i < 4; ++i)
         e.keys({ "ctrl+shift+z" });
-    saveAs(e, x, windowId, pathC);
+    saveAs(e, pathC);
 
     step(QStringLiteral("File > Exit"));
-    e.keys({ "alt+f", "e" });
-    const quint32 prompt = x.waitForWindow(QStringLiteral("^Save\\.\\.\\.$"));
-    x.waitUntilActive(prompt);
-    x.settle(prompt);
-    xdotool({ "key", "--clearmodifiers", "n" });
-    editor.waitForNormalEnd(10000);
+    exitWithoutSaving(e, editor);
 
     step(QStringLiteral("comparing the files"));
     int failures = 0;
@@ -195,8 +157,8 @@ int main(int argc, char** argv)
         }
     };
     expect(bytesOf(pathA) == bytesOf(pathB), QStringLiteral("the menu after four undos is saved as it was before"));
-    const QJsonObject before = infoOf(cbrtoolPath, pathA);
-    const QJsonObject after = infoOf(cbrtoolPath, pathC);
+    const QJsonObject before = menuInfo(programs.cbrtool, pathA);
+    const QJsonObject after = menuInfo(programs.cbrtool, pathC);
     const auto cookTemp = [](const QJsonObject& menu) {
         return menu.value("products").toArray().at(0).toObject().value("cookTemp").toInt();
     };

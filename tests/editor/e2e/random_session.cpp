@@ -916,20 +916,16 @@ int main(int argc, char** argv)
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
-    if (argc != 5)
-        fail(QStringLiteral("usage: random_session EDITOR CBRTOOL SEED ACTIONS"));
-    if (display().isEmpty())
-        fail(QStringLiteral("DISPLAY names no X server"));
-    const QString editorPath = QFileInfo(QString::fromLocal8Bit(argv[1])).absoluteFilePath();
-    const QString cbrtoolPath = QFileInfo(QString::fromLocal8Bit(argv[2])).absoluteFilePath();
-    const quint64 seed = QByteArray(argv[3]).toULongLong();
-    const int actions = QByteArray(argv[4]).toInt();
+    const TestPrograms programs =
+        programsFrom(argc, argv, QStringLiteral("random_session EDITOR CBRTOOL SEED ACTIONS"), 2);
+    const QString cbrtoolPath = programs.cbrtool;
+    const quint64 seed = programs.rest.at(0).toULongLong();
+    const int actions = programs.rest.at(1).toInt();
 
     QTemporaryDir work;
     Connection x;
-    EditorProcess editor(editorPath, work.path());
-    const quint32 window = x.waitForWindow(QStringLiteral("^RX KV7100 Orbalin - $"));
-    x.waitUntilActive(window);
+    EditorProcess editor(programs.editor, work.path());
+    const quint32 window = waitForMainWindow(x);
     // Tall enough that all 40 rows of both product lists show without scrolling.
     const QSize size(x.geometry(window).width(), 960);
     xdotool({ "windowsize", QString::number(window), QString::number(size.width()), QString::number(size.height()) });
