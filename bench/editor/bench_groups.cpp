@@ -14,6 +14,9 @@
 #include "widgets/ListControls.h"
 #include "widgets/PageCanvas.h"
 #include "app/frmMain.h"
+#include "groups/GroupsPage.h"
+#include "groups/LanesPage.h"
+#include "products/ProductsPage.h"
 #include "menu/ZornMenus.h"
 #include "text/NameText.h"
 
@@ -88,7 +91,7 @@ std::unique_ptr<frmMain> shownEditor()
 
 bool lanesFull(const frmMain& window)
 {
-    for (const DropDownList* lane : window.laneLists)
+    for (const DropDownList* lane : window.pnllanes->laneLists)
         if (lane->count() != kProductCount || lane->currentIndex() < 0)
             return false;
     return true;
@@ -102,7 +105,7 @@ void BM_LanesPageRebuild(benchmark::State& state)
     FrameShare share(state);
     for (auto _ : state)
         share.measure([&] { window->linkLabel2_LinkClicked(); });
-    if (!lanesFull(*window) || window->lanegroup->currentIndex() != kMaxUserGroups)
+    if (!lanesFull(*window) || window->pnllanes->lanegroup->currentIndex() != kMaxUserGroups)
         state.SkipWithError("the lanes page did not open on the all-recipes entry with full lanes");
 }
 BENCHMARK(BM_LanesPageRebuild)->Unit(benchmark::kMillisecond);
@@ -118,9 +121,9 @@ void BM_LanesPageLanguageChange(benchmark::State& state)
     int language = 0;
     for (auto _ : state) {
         language = (language + 1) % kLanguageCount;
-        share.measure([&] { window->languageselection->setCurrentIndex(language); });
+        share.measure([&] { window->pnllanes->languageselection->setCurrentIndex(language); });
     }
-    if (!lanesFull(*window) || window->currentInputLanguage != language)
+    if (!lanesFull(*window) || window->session().currentInputLanguage != language)
         state.SkipWithError("the language change did not show full lanes");
 }
 BENCHMARK(BM_LanesPageLanguageChange)->Unit(benchmark::kMillisecond);
@@ -135,9 +138,9 @@ void BM_LaneGroupChange(benchmark::State& state)
     int entry = kMaxUserGroups;
     for (auto _ : state) {
         entry = (entry + 1) % (kMaxUserGroups + 1);
-        share.measure([&] { window->lanegroup->setCurrentIndex(entry); });
+        share.measure([&] { window->pnllanes->lanegroup->setCurrentIndex(entry); });
     }
-    if (!lanesFull(*window) || window->SelectLaneGroup != entry + 1)
+    if (!lanesFull(*window) || window->pnllanes->SelectLaneGroup != entry + 1)
         state.SkipWithError("the lane group did not change");
 }
 BENCHMARK(BM_LaneGroupChange)->Unit(benchmark::kMillisecond);
@@ -148,16 +151,16 @@ void BM_GroupSelectionChange(benchmark::State& state)
 {
     auto window = shownEditor();
     window->pnlMenuProducts->hide();
-    window->setGroupsView();
+    window->pnlMenuGroups->setGroupsView();
     window->pnlMenuGroups->show();
     settle();
     FrameShare share(state);
     int row = 0;
     for (auto _ : state) {
         row = (row + 1) % kMaxUserGroups;
-        share.measure([&] { window->dgvMenuGroups->selectRow(row); });
+        share.measure([&] { window->pnlMenuGroups->dgvMenuGroups->selectRow(row); });
     }
-    if (window->currentGroup != row || window->lane1->count() != kProductCount)
+    if (window->session().currentGroup != row || window->pnllanes->laneLists[0]->count() != kProductCount)
         state.SkipWithError("the selection did not show the group");
 }
 BENCHMARK(BM_GroupSelectionChange)->Unit(benchmark::kMillisecond);

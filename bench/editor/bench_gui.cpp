@@ -9,6 +9,7 @@
 // in-process, the window alone once the toolkit is up.
 #include "widgets/ListControls.h"
 #include "app/frmMain.h"
+#include "products/ProductsPage.h"
 #include "menu/MenuRecords.h"
 
 #include <QApplication>
@@ -152,10 +153,10 @@ void BM_ProductSelectionChange(benchmark::State& state)
     int row = 0;
     for (auto _ : state) {
         row = (row + 1) % 16; // the default menu's named products
-        window->dgvMenuItems->selectRow(row);
+        window->pnlMenuProducts->dgvMenuItems->selectRow(row);
         settle();
     }
-    if (window->currentProduct != row)
+    if (window->session().currentProduct != row)
         state.SkipWithError("the selection did not reach the product view");
 }
 BENCHMARK(BM_ProductSelectionChange)->Unit(benchmark::kMicrosecond);
@@ -167,10 +168,10 @@ void BM_LanguageChange(benchmark::State& state)
     int language = 0;
     for (auto _ : state) {
         language = (language + 1) % kLanguageCount;
-        window->cbInputLanguage->setCurrentIndex(language);
+        window->pnlMenuProducts->cbInputLanguage->setCurrentIndex(language);
         settle();
     }
-    if (window->currentInputLanguage != language)
+    if (window->session().currentInputLanguage != language)
         state.SkipWithError("the language list did not change the input language");
 }
 BENCHMARK(BM_LanguageChange)->Unit(benchmark::kMicrosecond);

@@ -105,7 +105,7 @@ void BM_AddPhotosThroughDialog(benchmark::State& state)
     frmMain window(startup.path(), &prompts);
     const QImage imageZero = window.lstProductImages().at(0);
     frmImageList dialog(false, &window);
-    dialog.parentForm = &window;
+    dialog.parentForm = &window.session();
     for (auto _ : state) {
         state.PauseTiming();
         ProductImageList images;

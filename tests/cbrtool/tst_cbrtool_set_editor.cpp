@@ -44,9 +44,9 @@ bool typeIntoFocus(const QString& text)
 // Opens the in-place editor of a value label of product number and types text over its value.
 bool editProductValue(frmMain& w, int number, const char* label, const QString& text)
 {
-    clickRow(w.dgvMenuItems, number - 1);
+    clickRow(w.pnlMenuProducts->dgvMenuItems, number - 1);
     auto* value = w.findChild<QWidget*>(QLatin1String(label));
-    if (!value || w.currentProduct != number - 1)
+    if (!value || w.session().currentProduct != number - 1)
         return false;
     click(value);
     if (!QTest::qWaitFor([] { return QApplication::focusWidget() != nullptr; }, 1000))
@@ -79,22 +79,22 @@ void tst_CbrToolSetEditor::sameFileAsFileSave_data()
     QTest::newRow("group member") << "group 2 member.3=1" << WindowEdit([](frmMain& w) {
         if (!openGroupsPage(w))
             return false;
-        clickRow(w.dgvMenuGroups, 1);
-        clickRow(w.dgvMenuGroupProducts, 2);
+        clickRow(w.pnlMenuGroups->dgvMenuGroups, 1);
+        clickRow(w.pnlMenuGroups->dgvMenuGroupProducts, 2);
         return tickedProducts(w).contains(3);
     });
     QTest::newRow("group switched on") << "group 1 enabled=1" << WindowEdit([](frmMain& w) {
         if (!openGroupsPage(w))
             return false;
-        clickRow(w.dgvMenuGroups, 0);
-        click(w.rbGroupEnabled);
-        return w.rbGroupEnabled->isChecked();
+        clickRow(w.pnlMenuGroups->dgvMenuGroups, 0);
+        click(w.pnlMenuGroups->rbGroupEnabled);
+        return w.pnlMenuGroups->rbGroupEnabled->isChecked();
     });
     QTest::newRow("lane") << "lane 0 5=3" << WindowEdit([](frmMain& w) {
         if (!activate(w))
             return false;
-        clickLink(w.linkLabel2); // the lanes of ALL RECIPE
-        return chooseEntry(w.lane5, 2); // the third enabled product: product 3
+        clickLink(w.pnlMenuProducts->linkLabel2); // the lanes of ALL RECIPE
+        return chooseEntry(w.pnllanes->laneLists[4], 2); // the third enabled product: product 3
     });
 }
 

@@ -1,21 +1,18 @@
-// File > New, Open, Save, Save As and the closing prompt.
+// File > New, Open, Save, Save As, and the closing prompt (the close box, Exit, the desktop session's end).
 #include "app/frmMain.h"
 
-#include "widgets/EditorControls.h"
-#include "widgets/Labels.h"
+#include "groups/GroupsPage.h"
+#include "groups/LanesPage.h"
+#include "products/ProductsPage.h"
 #include "widgets/ListControls.h"
-#include "widgets/PageCanvas.h"
 #include "menu/GroupRules.h"
 #include "menu/ZornMenus.h"
 #include "menufile/MenuFile.h"
-#include "widgets/CustomTextBox.h"
-#include "text/NameText.h"
 
 #include <QCloseEvent>
 #include <QDir>
 #include <QFileInfo>
-#include <QRadioButton>
-#include <QSignalBlocker>
+#include <QSessionManager>
 
 #include <algorithm>
 
@@ -80,28 +77,28 @@ void noticeLanesHoldingDisabled(Prompts& prompts, const ZornDocument& document, 
 // already; this holds for whatever else runs a command).
 void frmMain::msiNew_Click()
 {
-    if (!commitForAction())
+    if (!session_.commitForAction())
         return;
     newMenuFile();
 }
 
 void frmMain::msiOpen_Click()
 {
-    if (!commitForAction())
+    if (!session_.commitForAction())
         return;
     openMenuFile();
 }
 
 void frmMain::msiSave_Click()
 {
-    if (!commitForAction())
+    if (!session_.commitForAction())
         return;
     saveMenuFile();
 }
 
 void frmMain::msiSaveAs_Click()
 {
-    if (!commitForAction())
+    if (!session_.commitForAction())
         return;
     saveAsNewMenuFile();
 }
@@ -131,7 +128,7 @@ bool frmMain::prepareForSaving()
                 empty << QString::number(lane);
         if (!empty.isEmpty())
             shown.text += QStringLiteral("\nLanes without a product: %1.").arg(empty.join(QStringLiteral(", ")));
-        showRefusal(shown);
+        session_.showRefusal(shown);
         return false;
     }
     return true;
@@ -139,31 +136,12 @@ bool frmMain::prepareForSaving()
 
 void frmMain::showSaveCorrections()
 {
-    // Lane completion may have filled lanes and made products members; a
-    // product without a name was disabled, and names were filled in.
-    if (groupsPageShown()) {
-        loadGroupAndProductNames();
-        for (int slot = 0; slot < kProductCount; ++slot)
-            showProductEnabledState(slot);
-        if (dgvMenuGroups->selectedRow() >= 0)
-            loadSelectedGroup();
-        return;
-    }
-    if (!productsPageShown()) {
-        if (lanegroup->currentIndex() >= 0) {
-            loadSelectedGroup();
-            loadSelectionFeilds();
-        }
-        return;
-    }
-    loadProductNames();
-    const Product& product = document_.product(currentProduct);
-    txtProductName->setText(Utility_convertUtf8ToUnicode(product.name[currentInputLanguage]));
-    // A product disabled for want of a name keeps its group bits: the pair shows
-    // the flag without writing it back, which would clear them.
-    const QSignalBlocker blockEnabled(rbProductEnabled);
-    const QSignalBlocker blockDisabled(rbProductDisabled);
-    (product.enabled != 0 ? rbProductEnabled : rbProductDisabled)->setChecked(true);
+    if (groupsPageShown())
+        pnlMenuGroups->showSaveCorrections();
+    else if (productsPageShown())
+        pnlMenuProducts->showSaveCorrections();
+    else
+        pnllanes->showSaveCorrections();
 }
 
 bool frmMain::writeDocumentTo(const QString& fileName)
@@ -174,9 +152,9 @@ bool frmMain::writeDocumentTo(const QString& fileName)
         prompts().warning(QStringLiteral("Can not save file. The menu has no images!"));
         return false;
     }
-    ShownMessageSink messages(messageSink_);
-    if (document_.write(fileName, currentInputLanguage, messages)) {
-        noticeLanesHoldingDisabled(prompts(), document_, currentInputLanguage);
+    ShownMessageSink messages(session_.messageSink());
+    if (document_.write(fileName, session_.currentInputLanguage, messages)) {
+        noticeLanesHoldingDisabled(prompts(), document_, session_.currentInputLanguage);
         return true;
     }
     // Some failures (a full disk, a record cut short) end without a message of
@@ -203,7 +181,7 @@ bool frmMain::saveAsNewMenuFile()
 {
     if (!prepareForSaving())
         return false;
-    if (isAnyGroupNameEmpty(document_.groups(), currentInputLanguage, messageSink_))
+    if (isAnyGroupNameEmpty(document_.groups(), session_.currentInputLanguage, session_.messageSink()))
         return false;
     const QString fileName = prompts().saveFile(dlgSaveFile);
     if (fileName.isEmpty() || !writeDocumentTo(fileName))
@@ -215,15 +193,15 @@ bool frmMain::saveAsNewMenuFile()
 
 void frmMain::showLoadedMenu()
 {
-    currentInputLanguage = 0;
-    cbInputLanguage->setCurrentIndex(0);
-    languageselection->setCurrentIndex(0);
+    session_.currentInputLanguage = 0;
+    pnlMenuProducts->cbInputLanguage->setCurrentIndex(0);
+    pnllanes->languageselection->setCurrentIndex(0);
 
-    currentProduct = 0;
-    dgvMenuItems->scrollToTop();
+    session_.currentProduct = 0;
+    pnlMenuProducts->dgvMenuItems->scrollToTop();
 
-    loadProductNames();
-    loadSelectedProduct();
+    pnlMenuProducts->loadProductNames();
+    pnlMenuProducts->loadSelectedProduct();
 
     pnlMenuProducts->show();
     pnlMenuGroups->hide();
@@ -233,7 +211,7 @@ void frmMain::newMenuFile()
 {
     switch (askToSave()) {
     case PromptAnswer::Yes:
-        if (isAnyGroupNameEmpty(document_.groups(), currentInputLanguage, messageSink_) || !saveMenuFile())
+        if (isAnyGroupNameEmpty(document_.groups(), session_.currentInputLanguage, session_.messageSink()) || !saveMenuFile())
             return;
         break;
     case PromptAnswer::No:
@@ -274,12 +252,12 @@ bool frmMain::openMenuFile()
 
 bool frmMain::readMenuFileTelling(const QString& fileName, bool keepWhatWasRead)
 {
-    ShownMessageSink messages(messageSink_);
+    ShownMessageSink messages(session_.messageSink());
     if (document_.read(fileName, messages, keepWhatWasRead))
         return true;
     const QString note = MenuFile_readFailureNote(fileName, messages.shown);
     if (!note.isEmpty())
-        messageSink_.showMessage(note, QString(), MessageIcon::None);
+        session_.messageSink().showMessage(note, QString(), MessageIcon::None);
     return false;
 }
 
@@ -305,7 +283,7 @@ void frmMain::frmMain_FormClosing(QCloseEvent* e)
     // The open editor, and the group name box being typed in (the close box
     // and Alt+F4 store it as Exit does); a refused value keeps its editor open
     // and the window too.
-    const bool cancelled = !commitPendingEdit(RefusedEdit::KeepOpen);
+    const bool cancelled = !session_.commitPendingEdit(RefusedEdit::KeepOpen);
     repaint();
     if (cancelled) {
         e->ignore();
@@ -323,4 +301,20 @@ void frmMain::frmMain_FormClosing(QCloseEvent* e)
         e->ignore();
         break;
     }
+}
+
+void frmMain::sessionEnding(QSessionManager& manager)
+{
+    // The session ends without the window being closed: what is typed is
+    // committed, and when the session lets the user answer, the closing steps
+    // run as for the close box; refusing or cancelling asks the session to go on.
+    if (!manager.allowsInteraction()) {
+        session_.commitPendingEdit();
+        return;
+    }
+    QCloseEvent closing;
+    frmMain_FormClosing(&closing);
+    manager.release();
+    if (!closing.isAccepted())
+        manager.cancel();
 }

@@ -1,13 +1,12 @@
 // Edit > Undo and Redo: the document's history, and the page that shows what an undo or a redo changed.
 #include "app/frmMain.h"
 
-#include "widgets/CustomTextBox.h"
-#include "widgets/EditorControls.h"
+#include "groups/GroupsPage.h"
+#include "groups/LanesPage.h"
+#include "products/ProductsPage.h"
 #include "widgets/ListControls.h"
-#include "widgets/PageCanvas.h"
 
 #include <QAction>
-#include <algorithm>
 #include <QMenu>
 #include <QMenuBar>
 #include <QScopedValueRollback>
@@ -50,14 +49,14 @@ void frmMain::showHistory()
 void frmMain::msiUndo_Click()
 {
     // What is being typed is a change of its own, and the last one undone.
-    if (!commitPendingEdit())
+    if (!session_.commitPendingEdit())
         return;
     document_.undoStack().undo();
 }
 
 void frmMain::msiRedo_Click()
 {
-    if (!commitPendingEdit())
+    if (!session_.commitPendingEdit())
         return;
     document_.undoStack().redo();
 }
@@ -66,59 +65,41 @@ void frmMain::followChange(const DocumentChange& change)
 {
     if (change.cause != DocumentChange::Cause::Undone && change.cause != DocumentChange::Cause::Redone)
         return;
-    // Showing the change writes nothing back: a radio pair set to the
-    // record's flag, or a correction of a shown value, would be a new change
-    // and would end the redo.
-    const QScopedValueRollback quiet(followingHistory_, true);
-    // The group name box shows the record's name again: nothing typed is pending.
-    groupNameEntered_ = false;
+    // Showing the change writes nothing back.
+    const QScopedValueRollback quiet(session_.followingHistory, true);
+    pnlMenuGroups->forgetTypedName();
     const ChangeFocus& focus = change.focus;
     switch (focus.area) {
     case ChangeFocus::Area::Product:
         pnlMenuGroups->hide();
-        cbInputLanguage->setCurrentIndex(currentInputLanguage);
-        currentProduct = focus.product;
-        dgvMenuItems->selectRow(currentProduct);
-        loadProductNames();
-        loadSelectedProduct();
+        pnlMenuProducts->showProduct(focus.product);
         pnlMenuProducts->show();
         return;
-    case ChangeFocus::Area::Group: {
+    case ChangeFocus::Area::Group:
         pnlMenuProducts->hide();
-        setGroupsView();
-        const int rows = dgvMenuGroups->rowCount();
-        if (rows > 0) {
-            const int row = std::clamp(focus.group - 1, 0, rows - 1);
-            if (row != currentGroup) {
-                dgvMenuGroups->selectRow(row); // its handler shows the group
-            }
-        }
+        pnlMenuGroups->showGroup(focus.group);
         pnlMenuGroups->show();
         return;
-    }
-    case ChangeFocus::Area::Lanes: {
-        openLanesPage();
-        if (focus.laneRow > 0)
-            lanegroup->setCurrentIndex(focus.laneRow - 1);
+    case ChangeFocus::Area::Lanes:
+        pnllanes->showLaneRow(focus.laneRow);
         return;
-    }
     case ChangeFocus::Area::Pictures:
     case ChangeFocus::Area::Menu:
         break;
     }
     // The page on show is shown again as it stands.
     if (productsPageShown()) {
-        loadProductNames();
-        loadSelectedProduct();
+        pnlMenuProducts->loadProductNames();
+        pnlMenuProducts->loadSelectedProduct();
     } else if (groupsPageShown()) {
-        const int row = currentGroup;
-        setGroupsView();
-        if (row > 0 && row < dgvMenuGroups->rowCount())
-            dgvMenuGroups->selectRow(row);
+        const int row = session_.currentGroup;
+        pnlMenuGroups->setGroupsView();
+        if (row > 0 && row < pnlMenuGroups->dgvMenuGroups->rowCount())
+            pnlMenuGroups->dgvMenuGroups->selectRow(row);
     } else {
-        const int position = lanegroup->currentIndex();
-        openLanesPage();
-        if (position >= 0 && position < lanegroup->count())
-            lanegroup->setCurrentIndex(position);
+        const int position = pnllanes->lanegroup->currentIndex();
+        pnllanes->openLanesPage();
+        if (position >= 0 && position < pnllanes->lanegroup->count())
+            pnllanes->lanegroup->setCurrentIndex(position);
     }
 }

@@ -1,8 +1,7 @@
 // Files dropped on the main window: a menu file opens, a picture dropped on the product's picture becomes it.
 #include "app/frmMain.h"
 
-#include "imagelibrary/frmImageList.h"
-#include "images/ProductImageList.h"
+#include "products/ProductsPage.h"
 #include "widgets/Labels.h"
 
 #include <QDragEnterEvent>
@@ -49,8 +48,8 @@ void frmMain::dropEvent(QDropEvent* event)
         return;
     }
     event->acceptProposedAction();
-    const bool onPicture = pbProductImage->isVisible() && pbProductImage->isEnabled()
-        && pbProductImage->rect().contains(pbProductImage->mapFrom(this, event->position().toPoint()));
+    const bool onPicture = pnlMenuProducts->pbProductImage->isVisible() && pnlMenuProducts->pbProductImage->isEnabled()
+        && pnlMenuProducts->pbProductImage->rect().contains(pnlMenuProducts->pbProductImage->mapFrom(this, event->position().toPoint()));
     // Acted on once the drag has ended, as a click's action is: a message
     // box must not show inside the drag's own loop.
     QMetaObject::invokeMethod(
@@ -66,23 +65,11 @@ void frmMain::dropEvent(QDropEvent* event)
 
 bool frmMain::openDroppedMenuFile(const QString& fileName)
 {
-    commitPendingEdit();
+    session_.commitPendingEdit();
     return offerToSave() && openMenuFileFrom(fileName);
 }
 
 bool frmMain::chooseDroppedPicture(const QString& fileName)
 {
-    commitPendingEdit();
-    if (document_.images().count() >= ProductImageList::kCapacity) {
-        prompts().notice(QStringLiteral("Images list is full"));
-        return false;
-    }
-    // Two steps: the picture added to the list, then chosen for the product.
-    const AddedPictures added = frmImageList::addPictureFiles(*this, { fileName }, [this](const AddedPictures& a) {
-        if (a.count == 1) {
-            document_.chooseProductImage(currentProduct, a.first);
-            pbProductImage->setPixmap(QPixmap::fromImage(document_.images().at(a.first)));
-        }
-    });
-    return added.count == 1;
+    return pnlMenuProducts->chooseDroppedPicture(fileName);
 }

@@ -2,7 +2,7 @@
 #include "app/frmAbout.h"
 
 #include "widgets/Looks.h"
-#include "app/WindowPlacement.h"
+#include "widgets/WindowPlacement.h"
 #include "app/frmMain.h"
 
 #include <QFont>

@@ -2,8 +2,10 @@
 #include "app/frmMain.h"
 
 #include "app/AppIcon.h"
-#include "widgets/CustomTextBox.h"
-#include "widgets/ListControls.h"
+#include "groups/GroupsPage.h"
+#include "groups/LanesPage.h"
+#include "products/ProductsPage.h"
+#include "widgets/Labels.h"
 #include "widgets/Looks.h"
 #include "widgets/PageCanvas.h"
 #include "menufile/MenuFile.h"
@@ -33,17 +35,6 @@ const QString kMenuFileFilter = QStringLiteral("Zorn CBR Files (*.cbr)");
 const QString kStartupFileName = QStringLiteral("DefaultMenu.cbr");
 } // namespace
 
-const QStringList& frmMain::languageNames()
-{
-    static const QStringList names = [] {
-        QStringList list;
-        for (const char* name : kMenuLanguageNames)
-            list << QString::fromLatin1(name);
-        return list;
-    }();
-    return names;
-}
-
 frmMain::frmMain(const QString& startupFolder, Prompts* prompts, QWidget* parent)
     : QMainWindow(parent), startupFolder_(startupFolder)
 {
@@ -53,7 +44,6 @@ frmMain::frmMain(const QString& startupFolder, Prompts* prompts, QWidget* parent
     // tooltip) shows it in the window's face too.
     if (QApplication::font() != fontFor(FontRole::Window))
         QApplication::setFont(fontFor(FontRole::Window));
-    SelectLaneGroup = 0;
     InitializeComponent();
     initialize();
     // A menu file dropped anywhere opens; a picture on the product's picture is chosen.
@@ -64,34 +54,18 @@ frmMain::~frmMain() = default;
 
 void frmMain::setPrompts(Prompts* prompts)
 {
-    if (prompts) {
-        prompts_ = prompts;
-        return;
+    if (!prompts) {
+        if (!ownPrompts_)
+            ownPrompts_ = std::make_unique<WidgetPrompts>(this);
+        prompts = ownPrompts_.get();
     }
-    if (!ownPrompts_)
-        ownPrompts_ = std::make_unique<WidgetPrompts>(this);
-    prompts_ = ownPrompts_.get();
+    session_.setPrompts(prompts);
 }
 
 QString frmMain::startupFilePath() const
 {
     const QString folder = startupFolder_.isEmpty() ? QCoreApplication::applicationDirPath() : startupFolder_;
     return QDir(folder).filePath(kStartupFileName);
-}
-
-void frmMain::showRefusal(const Refused& refused)
-{
-    switch (refused.kind) {
-    case RefusalKind::Warning:
-        prompts().warning(refused.text);
-        break;
-    case RefusalKind::Notice:
-        prompts().notice(refused.text);
-        break;
-    case RefusalKind::Message:
-        prompts().message(refused.text, refused.caption, PromptButtons::Ok, MessageIcon::None, QString());
-        break;
-    }
 }
 
 void frmMain::loadStartupMenu(const QString& folder)
@@ -117,12 +91,7 @@ void frmMain::InitializeComponent()
 
     buildMenuBar();
     buildPages();
-    buildProductsPage();
-    buildGroupsPage();
-    buildLanesPage();
-
     connectWindow();
-    connectProductsPage();
 }
 
 void frmMain::buildMenuBar()
@@ -166,12 +135,10 @@ void frmMain::buildPages()
     pageStack->setObjectName(QStringLiteral("pageStack"));
     setCentralWidget(pageStack);
 
-    pnllanes = new PageCanvas;
-    pnllanes->setObjectName(QStringLiteral("pnllanes"));
-    pnlMenuProducts = new PageCanvas;
-    pnlMenuProducts->setObjectName(QStringLiteral("pnlMenuProducts"));
-    pnlMenuGroups = new PageCanvas;
-    pnlMenuGroups->setObjectName(QStringLiteral("pnlMenuGroups"));
+    // The groups page is built before the lanes page, which shows its groups.
+    pnlMenuProducts = new ProductsPage(session_);
+    pnlMenuGroups = new GroupsPage(session_);
+    pnllanes = new LanesPage(session_, *pnlMenuGroups);
     pageStack->addPage(pnllanes);
     pageStack->addPage(pnlMenuProducts);
     pageStack->addPage(pnlMenuGroups);
@@ -191,6 +158,12 @@ void frmMain::connectWindow()
     connect(msiExit, &QAction::triggered, this, &frmMain::msiExit_Click);
     connect(msiAbout, &QAction::triggered, this, &frmMain::msiAbout_Click);
     connect(qApp, &QGuiApplication::commitDataRequest, this, &frmMain::sessionEnding);
+
+    connect(pnlMenuProducts->lblMenuGroups, &LinkLabel::linkClicked, this, &frmMain::lblMenuGroups_LinkClicked);
+    connect(pnlMenuProducts->linkLabel2, &LinkLabel::linkClicked, this, &frmMain::linkLabel2_LinkClicked);
+    connect(pnlMenuGroups->linkLabel1, &LinkLabel::linkClicked, this, &frmMain::linkLabel1_LinkClicked);
+    connect(pnllanes->lblMenuProducts, &LinkLabel::linkClicked, this, &frmMain::lblMenuProducts_LinkClicked);
+    connect(pnllanes, &LanesPage::showRequested, this, &frmMain::showLanesPageAlone);
 }
 
 bool frmMain::productsPageShown() const
@@ -203,38 +176,36 @@ bool frmMain::groupsPageShown() const
     return !pnlMenuGroups->isHidden();
 }
 
+void frmMain::showLanesPageAlone()
+{
+    // The lanes page's flag is never cleared: it shows when the other two are hidden.
+    pnlMenuProducts->hide();
+    pnlMenuGroups->hide();
+    pnllanes->show();
+}
+
 void frmMain::initialize()
 {
     version100000ToolStripMenuItem->setText(QStringLiteral("Version ") + kProgramVersion);
 
-    currentProduct = 0;
-    currentInputLanguage = 0;
-
-    dgvMenuItems->setRows(kProductCount);
-    const int indexColumn = dgvMenuItems->columnIndex(QStringLiteral("indexColumn"));
-    for (int slot = 0; slot < kProductCount; ++slot)
-        dgvMenuItems->setCellText(slot, indexColumn, QString::number(slot + 1));
-
-    // Both already hold these values, so their handlers load nothing before
-    // the menu is there.
-    dgvMenuItems->selectRow(currentProduct);
-    cbInputLanguage->setCurrentIndex(currentInputLanguage);
+    session_.currentProduct = 0;
+    session_.currentInputLanguage = 0;
+    pnlMenuProducts->initialize();
 
     loadStartupMenu(QFileInfo(startupFilePath()).path());
 
     menuFileName.clear();
     setWindowTitle(kBaseTitle);
 
-    loadProductNames();
-    loadSelectedProduct();
+    pnlMenuProducts->loadProductNames();
+    pnlMenuProducts->loadSelectedProduct();
 
     loadDefaultLaneData();
 
     pnlMenuProducts->show();
     pnlMenuGroups->hide();
 
-    dgvMenuGroupProducts->setRows(0);
-    dgvMenuGroupProducts->setRows(kProductCount);
+    pnlMenuGroups->initialize();
 }
 
 void frmMain::loadDefaultLaneData()
@@ -355,28 +326,11 @@ bool frmMain::eventFilter(QObject* watched, QEvent* event)
             // A menu or an opened list closed: the window must be the active
             // one again, with the focus events that go with it.
             QMetaObject::invokeMethod(this, &frmMain::activateAfterModal, Qt::QueuedConnection);
-        } else if (event->type() == QEvent::Show && groupNameRefused_ && widget->isWindow()
+        } else if (event->type() == QEvent::Show && session_.actionRefused() && widget->isWindow()
                    && widget->windowType() == Qt::Popup && isDialogOf(widget, this)) {
-            // A menu or a list that the click of a refused group name opened
+            // A menu or a list that the click of a refused edit opened
             // closes again: that click acts no further.
             QMetaObject::invokeMethod(widget, &QWidget::close, Qt::QueuedConnection);
-        }
-    }
-    // Entering the group name box, or typing in it, starts an edit of the
-    // name; coming back to it from a message box, a menu or the menu bar goes
-    // on with the same one. A key counts even when no focus-in told the box of the focus;
-    // a modifier alone (the Alt of a menu's access key) is no typing.
-    if (watched == txtGroupName) {
-        if (event->type() == QEvent::KeyPress) {
-            const int key = static_cast<QKeyEvent*>(event)->key();
-            if (key != Qt::Key_Alt && key != Qt::Key_Control && key != Qt::Key_Shift && key != Qt::Key_Meta
-                && key != Qt::Key_AltGr)
-                groupNameEntered_ = true;
-        } else if (event->type() == QEvent::FocusIn) {
-            const Qt::FocusReason reason = static_cast<QFocusEvent*>(event)->reason();
-            if (reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason
-                && reason != Qt::MenuBarFocusReason)
-                groupNameEntered_ = true;
         }
     }
     if (event->type() == QEvent::KeyPress && watched->isWidgetType()) {

@@ -1,5 +1,5 @@
 // The groups page's behaviour: group list, name, on/off and membership.
-#include "app/frmMain.h"
+#include "groups/GroupsPage.h"
 
 #include "widgets/Labels.h"
 #include "widgets/ListControls.h"
@@ -13,7 +13,8 @@
 #include <QKeyEvent>
 #include <QRadioButton>
 #include <QSignalBlocker>
-#include <QTimer>
+
+#include <algorithm>
 
 
 namespace {
@@ -38,42 +39,32 @@ bool isMember(const Product& product, int groupIndex)
     return (product.groupMask >> groupIndex) & 1u;
 }
 
-// The whole names, which the lanes page's group list cuts; a group without a
-// name in the language by its number.
-QStringList wholeGroupNames(const QStringList& names)
-{
-    QStringList whole;
-    for (qsizetype i = 0; i < names.size(); ++i)
-        whole << (names.at(i).isEmpty() ? QStringLiteral("Group %1").arg(i + 1) : names.at(i));
-    return whole;
-}
-
 } // namespace
 
-void frmMain::setGroupsView()
+void GroupsPage::setGroupsView()
 {
     const ProductGroups_Tag& groups = document_.groups();
 
     // Already the input language, so its handler finds nothing changed.
-    cbGroupLanguage->setCurrentIndex(currentInputLanguage);
+    cbGroupLanguage->setCurrentIndex(session_.currentInputLanguage);
 
     // The rows' background is never changed from the grid's own.
     for (int slot = 0; slot < kProductCount; ++slot) {
         dgvMenuGroupProducts->setCellText(slot, kSlotColumn, QString::number(slot + 1));
         dgvMenuGroupProducts->setCellChecked(slot, kMemberColumn, false);
-        dgvMenuGroupProducts->setCellText(slot, kProductNameColumn, productName(document_, slot, currentInputLanguage));
+        dgvMenuGroupProducts->setCellText(slot, kProductNameColumn, productName(document_, slot, session_.currentInputLanguage));
         showProductEnabledState(slot);
     }
 
     // A count no list can show, read from a file, is taken as no user group.
-    if (!followingHistory_)
+    if (!session_.followingHistory)
         document_.correctGroupCount();
 
     dgvMenuGroups->clearRows();
     dgvMenuGroups->setRows(groups.groupCount);
     QStringList laneGroups;
     for (int g = 1; g <= groups.groupCount; ++g) {
-        const QString name = oneLineName(ZornGroups_groupName(groups, g, currentInputLanguage));
+        const QString name = oneLineName(ZornGroups_groupName(groups, g, session_.currentInputLanguage));
         dgvMenuGroups->setCellText(g - 1, kGroupNumberColumn, QString::number(g));
         dgvMenuGroups->setCellText(g - 1, kGroupNameColumn, name);
         dgvMenuGroups->setRowBold(g - 1, false);
@@ -81,10 +72,9 @@ void frmMain::setGroupsView()
     }
     // Always last, always in English; nothing chosen yet.
     laneGroups << kAllRecipesEntry;
-    lanegroup->fill(laneGroups, wholeGroupNames(laneGroups));
-    lanegroup->setToolTip(QString());
+    emit groupNamesShown(laneGroups);
 
-    currentGroup = 0;
+    session_.currentGroup = 0;
     if (groups.groupCount >= 1) {
         dgvMenuGroups->selectRow(0);
         loadSelectedGroup();
@@ -96,7 +86,7 @@ void frmMain::setGroupsView()
     }
 }
 
-void frmMain::showProductEnabledState(int slot)
+void GroupsPage::showProductEnabledState(int slot)
 {
     // A disabled product's tick cannot be changed here: its row looks
     // disabled and says why.
@@ -110,7 +100,7 @@ void frmMain::showProductEnabledState(int slot)
         dgvMenuGroupProducts->setCellToolTip(slot, column, why);
 }
 
-void frmMain::loadGroupAndProductNames()
+void GroupsPage::loadGroupAndProductNames()
 {
     const ProductGroups_Tag& groups = document_.groups();
     const int count = ZornGroups_userGroupCount(groups);
@@ -118,54 +108,47 @@ void frmMain::loadGroupAndProductNames()
     // which adds the all-recipes entry.
     QStringList laneGroups;
     for (int g = 1; g <= count; ++g)
-        laneGroups << oneLineName(ZornGroups_groupName(groups, g, currentInputLanguage));
-    lanegroup->fill(laneGroups, wholeGroupNames(laneGroups));
-    lanegroup->setToolTip(QString());
+        laneGroups << oneLineName(ZornGroups_groupName(groups, g, session_.currentInputLanguage));
+    emit groupNamesShown(laneGroups);
     for (int g = 1; g <= count && g <= dgvMenuGroups->rowCount(); ++g)
         dgvMenuGroups->setCellText(g - 1, kGroupNameColumn, laneGroups.at(g - 1));
     for (int slot = 0; slot < kProductCount; ++slot)
-        dgvMenuGroupProducts->setCellText(slot, kProductNameColumn, productName(document_, slot, currentInputLanguage));
+        dgvMenuGroupProducts->setCellText(slot, kProductNameColumn, productName(document_, slot, session_.currentInputLanguage));
 }
 
-void frmMain::loadSelectedGroup()
+void GroupsPage::loadSelectedGroup()
 {
-    // The lanes page's all-recipes entry names no user group.
-    if (lanegroup->count() > 0 && lanegroup->currentIndex() == lanegroup->count() - 1) {
-        refillLaneLists(0);
-        return;
-    }
-
     const ProductLibrary& library = document_.library();
     const ProductGroups_Tag& groups = document_.groups();
-    const int g = currentGroup + 1;
+    const int g = session_.currentGroup + 1;
     if (g < 1 || g > ZornGroups_userGroupCount(groups)) {
-        lanesclear();
+        emit selectedGroupShown(-1);
         return;
     }
 
-    const QString name = ZornGroups_groupName(groups, g, currentInputLanguage);
-    txtGroupName->setMaxLength(ZornGroups_groupNameBoxLength(currentInputLanguage));
+    const QString name = ZornGroups_groupName(groups, g, session_.currentInputLanguage);
+    txtGroupName->setMaxLength(ZornGroups_groupNameBoxLength(session_.currentInputLanguage));
     txtGroupName->vSetText(name);
 
     // A change of the pair runs setGroupOnOff: showing a group that is ON
     // turns every other group OFF.
     (groups.groupEnabled[g] == 1 ? rbGroupEnabled : rbGroupDisabled)->setChecked(true);
 
-    dgvMenuGroups->setCellText(currentGroup, kGroupNameColumn, oneLineName(name));
+    dgvMenuGroups->setCellText(session_.currentGroup, kGroupNameColumn, oneLineName(name));
     drawGroupRowsBold();
 
     for (int slot = 0; slot < kProductCount; ++slot)
         dgvMenuGroupProducts->setCellChecked(slot, kMemberColumn, isMember(library.products[slot], g));
 
-    refillLaneLists(g);
+    emit selectedGroupShown(g);
 }
 
-void frmMain::groupProductClicked(int index)
+void GroupsPage::groupProductClicked(int index)
 {
     if (index < 0 || index >= kProductCount)
         return;
     const ProductGroups_Tag& groups = document_.groups();
-    const int g = currentGroup + 1;
+    const int g = session_.currentGroup + 1;
     if (document_.product(index).enabled == 0 || groups.groupCount < 1 || g < 1
         || g > ZornGroups_userGroupCount(groups))
         return;
@@ -175,15 +158,15 @@ void frmMain::groupProductClicked(int index)
     document_.setMember(index, g, member);
 }
 
-void frmMain::addNewGroup()
+void GroupsPage::addNewGroup()
 {
-    if (!commitForAction())
+    if (!session_.commitForAction())
         return;
     if (const OperationResult refused = document_.addGroup()) {
-        showRefusal(*refused);
+        session_.showRefusal(*refused);
     } else {
         const int g = document_.userGroupCount();
-        currentGroup = g - 1;
+        session_.currentGroup = g - 1;
         dgvMenuGroups->setRows(g);
         dgvMenuGroups->setCellText(g - 1, kGroupNumberColumn, QString::number(g));
         dgvMenuGroups->setCellText(g - 1, kGroupNameColumn, QString());
@@ -196,48 +179,48 @@ void frmMain::addNewGroup()
     groupNameEntered_ = true;
 }
 
-void frmMain::deleteSelectedGroup()
+void GroupsPage::deleteSelectedGroup()
 {
     if (dgvMenuGroups->selectedRow() < 0)
         return;
-    commitPendingEdit();
+    session_.commitPendingEdit();
     // Under the question: which group, by its number and its name in the
     // input language.
-    const int shown = currentGroup + 1;
-    const QString name = oneLineName(ZornGroups_groupName(document_.groups(), shown, currentInputLanguage));
+    const int shown = session_.currentGroup + 1;
+    const QString name = oneLineName(ZornGroups_groupName(document_.groups(), shown, session_.currentInputLanguage));
     const QString detail = name.isEmpty() ? QStringLiteral("Group %1").arg(shown)
                                           : QStringLiteral("Group %1: %2").arg(shown).arg(name);
-    if (prompts().ask(QStringLiteral("Delete selected group?"), QStringLiteral("Delete..."), PromptButtons::YesNo, detail)
+    if (session_.prompts().ask(QStringLiteral("Delete selected group?"), QStringLiteral("Delete..."), PromptButtons::YesNo, detail)
         != PromptAnswer::Yes)
         return;
 
     const ProductGroups_Tag& groups = document_.groups();
-    const int g = currentGroup + 1;
+    const int g = session_.currentGroup + 1;
     if (g < 1 || g > ZornGroups_userGroupCount(groups))
         return;
     // Names, flags, lane rows and membership bits move down, as one step.
     document_.deleteGroup(g);
-    dgvMenuGroups->removeRowQuietly(currentGroup);
+    dgvMenuGroups->removeRowQuietly(session_.currentGroup);
 
-    if (currentGroup >= groups.groupCount) {
+    if (session_.currentGroup >= groups.groupCount) {
         if (groups.groupCount == 0) {
             setGroupsView();
             return;
         }
-        currentGroup = groups.groupCount - 1;
+        session_.currentGroup = groups.groupCount - 1;
     }
     for (int row = 0; row < dgvMenuGroups->rowCount(); ++row)
         dgvMenuGroups->setCellText(row, kGroupNumberColumn, QString::number(row + 1));
-    dgvMenuGroups->selectRow(currentGroup);
+    dgvMenuGroups->selectRow(session_.currentGroup);
     loadSelectedGroup();
 }
 
-void frmMain::setGroupOnOff(bool isEnabled)
+void GroupsPage::setGroupOnOff(bool isEnabled)
 {
-    const int g = currentGroup + 1;
+    const int g = session_.currentGroup + 1;
     if (g < 1 || g > document_.userGroupCount())
         return;
-    if (!followingHistory_ && !commitForAction()) {
+    if (!session_.followingHistory && !session_.commitForAction()) {
         // The pair shows the stored flag again.
         const QSignalBlocker blockEnabled(rbGroupEnabled);
         const QSignalBlocker blockDisabled(rbGroupDisabled);
@@ -245,95 +228,94 @@ void frmMain::setGroupOnOff(bool isEnabled)
         return;
     }
     // Showing an undo or a redo writes no flag back.
-    if (!followingHistory_)
+    if (!session_.followingHistory)
         document_.setGroupEnabled(g, isEnabled);
     drawGroupRowsBold();
 }
 
-void frmMain::drawGroupRowsBold()
+void GroupsPage::drawGroupRowsBold()
 {
     const ProductGroups_Tag& groups = document_.groups();
     for (int row = 0; row < dgvMenuGroups->rowCount() && row < kMaxUserGroups; ++row)
         dgvMenuGroups->setRowBold(row, groups.groupEnabled[row + 1] == 1);
 }
 
-void frmMain::setGroupEditingEnabled(bool enabled)
+void GroupsPage::setGroupEditingEnabled(bool enabled)
 {
     lblGroupName->setEnabled(enabled);
     txtGroupName->setEnabled(enabled);
     pnlGroupEnable->setEnabled(enabled);
 }
 
-bool frmMain::saveGroupName()
+bool GroupsPage::saveGroupName()
 {
-    const int g = currentGroup + 1;
+    const int g = session_.currentGroup + 1;
     if (g < 1 || g > document_.userGroupCount())
         return false;
     const QString text = txtGroupName->szGetText();
-    const OperationResult refused = document_.setGroupName(g, currentInputLanguage, text);
+    const OperationResult refused = document_.setGroupName(g, session_.currentInputLanguage, text);
     if (!refused) {
-        dgvMenuGroups->setCellText(currentGroup, kGroupNameColumn, text);
+        dgvMenuGroups->setCellText(session_.currentGroup, kGroupNameColumn, text);
         return true;
     }
     if (!refused->text.isEmpty()) {
         Refused shown = *refused;
         // Beside the refusal: which group has the name already.
-        if (ZornGroups_checkGroupName(document_.groups(), g, currentInputLanguage, text) == GroupNameCheck::Duplicate)
+        if (ZornGroups_checkGroupName(document_.groups(), g, session_.currentInputLanguage, text) == GroupNameCheck::Duplicate)
             shown.text += QStringLiteral("\nGroup %1 has this name.")
-                              .arg(ZornGroups_groupWithName(document_.groups(), currentInputLanguage, text, g));
-        showRefusal(shown);
+                              .arg(ZornGroups_groupWithName(document_.groups(), session_.currentInputLanguage, text, g));
+        session_.showRefusal(shown);
     }
-    txtGroupName->vSetText(ZornGroups_groupName(document_.groups(), g, currentInputLanguage));
+    txtGroupName->vSetText(ZornGroups_groupName(document_.groups(), g, session_.currentInputLanguage));
     // The click or key that ended the name acts no further: the rest of its
     // events (a release, a choice in a list that opened) find the refusal,
     // and the user clicks again with the old name in sight.
-    groupNameRefused_ = true;
-    QTimer::singleShot(0, this, [this] { groupNameRefused_ = false; });
+    session_.refuseAction();
     return false;
 }
 
-void frmMain::cbGroupLanguage_SelectedIndexChanged(int index)
+void GroupsPage::cbGroupLanguage_SelectedIndexChanged(int index)
 {
-    if (index < 0 || index == currentInputLanguage)
+    if (index < 0 || index == session_.currentInputLanguage)
         return;
     // The name being typed is stored in the language it was typed for.
-    if (!commitForAction()) {
-        cbGroupLanguage->setCurrentIndex(currentInputLanguage);
+    if (!session_.commitForAction()) {
+        cbGroupLanguage->setCurrentIndex(session_.currentInputLanguage);
         return;
     }
-    currentInputLanguage = index;
+    session_.currentInputLanguage = index;
     loadGroupAndProductNames();
     if (dgvMenuGroups->rowCount() > 0)
         loadSelectedGroup();
 }
 
-void frmMain::dgvMenuGroups_SelectionChanged()
+void GroupsPage::dgvMenuGroups_SelectionChanged()
 {
     const int row = dgvMenuGroups->selectedRow();
     if (row < 0) {
         // A click below the rows keeps the selected group, as the grid never
         // shows a group without its row selected.
-        if (currentGroup >= 0 && currentGroup < dgvMenuGroups->rowCount())
-            dgvMenuGroups->selectRow(currentGroup);
+        if (session_.currentGroup >= 0 && session_.currentGroup < dgvMenuGroups->rowCount())
+            dgvMenuGroups->selectRow(session_.currentGroup);
         return;
     }
-    if (row != currentGroup) {
+    if (row != session_.currentGroup) {
         // The name being typed is stored for the group it was typed for.
-        if (!commitForAction()) {
-            dgvMenuGroups->selectRow(currentGroup);
+        if (!session_.commitForAction()) {
+            dgvMenuGroups->selectRow(session_.currentGroup);
             return;
         }
-        currentGroup = row;
+        session_.currentGroup = row;
         loadSelectedGroup();
     }
 }
 
-void frmMain::btnAddGroup_Click()
+void GroupsPage::btnAddGroup_Click()
 {
     addNewGroup();
 }
 
-void frmMain::btnDeleteGroup_Click()
+void GroupsPage::btnDeleteGroup_Click()
 {
     deleteSelectedGroup();
 }
@@ -349,11 +331,11 @@ std::function<bool(QChar)> takenInName(int language)
 
 } // namespace
 
-void frmMain::txtGroupName_KeyDown(QKeyEvent* event, bool& handled)
+void GroupsPage::txtGroupName_KeyDown(QKeyEvent* event, bool& handled)
 {
     // The other paste key, Shift+Insert, passes the same check as Ctrl+V.
     if (event->matches(QKeySequence::Paste) && !(event->modifiers() & Qt::ControlModifier)) {
-        txtGroupName->pasteWhole(takenInName(currentInputLanguage));
+        txtGroupName->pasteWhole(takenInName(session_.currentInputLanguage));
         handled = true;
         return;
     }
@@ -373,7 +355,7 @@ void frmMain::txtGroupName_KeyDown(QKeyEvent* event, bool& handled)
         txtGroupName->undo();
         break;
     case Qt::Key_V:
-        txtGroupName->pasteWhole(takenInName(currentInputLanguage)); // within the box's maximum length
+        txtGroupName->pasteWhole(takenInName(session_.currentInputLanguage)); // within the box's maximum length
         break;
     default:
         return;
@@ -381,49 +363,115 @@ void frmMain::txtGroupName_KeyDown(QKeyEvent* event, bool& handled)
     handled = true;
 }
 
-void frmMain::txtGroupName_KeyPress(QChar character, bool& handled)
+void GroupsPage::txtGroupName_KeyPress(QChar character, bool& handled)
 {
     if (character == QChar(8))
         return;
     if (character == QChar(13)) {
         // Enter stores the name and leaves the box.
         groupNameEntered_ = true;
-        commitPendingEdit();
+        session_.commitPendingEdit();
         dgvMenuGroups->setFocus(Qt::OtherFocusReason);
         handled = true;
         return;
     }
-    if (!ZornCharSet_isCharMapped(character.unicode(), currentInputLanguage))
+    if (!ZornCharSet_isCharMapped(character.unicode(), session_.currentInputLanguage))
         handled = true;
 }
 
-void frmMain::txtGroupName_Leave()
+void GroupsPage::txtGroupName_Leave()
 {
-    if (!committing_)
-        commitPendingEdit();
+    if (!session_.committing())
+        session_.commitPendingEdit();
 }
 
-void frmMain::rbGroupEnabled_CheckedChanged()
+void GroupsPage::rbGroupEnabled_CheckedChanged()
 {
     setGroupOnOff(rbGroupEnabled->isChecked());
 }
 
-void frmMain::dgvMenuGroupProducts_CellMouseClick(int row, int, Qt::MouseButton button, const QPoint&)
+void GroupsPage::dgvMenuGroupProducts_CellMouseClick(int row, int, Qt::MouseButton button, const QPoint&)
 {
-    if (!commitForAction())
+    if (!session_.commitForAction())
         return;
     if (button == Qt::LeftButton)
         groupProductClicked(row);
 }
 
-void frmMain::dgvMenuGroupProducts_TickKeyPressed(int row)
+void GroupsPage::dgvMenuGroupProducts_TickKeyPressed(int row)
 {
     groupProductClicked(row);
 }
 
-void frmMain::dgvMenuGroupProducts_SelectionChanged()
+void GroupsPage::dgvMenuGroupProducts_SelectionChanged()
 {
     // A row never stays selected: a click changes only its tick.
     if (dgvMenuGroupProducts->selectedRow() >= 0)
         dgvMenuGroupProducts->clearSelection();
+}
+
+bool GroupsPage::groupNamePending() const
+{
+    return groupNameEntered_ && !txtGroupName->isHidden() && txtGroupName->isEnabled() && !isHidden();
+}
+
+bool GroupsPage::commitPending(RefusedEdit)
+{
+    if (!groupNamePending())
+        return true;
+    groupNameEntered_ = false;
+    return saveGroupName();
+}
+
+bool GroupsPage::eventFilter(QObject* watched, QEvent* event)
+{
+    // Entering the name box, or typing in it, starts an edit of the name;
+    // coming back to it from a message box, a menu or the menu bar goes on
+    // with the same one. A key counts even when no focus-in told the box of
+    // the focus; a modifier alone (the Alt of a menu's access key) is no typing.
+    if (watched == txtGroupName) {
+        if (event->type() == QEvent::KeyPress) {
+            const int key = static_cast<QKeyEvent*>(event)->key();
+            if (key != Qt::Key_Alt && key != Qt::Key_Control && key != Qt::Key_Shift && key != Qt::Key_Meta
+                && key != Qt::Key_AltGr)
+                groupNameEntered_ = true;
+        } else if (event->type() == QEvent::FocusIn) {
+            const Qt::FocusReason reason = static_cast<QFocusEvent*>(event)->reason();
+            if (reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason
+                && reason != Qt::MenuBarFocusReason)
+                groupNameEntered_ = true;
+        }
+    }
+    return PageCanvas::eventFilter(watched, event);
+}
+
+void GroupsPage::showSaveCorrections()
+{
+    // Lane completion may have filled lanes and made products members; a
+    // product without a name was disabled, and names were filled in.
+    loadGroupAndProductNames();
+    for (int slot = 0; slot < kProductCount; ++slot)
+        showProductEnabledState(slot);
+    if (dgvMenuGroups->selectedRow() >= 0)
+        loadSelectedGroup();
+}
+
+void GroupsPage::showGroup(int group)
+{
+    setGroupsView();
+    const int rows = dgvMenuGroups->rowCount();
+    if (rows > 0) {
+        const int row = std::clamp(group - 1, 0, rows - 1);
+        if (row != session_.currentGroup)
+            dgvMenuGroups->selectRow(row); // its handler shows the group
+    }
+}
+
+bool GroupsPage::deleteKeyPressed()
+{
+    if (txtGroupName->hasFocus())
+        return false;
+    if (session_.commitForAction())
+        deleteSelectedGroup();
+    return true;
 }

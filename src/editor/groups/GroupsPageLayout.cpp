@@ -1,5 +1,5 @@
 // The groups page: its controls at their designed places, and their wiring.
-#include "app/frmMain.h"
+#include "groups/GroupsPage.h"
 
 #include "groups/LayoutParts.h"
 #include "widgets/CustomTextBox.h"
@@ -10,15 +10,31 @@
 
 using namespace GroupsLayout;
 
-void frmMain::buildGroupsPage()
+GroupsPage::GroupsPage(EditorSession& session, QWidget* parent)
+    : PageCanvas(parent), session_(session), document_(session.document())
 {
-    PageCanvas* page = pnlMenuGroups;
+    setObjectName(QStringLiteral("pnlMenuGroups"));
+    build();
+    // Sees the name box's keys and focus before the box does.
+    txtGroupName->installEventFilter(this);
+    session_.addPendingEdit(this);
+}
+
+void GroupsPage::initialize()
+{
+    dgvMenuGroupProducts->setRows(0);
+    dgvMenuGroupProducts->setRows(kProductCount);
+}
+
+void GroupsPage::build()
+{
+    PageCanvas* page = this;
 
     lblGroupSetup = banner(page, "lblGroupSetup", QStringLiteral("GROUP SET UP"), QRect(12, 24, 564, 23));
 
     lblInputLanguage = caption(page, "lblInputLanguage", QStringLiteral("Input Language"), QRect(12, 52, 155, 23));
     cbGroupLanguage = dropDown(page, new DropDownList, "cbGroupLanguage", QRect(173, 51, 115, 24));
-    cbGroupLanguage->fill(languageNames());
+    cbGroupLanguage->fill(EditorSession::languageNames());
 
     lblGroups = banner(page, "lblGroups", QStringLiteral("MENU GROUPS"), QRect(12, 78, 276, 23));
     dgvMenuGroups = named(new ListGrid({
@@ -78,17 +94,16 @@ void frmMain::buildGroupsPage()
     dgvMenuGroupProducts->setFont(fontFor(FontRole::Grid));
     page->place(dgvMenuGroupProducts, QRect(301, 78, 275, 403), PageCanvas::Anchor::CentredStretchDown);
 
-    connect(cbGroupLanguage, &DropDownList::selectedIndexChanged, this, &frmMain::cbGroupLanguage_SelectedIndexChanged);
-    connect(dgvMenuGroups, &QTableWidget::itemSelectionChanged, this, &frmMain::dgvMenuGroups_SelectionChanged);
-    connect(btnAddGroup, &QPushButton::clicked, this, &frmMain::btnAddGroup_Click);
-    connect(btnDeleteGroup, &QPushButton::clicked, this, &frmMain::btnDeleteGroup_Click);
-    connect(txtGroupName, &CustomTextBox::keyDown, this, &frmMain::txtGroupName_KeyDown);
-    connect(txtGroupName, &CustomTextBox::keyPress, this, &frmMain::txtGroupName_KeyPress);
-    connect(txtGroupName, &CustomTextBox::leave, this, &frmMain::txtGroupName_Leave);
-    connect(rbGroupEnabled, &QRadioButton::toggled, this, &frmMain::rbGroupEnabled_CheckedChanged);
-    connect(dgvMenuGroupProducts, &ListGrid::cellMouseClick, this, &frmMain::dgvMenuGroupProducts_CellMouseClick);
-    connect(dgvMenuGroupProducts, &ListGrid::tickKeyPressed, this, &frmMain::dgvMenuGroupProducts_TickKeyPressed);
+    connect(cbGroupLanguage, &DropDownList::selectedIndexChanged, this, &GroupsPage::cbGroupLanguage_SelectedIndexChanged);
+    connect(dgvMenuGroups, &QTableWidget::itemSelectionChanged, this, &GroupsPage::dgvMenuGroups_SelectionChanged);
+    connect(btnAddGroup, &QPushButton::clicked, this, &GroupsPage::btnAddGroup_Click);
+    connect(btnDeleteGroup, &QPushButton::clicked, this, &GroupsPage::btnDeleteGroup_Click);
+    connect(txtGroupName, &CustomTextBox::keyDown, this, &GroupsPage::txtGroupName_KeyDown);
+    connect(txtGroupName, &CustomTextBox::keyPress, this, &GroupsPage::txtGroupName_KeyPress);
+    connect(txtGroupName, &CustomTextBox::leave, this, &GroupsPage::txtGroupName_Leave);
+    connect(rbGroupEnabled, &QRadioButton::toggled, this, &GroupsPage::rbGroupEnabled_CheckedChanged);
+    connect(dgvMenuGroupProducts, &ListGrid::cellMouseClick, this, &GroupsPage::dgvMenuGroupProducts_CellMouseClick);
+    connect(dgvMenuGroupProducts, &ListGrid::tickKeyPressed, this, &GroupsPage::dgvMenuGroupProducts_TickKeyPressed);
     connect(dgvMenuGroupProducts, &QTableWidget::itemSelectionChanged, this,
-            &frmMain::dgvMenuGroupProducts_SelectionChanged);
-    connect(linkLabel1, &LinkLabel::linkClicked, this, &frmMain::linkLabel1_LinkClicked);
+            &GroupsPage::dgvMenuGroupProducts_SelectionChanged);
 }

@@ -1,8 +1,9 @@
 // The lanes page's behaviour: the lane group, the language and the product of each lane.
-#include "app/frmMain.h"
+#include "groups/LanesPage.h"
 
 #include "widgets/Labels.h"
 #include "widgets/ListControls.h"
+#include "groups/GroupsPage.h"
 #include "groups/LaneList.h"
 #include "widgets/PageCanvas.h"
 #include "menu/GroupRules.h"
@@ -19,7 +20,7 @@ QString laneToolTip(int laneNumber, const QString& what)
 
 } // namespace
 
-void frmMain::lanesclear()
+void LanesPage::lanesclear()
 {
     for (int lane = 1; lane <= kLaneCount; ++lane) {
         DropDownList* list = laneLists[lane - 1];
@@ -58,14 +59,14 @@ QString heldValueToolTip(const ProductLibrary& library, int row, uint8_t value, 
 
 } // namespace
 
-void frmMain::refillLaneLists(int row)
+void LanesPage::refillLaneLists(int row)
 {
     lanesclear();
     const ProductLibrary& library = document_.library();
     QStringList names;
     QStringList toolTips;
     for (const int slot : ZornGroups_eligibleProducts(library, row)) {
-        names << laneProductName(library, slot, currentInputLanguage);
+        names << laneProductName(library, slot, session_.currentInputLanguage);
         // The whole name, which the box cuts.
         toolTips << (names.last().isEmpty() ? QStringLiteral("Product %1").arg(slot + 1) : names.last());
     }
@@ -76,7 +77,7 @@ void frmMain::refillLaneLists(int row)
         showLaneHolding(row, lane);
 }
 
-void frmMain::showLaneHolding(int row, int laneNumber)
+void LanesPage::showLaneHolding(int row, int laneNumber)
 {
     if (row < 0 || row >= kGroupIndexCount || laneNumber < 1 || laneNumber > kLaneCount)
         return;
@@ -90,15 +91,15 @@ void frmMain::showLaneHolding(int row, int laneNumber)
     }
     // No choice shown, yet the lane may hold a value: its number stands
     // greyed in the box, and the tooltip says why the list cannot show it.
-    const QString why = heldValueToolTip(library, row, value, currentInputLanguage);
+    const QString why = heldValueToolTip(library, row, value, session_.currentInputLanguage);
     list->setToolTip(laneToolTip(laneNumber, why));
     list->setPlaceholderText(why.isEmpty() ? QStringLiteral(" ") : QStringLiteral("(%1)").arg(value));
 }
 
-void frmMain::SaveData(int lanegroupIndex, int laneProductIndex, int laneIndex)
+void LanesPage::SaveData(int lanegroupIndex, int laneProductIndex, int laneIndex)
 {
     const int userGroups = document_.userGroupCount();
-    if (followingHistory_)
+    if (session_.followingHistory)
         return;
     // A position outside the lane-group list names no row: nothing to store.
     if (lanegroupIndex < 0 || lanegroupIndex > userGroups || laneIndex < 1 || laneIndex > kLaneCount)
@@ -107,7 +108,7 @@ void frmMain::SaveData(int lanegroupIndex, int laneProductIndex, int laneIndex)
     document_.chooseLane(row, laneIndex, ZornGroups_laneValueAt(document_.library(), row, laneProductIndex));
 }
 
-void frmMain::loadSelectionFeilds()
+void LanesPage::loadSelectionFeilds()
 {
     const ProductLibrary& library = document_.library();
     const int userGroups = ZornGroups_userGroupCount(document_.groups());
@@ -116,13 +117,11 @@ void frmMain::loadSelectionFeilds()
     if (SelectLaneGroup > userGroups)
         SelectLaneGroup = userGroups + 1;
 
-    pnlMenuProducts->hide();
-    pnlMenuGroups->hide();
-    pnllanes->show();
+    emit showRequested();
 
     if (lanegroup->currentIndex() < 0)
         lanesclear();
-    languageselection->setCurrentIndex(currentInputLanguage);
+    languageselection->setCurrentIndex(session_.currentInputLanguage);
     // A change runs the lane-group handler, which refills the lists.
     lanegroup->setCurrentIndex(SelectLaneGroup - 1);
 
@@ -140,12 +139,12 @@ void frmMain::loadSelectionFeilds()
     }
 }
 
-void frmMain::loadAllLanes()
+void LanesPage::loadAllLanes()
 {
     document_.completeLanes();
 }
 
-void frmMain::lanegroup_SelectedIndexChanged(int index)
+void LanesPage::lanegroup_SelectedIndexChanged(int index)
 {
     // The closed list says the whole name of the group it shows.
     lanegroup->setToolTip(index < 0 ? QString() : lanegroup->itemData(index, Qt::ToolTipRole).toString());
@@ -154,30 +153,30 @@ void frmMain::lanegroup_SelectedIndexChanged(int index)
         return;
     }
     SelectLaneGroup = index + 1;
-    if (currentGroup != index) {
-        currentGroup = index;
-        loadSelectedGroup();
+    if (session_.currentGroup != index) {
+        session_.currentGroup = index;
+        showChosenGroup();
         loadSelectionFeilds();
     }
     // The first user group is also the position a rebuilt groups view starts
     // from, so choosing it changes nothing above: show it all the same.
-    if (currentGroup == 0) {
-        loadSelectedGroup();
+    if (session_.currentGroup == 0) {
+        showChosenGroup();
         loadSelectionFeilds();
     }
 }
 
-void frmMain::languageselection_SelectedIndexChanged(int index)
+void LanesPage::languageselection_SelectedIndexChanged(int index)
 {
-    if (index < 0 || index == currentInputLanguage)
+    if (index < 0 || index == session_.currentInputLanguage)
         return;
-    currentInputLanguage = index;
-    loadGroupAndProductNames();
-    setGroupsView();
+    session_.currentInputLanguage = index;
+    groups_.loadGroupAndProductNames();
+    groups_.setGroupsView();
     loadSelectionFeilds();
 }
 
-void frmMain::lane_SelectedIndexChanged(int laneNumber)
+void LanesPage::lane_SelectedIndexChanged(int laneNumber)
 {
     if (laneNumber < 1 || laneNumber > kLaneCount)
         return;
@@ -188,28 +187,50 @@ void frmMain::lane_SelectedIndexChanged(int laneNumber)
         showLaneHolding(index == userGroups ? 0 : index + 1, laneNumber);
 }
 
-void frmMain::openLanesPage()
+void LanesPage::openLanesPage()
 {
-    setGroupsView();
+    groups_.setGroupsView();
     loadSelectionFeilds();
     // The page always opens on the all-recipes entry.
     lanegroup->setCurrentIndex(document_.groups().groupCount);
 }
 
-void frmMain::linkLabel1_LinkClicked()
+void LanesPage::showGroupNames(const QStringList& names)
 {
-    // The group name being typed is stored before the page changes.
-    if (!commitForAction())
-        return;
-    // When this changes the list's choice, its handler switches the input
-    // language to English.
-    languageselection->setCurrentIndex(0);
-    openLanesPage();
+    // The whole names, which the list cuts; a group without a name in the
+    // language by its number.
+    QStringList whole;
+    for (qsizetype i = 0; i < names.size(); ++i)
+        whole << (names.at(i).isEmpty() ? QStringLiteral("Group %1").arg(i + 1) : names.at(i));
+    lanegroup->fill(names, whole);
+    lanegroup->setToolTip(QString());
 }
 
-void frmMain::linkLabel2_LinkClicked()
+bool LanesPage::allRecipesChosen() const
 {
-    // An open editor of the products page commits before the page changes.
-    commitPendingEdit();
+    return lanegroup->count() > 0 && lanegroup->currentIndex() == lanegroup->count() - 1;
+}
+
+void LanesPage::showChosenGroup()
+{
+    // The all-recipes entry names no user group.
+    if (allRecipesChosen())
+        refillLaneLists(0);
+    else
+        groups_.loadSelectedGroup();
+}
+
+void LanesPage::showSaveCorrections()
+{
+    if (lanegroup->currentIndex() < 0)
+        return;
+    showChosenGroup();
+    loadSelectionFeilds();
+}
+
+void LanesPage::showLaneRow(int laneRow)
+{
     openLanesPage();
+    if (laneRow > 0)
+        lanegroup->setCurrentIndex(laneRow - 1);
 }

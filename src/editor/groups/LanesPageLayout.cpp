@@ -1,19 +1,18 @@
 // The lanes page: group and language choice and the 24 lane lists at their designed places, and their wiring.
-#include "app/frmMain.h"
+#include "groups/LanesPage.h"
 
+#include "groups/GroupsPage.h"
 #include "groups/LaneList.h"
 #include "groups/LayoutParts.h"
 #include "menu/MenuRecords.h"
 
 #include <QLabel>
 
-#include <iterator>
 
 using namespace GroupsLayout;
 
 namespace {
 
-static_assert(std::size(decltype(frmMain::laneLists){}) == kLaneCount);
 
 constexpr QSize kLaneListSize(100, 24);
 constexpr int kBlockColumns[] = { 30, 175, 320, 460 };
@@ -42,28 +41,21 @@ QRect laneNumberRect(int laneNumber)
     return { list.x() - kLaneNumberGap - kLaneNumberWidth, list.y(), kLaneNumberWidth, kLaneListSize.height() };
 }
 
-using LaneHandler = void (frmMain::*)();
-constexpr LaneHandler kLaneHandlers[] = {
-    &frmMain::lane1_SelectedIndexChanged,  &frmMain::lane2_SelectedIndexChanged,
-    &frmMain::lane3_SelectedIndexChanged,  &frmMain::lane4_SelectedIndexChanged,
-    &frmMain::lane5_SelectedIndexChanged,  &frmMain::lane6_SelectedIndexChanged,
-    &frmMain::lane7_SelectedIndexChanged,  &frmMain::lane8_SelectedIndexChanged,
-    &frmMain::lane9_SelectedIndexChanged,  &frmMain::lane10_SelectedIndexChanged,
-    &frmMain::lane11_SelectedIndexChanged, &frmMain::lane12_SelectedIndexChanged,
-    &frmMain::lane13_SelectedIndexChanged, &frmMain::lane14_SelectedIndexChanged,
-    &frmMain::lane15_SelectedIndexChanged, &frmMain::lane16_SelectedIndexChanged,
-    &frmMain::lane17_SelectedIndexChanged, &frmMain::lane18_SelectedIndexChanged,
-    &frmMain::lane19_SelectedIndexChanged, &frmMain::lane20_SelectedIndexChanged,
-    &frmMain::lane21_SelectedIndexChanged, &frmMain::lane22_SelectedIndexChanged,
-    &frmMain::lane23_SelectedIndexChanged, &frmMain::lane24_SelectedIndexChanged,
-};
-static_assert(std::size(kLaneHandlers) == kLaneCount);
-
 } // namespace
 
-void frmMain::buildLanesPage()
+LanesPage::LanesPage(EditorSession& session, GroupsPage& groups, QWidget* parent)
+    : PageCanvas(parent), session_(session), document_(session.document()), groups_(groups)
 {
-    PageCanvas* page = pnllanes;
+    setObjectName(QStringLiteral("pnllanes"));
+    build();
+    connect(&groups_, &GroupsPage::groupNamesShown, this, &LanesPage::showGroupNames);
+    connect(&groups_, &GroupsPage::selectedGroupShown, this,
+            [this](int laneRow) { laneRow < 0 ? lanesclear() : refillLaneLists(laneRow); });
+}
+
+void LanesPage::build()
+{
+    PageCanvas* page = this;
     // The lane lists take the page's font as they are created: setting a font
     // on a drop-down list afterwards builds its popup at once, which for 24
     // lists is a noticeable part of start-up.
@@ -80,7 +72,7 @@ void frmMain::buildLanesPage()
     languageselectionlabel = banner(page, "languageselectionlabel", QStringLiteral("Input Language "),
                                     QRect(310, 50, 121, 23));
     languageselection = dropDown(page, new DropDownList, "languageselection", QRect(440, 50, 120, 24));
-    languageselection->fill(languageNames());
+    languageselection->fill(EditorSession::languageNames());
 
     for (int lane = 1; lane <= kLaneCount; ++lane) {
         auto* list = new LaneList(page);
@@ -97,10 +89,10 @@ void frmMain::buildLanesPage()
     lblMenuProducts = named(new LinkLabel(QStringLiteral("Menu Products")), "lblMenuProducts");
     page->place(lblMenuProducts, QRect(270, 434, 275, 23));
 
-    connect(lanegroup, &DropDownList::selectedIndexChanged, this, &frmMain::lanegroup_SelectedIndexChanged);
+    connect(lanegroup, &DropDownList::selectedIndexChanged, this, &LanesPage::lanegroup_SelectedIndexChanged);
     connect(languageselection, &DropDownList::selectedIndexChanged, this,
-            &frmMain::languageselection_SelectedIndexChanged);
-    for (int lane = 0; lane < kLaneCount; ++lane)
-        connect(laneLists[lane], &DropDownList::selectedIndexChanged, this, kLaneHandlers[lane]);
-    connect(lblMenuProducts, &LinkLabel::linkClicked, this, &frmMain::lblMenuProducts_LinkClicked);
+            &LanesPage::languageselection_SelectedIndexChanged);
+    for (int lane = 1; lane <= kLaneCount; ++lane)
+        connect(laneLists[lane - 1], &DropDownList::selectedIndexChanged, this,
+                [this, lane] { lane_SelectedIndexChanged(lane); });
 }

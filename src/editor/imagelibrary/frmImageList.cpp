@@ -1,8 +1,8 @@
 // The image library dialog: picks the shown product's picture, or adds and deletes pictures.
 #include "imagelibrary/frmImageList.h"
 
-#include "app/WindowPlacement.h"
-#include "app/frmMain.h"
+#include "widgets/WindowPlacement.h"
+#include "session/EditorSession.h"
 #include "images/PictureImport.h"
 #include "images/Pixels.h"
 
@@ -291,16 +291,16 @@ void frmImageList::addNewImage()
     });
 }
 
-AddedPictures frmImageList::addPictureFiles(frmMain& window, const QStringList& files,
+AddedPictures frmImageList::addPictureFiles(EditorSession& session, const QStringList& files,
                                             const std::function<void(const AddedPictures&)>& shown)
 {
-    Prompts& prompts = window.prompts();
+    Prompts& prompts = session.prompts();
     AddedPictures result;
     {
         WaitCursor wait(prompts);
         // Files past the fortieth picture are skipped without a message, so
         // they are not even read.
-        const int room = ProductImageList::kCapacity - int(window.document().images().count());
+        const int room = ProductImageList::kCapacity - int(session.document().images().count());
         // The pictures are read on other threads; meanwhile the windows
         // repaint and the progress shows, in thousandths of the work.
         constexpr int kSteps = 1000;
@@ -322,10 +322,10 @@ AddedPictures frmImageList::addPictureFiles(frmMain& window, const QStringList& 
             }
             added << picture.image;
         }
-        result.first = int(window.document().images().count());
+        result.first = int(session.document().images().count());
         result.count = int(added.size());
         if (!added.isEmpty())
-            window.document().addPictures(added);
+            session.document().addPictures(added);
         if (shown)
             shown(result);
     }

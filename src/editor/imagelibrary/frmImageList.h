@@ -7,7 +7,7 @@
 
 #include <functional>
 
-class frmMain;
+class EditorSession;
 
 // What adding picture files did: count pictures added from number first on,
 // and the message of the file that failed, if one did.
@@ -23,7 +23,7 @@ class QPushButton;
 // Created for one modal showing over the main window. In select mode it closes
 // with Accepted when a picture is chosen ("Select" or a double click); every
 // other way out is Rejected. Changes to the image list happen at once, in the
-// main window's list, while the dialog is open.
+// session's list, while the dialog is open.
 class frmImageList : public QDialog {
     Q_OBJECT
 
@@ -37,13 +37,13 @@ public:
 
     explicit frmImageList(bool selectProductImage, QWidget* parent = nullptr);
 
-    // The window whose image list and products the dialog changes; set by the
-    // caller before the dialog shows.
-    frmMain* parentForm = nullptr;
+    // The main window's editing session, whose image list and products the
+    // dialog changes; set by the caller before the dialog shows.
+    EditorSession* parentForm = nullptr;
 
     QListWidget* lvImages = nullptr;
     // The tiles' thumbnails, 53 by 53 at 16-bit colour, one per picture of
-    // the main window's list; display only.
+    // the session's list; display only.
     QList<QPixmap> lstProductImages;
     QFrame* pnlSelectImageControls = nullptr;
     QPushButton* btnCancel = nullptr;
@@ -58,10 +58,10 @@ public:
     void addNewImage();
     void removeImage();
 
-    // Reads files into window's image list, as far as there is room, with the
+    // Reads files into the session's image list, as far as there is room, with the
     // wait cursor and the progress, and adds those before the first that
     // fails as one step; shown runs before a failure's message shows.
-    static AddedPictures addPictureFiles(frmMain& window, const QStringList& files,
+    static AddedPictures addPictureFiles(EditorSession& session, const QStringList& files,
                                          const std::function<void(const AddedPictures&)>& shown = {});
 
     // The position of the selected tile, or -1.

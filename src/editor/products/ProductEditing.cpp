@@ -1,5 +1,5 @@
 // In-place editing of the shown product's values and its checks.
-#include "app/frmMain.h"
+#include "products/ProductsPage.h"
 
 #include "widgets/EditorControls.h"
 #include "widgets/Labels.h"
@@ -65,16 +65,16 @@ std::function<bool(QChar)> takenInName(int language)
 
 } // namespace
 
-void frmMain::editUserInput(QObject* paraObject)
+void ProductsPage::editUserInput(QObject* paraObject)
 {
     const std::optional<ProductField> field = fieldShownBy(paraObject);
     if (!field)
         return;
     // Exactly one editor is ever open: the one open now commits first.
-    commitPendingEdit();
+    session_.commitPendingEdit();
     auto* label = static_cast<ElidedLabel*>(paraObject);
-    const Product& product = document_.product(currentProduct);
-    const EditTarget target{ label, currentProduct, currentInputLanguage };
+    const Product& product = document_.product(session_.currentProduct);
+    const EditTarget target{ label, session_.currentProduct, session_.currentInputLanguage };
 
     QWidget* editor = nullptr;
     if (*field == ProductField::Name) {
@@ -96,7 +96,7 @@ void frmMain::editUserInput(QObject* paraObject)
         dtpTimeInput->beginEdit(isShortFormTime(*field) ? Utility_getTimeValue1(seconds) : Utility_getTimeValue(seconds));
     }
 
-    pnlMenuProducts->placeOver(editor, label, QPoint(0, 1));
+    placeOver(editor, label, QPoint(0, 1));
     editor->show();
     editor->raise();
     editor->setFocus(Qt::OtherFocusReason);
@@ -106,7 +106,7 @@ void frmMain::editUserInput(QObject* paraObject)
         // typing rules: they judge the user's changes, not the stored name.
         {
             const QSignalBlocker quiet(txtNameInput);
-            txtNameInput->vSetText(Utility_convertUtf8ToUnicode(product.name[currentInputLanguage]));
+            txtNameInput->vSetText(Utility_convertUtf8ToUnicode(product.name[session_.currentInputLanguage]));
         }
         txtNameInput->selectAll();
         nameOldValue = txtNameInput->text();
@@ -116,20 +116,20 @@ void frmMain::editUserInput(QObject* paraObject)
     }
 }
 
-bool frmMain::readUserInput(QObject* paraObject)
+bool ProductsPage::readUserInput(QObject* paraObject)
 {
     const uint8_t temperatureScale = document_.temperatureScale();
 
     // Showing an undo or a redo writes no flag back.
-    if ((paraObject == rbProductEnabled || paraObject == rbAIFEnabled) && followingHistory_)
+    if ((paraObject == rbProductEnabled || paraObject == rbAIFEnabled) && session_.followingHistory)
         return true;
     if (paraObject == rbProductEnabled) {
         // Disabled, the product leaves every user group.
-        document_.setProductEnabled(currentProduct, rbProductEnabled->isChecked());
+        document_.setProductEnabled(session_.currentProduct, rbProductEnabled->isChecked());
         return true;
     }
     if (paraObject == rbAIFEnabled) {
-        document_.setAifEnabled(currentProduct, rbAIFEnabled->isChecked());
+        document_.setAifEnabled(session_.currentProduct, rbAIFEnabled->isChecked());
         return true;
     }
 
@@ -148,7 +148,7 @@ bool frmMain::readUserInput(QObject* paraObject)
     if (target == nullptr || target->product < 0 || target->product >= kProductCount || target->language < 0
         || target->language >= kLanguageCount)
         return true;
-    const bool shown = target->product == currentProduct && target->language == currentInputLanguage;
+    const bool shown = target->product == session_.currentProduct && target->language == session_.currentInputLanguage;
 
     if (paraObject == txtNameInput) {
         if (target->owner != txtProductName)
@@ -156,12 +156,12 @@ bool frmMain::readUserInput(QObject* paraObject)
         // Too long for its field, or, when not empty, another slot's name in that language.
         const QString stored = txtNameInput->szGetText();
         if (const OperationResult refused = document_.setProductName(target->product, target->language, stored)) {
-            showRefusal(*refused);
+            session_.showRefusal(*refused);
             return false;
         }
         if (shown)
             txtProductName->setText(stored);
-        if (target->language == currentInputLanguage) {
+        if (target->language == session_.currentInputLanguage) {
             dgvMenuItems->setCellText(target->product, kNameColumn, listText(stored));
             dgvMenuItems->setCellToolTip(target->product, kNameColumn, stored);
         }
@@ -176,10 +176,10 @@ bool frmMain::readUserInput(QObject* paraObject)
         nudDecimalInput->interpretText();
         const auto value = uint32_t(nudDecimalInput->value());
         if (const OperationResult refused = document_.setProductValue(target->product, *field, value)) {
-            showRefusal(*refused);
+            session_.showRefusal(*refused);
             return false;
         }
-        if (target->product == currentProduct)
+        if (target->product == session_.currentProduct)
             target->owner->setText(ProductFields_shownText(ProductFields_row(*field), value, temperatureScale));
         return true;
     }
@@ -194,49 +194,49 @@ bool frmMain::readUserInput(QObject* paraObject)
     const uint32_t seconds = picked ? Utility_getTimeSeconds(*picked) // up to 86399, never cut to 16 bits
                                     : kSecondsPerDay;
     if (const OperationResult refused = document_.setProductValue(target->product, *field, seconds)) {
-        showRefusal(*refused);
+        session_.showRefusal(*refused);
         return false;
     }
-    if (target->product == currentProduct)
+    if (target->product == session_.currentProduct)
         target->owner->setText(ProductFields_shownText(ProductFields_row(*field), seconds, temperatureScale));
     return true;
 }
 
-void frmMain::txtProductName_Click() { editUserInput(txtProductName); }
-void frmMain::txtCookTemp_Click() { editUserInput(txtCookTemp); }
-void frmMain::txtCookTime_Click() { editUserInput(txtCookTime); }
-void frmMain::txtCookFlex_Click() { editUserInput(txtCookFlex); }
-void frmMain::txtShakeTime1_Click() { editUserInput(txtShakeTime1); }
-void frmMain::txtShakeTime2_Click() { editUserInput(txtShakeTime2); }
-void frmMain::txtHoldTime_Click() { editUserInput(txtHoldTime); }
-void frmMain::txtInstantOn_Click() { editUserInput(txtInstantOn); }
-void frmMain::txtFilterCount_Click() { editUserInput(txtFilterCount); }
+void ProductsPage::txtProductName_Click() { editUserInput(txtProductName); }
+void ProductsPage::txtCookTemp_Click() { editUserInput(txtCookTemp); }
+void ProductsPage::txtCookTime_Click() { editUserInput(txtCookTime); }
+void ProductsPage::txtCookFlex_Click() { editUserInput(txtCookFlex); }
+void ProductsPage::txtShakeTime1_Click() { editUserInput(txtShakeTime1); }
+void ProductsPage::txtShakeTime2_Click() { editUserInput(txtShakeTime2); }
+void ProductsPage::txtHoldTime_Click() { editUserInput(txtHoldTime); }
+void ProductsPage::txtInstantOn_Click() { editUserInput(txtInstantOn); }
+void ProductsPage::txtFilterCount_Click() { editUserInput(txtFilterCount); }
 
-void frmMain::valueDisplayControls_MouseDown(ElidedLabel* sender, Qt::MouseButton)
+void ProductsPage::valueDisplayControls_MouseDown(ElidedLabel* sender, Qt::MouseButton)
 {
     // The focus moves to the label, and the open editor commits before this
     // label's click opens the next one.
     if (txtNameInput->isVisible() || nudDecimalInput->isVisible() || dtpTimeInput->isVisible()) {
         sender->setFocus(Qt::MouseFocusReason);
-        commitPendingEdit();
+        session_.commitPendingEdit();
     }
 }
 
-void frmMain::rbProductEnabled_CheckedChanged()
+void ProductsPage::rbProductEnabled_CheckedChanged()
 {
-    commitPendingEdit();
+    session_.commitPendingEdit();
     readUserInput(rbProductEnabled);
 }
 
-void frmMain::rbAIFEnabled_CheckedChanged()
+void ProductsPage::rbAIFEnabled_CheckedChanged()
 {
-    commitPendingEdit();
+    session_.commitPendingEdit();
     readUserInput(rbAIFEnabled);
 }
 
-void frmMain::txtEditName_TextChanged()
+void ProductsPage::txtEditName_TextChanged()
 {
-    const std::optional<NameBreach> breach = typingBreach(txtNameInput->szGetText(), currentInputLanguage);
+    const std::optional<NameBreach> breach = typingBreach(txtNameInput->szGetText(), session_.currentInputLanguage);
     if (!breach) {
         nameOldValue = txtNameInput->text();
         return;
@@ -260,7 +260,7 @@ void frmMain::txtEditName_TextChanged()
     txtNameInput->setTextCursor(cursor);
 }
 
-void frmMain::txtEditName_KeyDown(QKeyEvent* event, bool& handled)
+void ProductsPage::txtEditName_KeyDown(QKeyEvent* event, bool& handled)
 {
     const int key = event->key();
     if (event->modifiers() & Qt::ControlModifier) {
@@ -278,7 +278,7 @@ void frmMain::txtEditName_KeyDown(QKeyEvent* event, bool& handled)
             handled = true;
             return;
         case Qt::Key_V:
-            txtNameInput->pasteWhole(takenInName(currentInputLanguage));
+            txtNameInput->pasteWhole(takenInName(session_.currentInputLanguage));
             handled = true;
             return;
         case Qt::Key_Z:
@@ -291,7 +291,7 @@ void frmMain::txtEditName_KeyDown(QKeyEvent* event, bool& handled)
     }
     // The other paste key (Shift+Insert) passes the same check.
     if (event->matches(QKeySequence::Paste)) {
-        txtNameInput->pasteWhole(takenInName(currentInputLanguage));
+        txtNameInput->pasteWhole(takenInName(session_.currentInputLanguage));
         handled = true;
         return;
     }
@@ -299,31 +299,60 @@ void frmMain::txtEditName_KeyDown(QKeyEvent* event, bool& handled)
         handled = true; // a name has two lines at most
 }
 
-void frmMain::txtEditName_KeyPress(QChar character, bool& handled)
+void ProductsPage::txtEditName_KeyPress(QChar character, bool& handled)
 {
     if (character == QChar(8) || character == QChar(13))
         return;
-    if (!ZornCharSet_isCharMapped(character.unicode(), currentInputLanguage))
+    if (!ZornCharSet_isCharMapped(character.unicode(), session_.currentInputLanguage))
         handled = true;
 }
 
 // Leaving an editor commits it. One already hidden by the one who read it
 // (the closing steps) has nothing left to commit; one being committed is
 // showing its message, which took the focus.
-void frmMain::txtNameInput_Leave()
+void ProductsPage::txtNameInput_Leave()
 {
-    if (!committing_)
-        commitPendingEdit();
+    if (!session_.committing())
+        session_.commitPendingEdit();
 }
 
-void frmMain::nudDecimalInput_Leave()
+void ProductsPage::nudDecimalInput_Leave()
 {
-    if (!committing_)
-        commitPendingEdit();
+    if (!session_.committing())
+        session_.commitPendingEdit();
 }
 
-void frmMain::dtpTimeInput_Leave()
+void ProductsPage::dtpTimeInput_Leave()
 {
-    if (!committing_)
-        commitPendingEdit();
+    if (!session_.committing())
+        session_.commitPendingEdit();
+}
+
+bool ProductsPage::commitEditor(QWidget* editor, RefusedEdit refused)
+{
+    if (editor->isHidden())
+        return true;
+    const bool accepted = readUserInput(editor);
+    // Leaving closes the editor whatever became of its value; the closing
+    // steps keep a refused one open.
+    if (accepted || refused == RefusedEdit::Close) {
+        // A committed editor that still holds the focus hands it to the
+        // product list, as a click there would, rather than to whatever
+        // control follows it.
+        const QWidget* focus = window()->focusWidget();
+        if (focus != nullptr && (focus == editor || editor->isAncestorOf(focus)))
+            dgvMenuItems->setFocus(Qt::OtherFocusReason);
+        editor->hide();
+    }
+    return accepted;
+}
+
+bool ProductsPage::commitPending(RefusedEdit refused)
+{
+    // Exactly one editor is open at a time; the order is the closing steps'.
+    bool accepted = true;
+    for (QWidget* editor : { static_cast<QWidget*>(dtpTimeInput), static_cast<QWidget*>(nudDecimalInput),
+                             static_cast<QWidget*>(txtNameInput) })
+        accepted = commitEditor(editor, refused) && accepted;
+    return accepted;
 }

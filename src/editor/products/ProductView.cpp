@@ -1,5 +1,5 @@
 // The product list and the view of the selected product.
-#include "app/frmMain.h"
+#include "products/ProductsPage.h"
 
 #include "widgets/EditorControls.h"
 #include "widgets/Labels.h"
@@ -12,6 +12,7 @@
 #include <QMenu>
 #include <QPixmap>
 #include <QRadioButton>
+#include <QSignalBlocker>
 
 
 namespace {
@@ -26,7 +27,7 @@ QString listText(QString name)
 
 } // namespace
 
-QList<std::pair<ElidedLabel*, ProductField>> frmMain::valueLabels() const
+QList<std::pair<ElidedLabel*, ProductField>> ProductsPage::valueLabels() const
 {
     return {
         { txtProductName, ProductField::Name },       { txtCookTemp, ProductField::CookTemp },
@@ -37,7 +38,7 @@ QList<std::pair<ElidedLabel*, ProductField>> frmMain::valueLabels() const
     };
 }
 
-std::optional<ProductField> frmMain::fieldShownBy(const QObject* label) const
+std::optional<ProductField> ProductsPage::fieldShownBy(const QObject* label) const
 {
     for (const auto& [shownBy, field] : valueLabels())
         if (label != nullptr && shownBy == label)
@@ -45,38 +46,38 @@ std::optional<ProductField> frmMain::fieldShownBy(const QObject* label) const
     return std::nullopt;
 }
 
-void frmMain::loadProductNames()
+void ProductsPage::loadProductNames()
 {
     const ProductLibrary& library = document_.library();
     for (int slot = 0; slot < kProductCount; ++slot) {
-        const QString name = Utility_convertUtf8ToUnicode(library.products[slot].name[currentInputLanguage]);
+        const QString name = Utility_convertUtf8ToUnicode(library.products[slot].name[session_.currentInputLanguage]);
         dgvMenuItems->setCellToolTip(slot, kNameColumn, name);
         dgvMenuItems->setCellText(slot, kNameColumn, listText(name));
     }
-    dgvMenuItems->selectRow(currentProduct);
+    dgvMenuItems->selectRow(session_.currentProduct);
 }
 
-void frmMain::loadSelectedProduct()
+void ProductsPage::loadSelectedProduct()
 {
     const ProductLibrary& library = document_.library();
-    const Product& product = library.products[currentProduct];
+    const Product& product = library.products[session_.currentProduct];
 
     // An index past the image list is corrected to image 0. When the list is
     // empty (a damaged startup file) there is no image 0 either: the picture
     // stays empty, and index 0 is left without a message, as there is nothing
     // left to correct.
-    if (!followingHistory_ && document_.correctImageIndex(currentProduct))
-        prompts().notice(QStringLiteral("Image index is invalid"));
+    if (!session_.followingHistory && document_.correctImageIndex(session_.currentProduct))
+        session_.prompts().notice(QStringLiteral("Image index is invalid"));
     const ProductImageList& images = document_.images();
     if (product.imageIndex < images.count())
         pbProductImage->setPixmap(QPixmap::fromImage(images.at(product.imageIndex)));
     else
         pbProductImage->clear();
 
-    const QString name = Utility_convertUtf8ToUnicode(product.name[currentInputLanguage]);
+    const QString name = Utility_convertUtf8ToUnicode(product.name[session_.currentInputLanguage]);
     txtProductName->setText(name);
-    dgvMenuItems->setCellText(currentProduct, kNameColumn, listText(name));
-    dgvMenuItems->setCellToolTip(currentProduct, kNameColumn, name);
+    dgvMenuItems->setCellText(session_.currentProduct, kNameColumn, listText(name));
+    dgvMenuItems->setCellToolTip(session_.currentProduct, kNameColumn, name);
 
     // Every value in the form its field has.
     for (const auto& [label, field] : valueLabels()) {
@@ -90,23 +91,23 @@ void frmMain::loadSelectedProduct()
     (product.aifEnabled != 0 ? rbAIFEnabled : rbAIFDisabled)->setChecked(true);
 }
 
-void frmMain::dgvMenuItems_SelectionChanged()
+void ProductsPage::dgvMenuItems_SelectionChanged()
 {
     const int row = dgvMenuItems->selectedRow();
     if (row < 0) {
         // The list never stays without a selection.
-        dgvMenuItems->selectRow(currentProduct);
+        dgvMenuItems->selectRow(session_.currentProduct);
         return;
     }
-    if (row != currentProduct) {
+    if (row != session_.currentProduct) {
         // What is typed goes to the product it was typed for.
-        commitPendingEdit();
-        currentProduct = row;
+        session_.commitPendingEdit();
+        session_.currentProduct = row;
         loadSelectedProduct();
     }
 }
 
-void frmMain::dgvMenuItems_CellMouseClick(int row, int, Qt::MouseButton button, const QPoint& globalPos)
+void ProductsPage::dgvMenuItems_CellMouseClick(int row, int, Qt::MouseButton button, const QPoint& globalPos)
 {
     if (button != Qt::RightButton || row < 0)
         return;
@@ -118,12 +119,12 @@ void frmMain::dgvMenuItems_CellMouseClick(int row, int, Qt::MouseButton button, 
     menuDeleteProduct->popup(globalPos);
 }
 
-void frmMain::deleteProductToolStripMenuItem_Click()
+void ProductsPage::deleteProductToolStripMenuItem_Click()
 {
     deleteSelectedProduct();
 }
 
-void frmMain::deleteSelectedProduct()
+void ProductsPage::deleteSelectedProduct()
 {
     const int row = dgvMenuItems->selectedRow();
     if (row < 0)
@@ -131,10 +132,10 @@ void frmMain::deleteSelectedProduct()
     // Under the question: which product, by its number and its name in the
     // input language, so that the wrong one is not deleted.
     const QString name = listText(
-        Utility_convertUtf8ToUnicode(document_.product(row).name[currentInputLanguage]));
+        Utility_convertUtf8ToUnicode(document_.product(row).name[session_.currentInputLanguage]));
     const QString detail = name.isEmpty() ? QStringLiteral("Product %1").arg(row + 1)
                                           : QStringLiteral("Product %1: %2").arg(row + 1).arg(name);
-    if (prompts().ask(QStringLiteral("Delete selected product?"), QStringLiteral("Delete..."), PromptButtons::YesNo,
+    if (session_.prompts().ask(QStringLiteral("Delete selected product?"), QStringLiteral("Delete..."), PromptButtons::YesNo,
                       detail)
         == PromptAnswer::Yes) {
         // An empty slot; lanes naming the slot are left alone.
@@ -143,12 +144,42 @@ void frmMain::deleteSelectedProduct()
     loadSelectedProduct();
 }
 
-void frmMain::cbInputLanguage_SelectedIndexChanged(int index)
+void ProductsPage::cbInputLanguage_SelectedIndexChanged(int index)
 {
-    if (index < 0 || index == currentInputLanguage)
+    if (index < 0 || index == session_.currentInputLanguage)
         return;
-    commitPendingEdit();
-    currentInputLanguage = index;
+    session_.commitPendingEdit();
+    session_.currentInputLanguage = index;
     loadProductNames();
     loadSelectedProduct();
+}
+
+bool ProductsPage::deleteKeyPressed()
+{
+    if (txtNameInput->hasFocus() || nudDecimalInput->hasFocus() || dtpTimeInput->isVisible())
+        return false;
+    session_.commitPendingEdit();
+    deleteSelectedProduct();
+    return true;
+}
+
+void ProductsPage::showProduct(int slot)
+{
+    cbInputLanguage->setCurrentIndex(session_.currentInputLanguage);
+    session_.currentProduct = slot;
+    dgvMenuItems->selectRow(session_.currentProduct);
+    loadProductNames();
+    loadSelectedProduct();
+}
+
+void ProductsPage::showSaveCorrections()
+{
+    loadProductNames();
+    const Product& product = document_.product(session_.currentProduct);
+    txtProductName->setText(Utility_convertUtf8ToUnicode(product.name[session_.currentInputLanguage]));
+    // A product disabled for want of a name keeps its group bits: the pair shows
+    // the flag without writing it back, which would clear them.
+    const QSignalBlocker blockEnabled(rbProductEnabled);
+    const QSignalBlocker blockDisabled(rbProductDisabled);
+    (product.enabled != 0 ? rbProductEnabled : rbProductDisabled)->setChecked(true);
 }

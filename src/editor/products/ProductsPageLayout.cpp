@@ -1,5 +1,5 @@
 // The products page: its controls at their designed places, and their wiring.
-#include "app/frmMain.h"
+#include "products/ProductsPage.h"
 #include "menu/ProductRules.h"
 
 #include "widgets/EditorControls.h"
@@ -75,9 +75,30 @@ QFrame* radioPanel(PageCanvas* page, const char* name, int y, QRadioButton* firs
 
 } // namespace
 
-void frmMain::buildProductsPage()
+ProductsPage::ProductsPage(EditorSession& session, QWidget* parent)
+    : PageCanvas(parent), session_(session), document_(session.document())
 {
-    PageCanvas* page = pnlMenuProducts;
+    setObjectName(QStringLiteral("pnlMenuProducts"));
+    build();
+    connectControls();
+    session_.addPendingEdit(this);
+}
+
+void ProductsPage::initialize()
+{
+    dgvMenuItems->setRows(kProductCount);
+    const int indexColumn = dgvMenuItems->columnIndex(QStringLiteral("indexColumn"));
+    for (int slot = 0; slot < kProductCount; ++slot)
+        dgvMenuItems->setCellText(slot, indexColumn, QString::number(slot + 1));
+    // Both already hold these values, so their handlers load nothing before
+    // the menu is there.
+    dgvMenuItems->selectRow(session_.currentProduct);
+    cbInputLanguage->setCurrentIndex(session_.currentInputLanguage);
+}
+
+void ProductsPage::build()
+{
+    PageCanvas* page = this;
 
     lblSettings = banner(page, "lblSettings", QStringLiteral("PRODUCT SET UP"), QRect(12, 24, 564, 23));
     lblProductList = banner(page, "lblProductList", QStringLiteral("MENU PRODUCTS"), QRect(12, 51, 275, 23));
@@ -93,7 +114,7 @@ void frmMain::buildProductsPage()
     lblLanguage = caption(page, "lblLanguage", QStringLiteral("Input Language"), QRect(kCaptionX, 51, kCaptionWidth, kRowHeight));
     cbInputLanguage = named(new DropDownList, "cbInputLanguage");
     cbInputLanguage->setFont(fontFor(FontRole::DropDown));
-    cbInputLanguage->fill(languageNames());
+    cbInputLanguage->fill(EditorSession::languageNames());
     page->place(cbInputLanguage, QRect(kValueX, 50, kValueWidth, 24));
 
     rbProductEnabled = named(new QRadioButton(QStringLiteral("Product Enabled")), "rbProductEnabled");
@@ -172,23 +193,23 @@ void frmMain::buildProductsPage()
     deleteProductToolStripMenuItem->setObjectName(QStringLiteral("deleteProductToolStripMenuItem"));
 }
 
-void frmMain::connectProductsPage()
+void ProductsPage::connectControls()
 {
-    connect(dgvMenuItems, &QTableWidget::itemSelectionChanged, this, &frmMain::dgvMenuItems_SelectionChanged);
-    connect(dgvMenuItems, &ListGrid::cellMouseClick, this, &frmMain::dgvMenuItems_CellMouseClick);
-    connect(cbInputLanguage, &DropDownList::selectedIndexChanged, this, &frmMain::cbInputLanguage_SelectedIndexChanged);
-    connect(deleteProductToolStripMenuItem, &QAction::triggered, this, &frmMain::deleteProductToolStripMenuItem_Click);
+    connect(dgvMenuItems, &QTableWidget::itemSelectionChanged, this, &ProductsPage::dgvMenuItems_SelectionChanged);
+    connect(dgvMenuItems, &ListGrid::cellMouseClick, this, &ProductsPage::dgvMenuItems_CellMouseClick);
+    connect(cbInputLanguage, &DropDownList::selectedIndexChanged, this, &ProductsPage::cbInputLanguage_SelectedIndexChanged);
+    connect(deleteProductToolStripMenuItem, &QAction::triggered, this, &ProductsPage::deleteProductToolStripMenuItem_Click);
 
-    const std::pair<ElidedLabel*, void (frmMain::*)()> valueLabels[] = {
-        { txtProductName, &frmMain::txtProductName_Click },
-        { txtCookTemp, &frmMain::txtCookTemp_Click },
-        { txtCookTime, &frmMain::txtCookTime_Click },
-        { txtCookFlex, &frmMain::txtCookFlex_Click },
-        { txtShakeTime1, &frmMain::txtShakeTime1_Click },
-        { txtShakeTime2, &frmMain::txtShakeTime2_Click },
-        { txtHoldTime, &frmMain::txtHoldTime_Click },
-        { txtInstantOn, &frmMain::txtInstantOn_Click },
-        { txtFilterCount, &frmMain::txtFilterCount_Click },
+    const std::pair<ElidedLabel*, void (ProductsPage::*)()> valueLabels[] = {
+        { txtProductName, &ProductsPage::txtProductName_Click },
+        { txtCookTemp, &ProductsPage::txtCookTemp_Click },
+        { txtCookTime, &ProductsPage::txtCookTime_Click },
+        { txtCookFlex, &ProductsPage::txtCookFlex_Click },
+        { txtShakeTime1, &ProductsPage::txtShakeTime1_Click },
+        { txtShakeTime2, &ProductsPage::txtShakeTime2_Click },
+        { txtHoldTime, &ProductsPage::txtHoldTime_Click },
+        { txtInstantOn, &ProductsPage::txtInstantOn_Click },
+        { txtFilterCount, &ProductsPage::txtFilterCount_Click },
     };
     for (const auto& [label, clickHandler] : valueLabels) {
         connect(label, &ElidedLabel::clicked, this, clickHandler);
@@ -196,18 +217,16 @@ void frmMain::connectProductsPage()
                 [this, label](Qt::MouseButton button) { valueDisplayControls_MouseDown(label, button); });
     }
 
-    connect(rbProductEnabled, &QRadioButton::toggled, this, &frmMain::rbProductEnabled_CheckedChanged);
-    connect(rbAIFEnabled, &QRadioButton::toggled, this, &frmMain::rbAIFEnabled_CheckedChanged);
+    connect(rbProductEnabled, &QRadioButton::toggled, this, &ProductsPage::rbProductEnabled_CheckedChanged);
+    connect(rbAIFEnabled, &QRadioButton::toggled, this, &ProductsPage::rbAIFEnabled_CheckedChanged);
 
-    connect(txtNameInput, &QPlainTextEdit::textChanged, this, &frmMain::txtEditName_TextChanged);
-    connect(txtNameInput, &CustomTextBox::keyDown, this, &frmMain::txtEditName_KeyDown);
-    connect(txtNameInput, &CustomTextBox::keyPress, this, &frmMain::txtEditName_KeyPress);
-    connect(txtNameInput, &CustomTextBox::leave, this, &frmMain::txtNameInput_Leave);
-    connect(nudDecimalInput, &NumberEditor::leave, this, &frmMain::nudDecimalInput_Leave);
-    connect(dtpTimeInput, &TimeEditor::leave, this, &frmMain::dtpTimeInput_Leave);
+    connect(txtNameInput, &QPlainTextEdit::textChanged, this, &ProductsPage::txtEditName_TextChanged);
+    connect(txtNameInput, &CustomTextBox::keyDown, this, &ProductsPage::txtEditName_KeyDown);
+    connect(txtNameInput, &CustomTextBox::keyPress, this, &ProductsPage::txtEditName_KeyPress);
+    connect(txtNameInput, &CustomTextBox::leave, this, &ProductsPage::txtNameInput_Leave);
+    connect(nudDecimalInput, &NumberEditor::leave, this, &ProductsPage::nudDecimalInput_Leave);
+    connect(dtpTimeInput, &TimeEditor::leave, this, &ProductsPage::dtpTimeInput_Leave);
 
-    connect(pbProductImage, &PictureBox::clicked, this, &frmMain::pbProductImage_Click);
-    connect(btnImageList, &QPushButton::clicked, this, &frmMain::btnImageList_Click);
-    connect(lblMenuGroups, &LinkLabel::linkClicked, this, &frmMain::lblMenuGroups_LinkClicked);
-    connect(linkLabel2, &LinkLabel::linkClicked, this, &frmMain::linkLabel2_LinkClicked);
+    connect(pbProductImage, &PictureBox::clicked, this, &ProductsPage::pbProductImage_Click);
+    connect(btnImageList, &QPushButton::clicked, this, &ProductsPage::btnImageList_Click);
 }

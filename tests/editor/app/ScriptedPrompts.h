@@ -1,7 +1,7 @@
 // Test prompts: record every message and dialog, answer from queues.
 #pragma once
 
-#include "app/Prompts.h"
+#include "session/Prompts.h"
 
 #include <QApplication>
 #include <QDialog>

@@ -4,6 +4,9 @@
 #include "editor/app/ScriptedPrompts.h"
 #include "widgets/ListControls.h"
 #include "app/frmMain.h"
+#include "groups/GroupsPage.h"
+#include "groups/LanesPage.h"
+#include "products/ProductsPage.h"
 #include "menu/ZornMenus.h"
 #include "menucore/menufile/MenuFileFixture.h"
 

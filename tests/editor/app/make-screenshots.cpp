@@ -5,6 +5,8 @@
 #include "widgets/PageCanvas.h"
 #include "app/frmAbout.h"
 #include "app/frmMain.h"
+#include "groups/GroupsPage.h"
+#include "groups/LanesPage.h"
 
 #include <QApplication>
 #include <QDir>

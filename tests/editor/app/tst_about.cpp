@@ -39,7 +39,7 @@ struct Seen {
 // A click that arrives through the platform, as a user's does, so modality applies.
 void platformClickRow(frmMain& window, int row)
 {
-    ListGrid* grid = window.dgvMenuItems;
+    ListGrid* grid = window.pnlMenuProducts->dgvMenuItems;
     const QPoint at = grid->viewport()->mapTo(&window, cellCentre(grid, row));
     QTest::mouseClick(window.windowHandle(), Qt::LeftButton, {}, at);
 }
@@ -134,22 +134,22 @@ void tst_About::showsNameAndVersion()
 
 void tst_About::blocksTheMainWindow()
 {
-    QCOMPARE(window_->dgvMenuItems->selectedRow(), 0);
+    QCOMPARE(window_->pnlMenuProducts->dgvMenuItems->selectedRow(), 0);
     Seen seen;
     openAboutByClicks(*window_, [&](frmAbout& about) {
         platformClickRow(*window_, 3);
         QVERIFY(queuedWorkDone());
-        seen.selectedRowWhileOpen = window_->dgvMenuItems->selectedRow();
+        seen.selectedRowWhileOpen = window_->pnlMenuProducts->dgvMenuItems->selectedRow();
         QTest::mouseClick(about.btnAccept, Qt::LeftButton);
     }, seen);
     QVERIFY(seen.found);
     QCOMPARE(seen.selectedRowWhileOpen, 0);
-    QCOMPARE(window_->currentProduct, 0);
+    QCOMPARE(window_->session().currentProduct, 0);
 
     // Once it is closed the window takes clicks again.
     window_->activateWindow();
     platformClickRow(*window_, 3);
-    QTRY_COMPARE(window_->dgvMenuItems->selectedRow(), 3);
+    QTRY_COMPARE(window_->pnlMenuProducts->dgvMenuItems->selectedRow(), 3);
 }
 
 void tst_About::closes_data()

@@ -338,11 +338,11 @@ void tst_Desktop::oneFamilyThroughout()
     StartupFolder folder;
     frmMain w(folder.path());
     QVERIFY(showActive(&w));
-    const QString family = QFontInfo(w.lblSettings->font()).family();
+    const QString family = QFontInfo(w.pnlMenuProducts->lblSettings->font()).family();
     QCOMPARE(family, QStringLiteral("Liberation Sans"));
     QCOMPARE(QFontInfo(w.msMain->font()).family(), family);
     QCOMPARE(QFontInfo(w.msiFile->font()).family(), family);
-    QCOMPARE(QFontInfo(w.menuDeleteProduct->font()).family(), family);
+    QCOMPARE(QFontInfo(w.pnlMenuProducts->menuDeleteProduct->font()).family(), family);
 
     QString boxFamily, boxTextFamily;
     whileModal([&] { w.prompts().notice(QStringLiteral("File saved")); }, [&](QWidget* modal) {

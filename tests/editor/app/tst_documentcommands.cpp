@@ -259,7 +259,7 @@ void tst_DocumentCommands::saveFillsMissingNamesAndDisablesUnnamed()
     clearNames(5);
     Utility_setNameField(library.products[5].name[3], QStringLiteral("Papas"));
     library.products[5].enabled = 0;
-    clickRow(w_->dgvMenuItems, 4);
+    clickRow(w_->pnlMenuProducts->dgvMenuItems, 4);
 
     QTemporaryDir dir;
     const QString path = QDir(dir.path()).filePath(QStringLiteral("m.cbr"));
@@ -275,11 +275,11 @@ void tst_DocumentCommands::saveFillsMissingNamesAndDisablesUnnamed()
     QCOMPARE(saved->library->products[4].enabled, uint8_t(0));
     QCOMPARE(saved->library->products[4].groupMask, uint8_t(0x0B));
     QCOMPARE(saved->library->products[5].enabled, uint8_t(0));
-    QVERIFY(w_->rbProductDisabled->isChecked());
+    QVERIFY(w_->pnlMenuProducts->rbProductDisabled->isChecked());
     // The corrections stay in memory, and the list and the view show them.
     QCOMPARE(nameOf(library.products[3], 0), QStringLiteral("Pommes"));
-    QCOMPARE(w_->dgvMenuItems->item(3, 1)->text(), QStringLiteral("Pommes"));
-    QCOMPARE(w_->dgvMenuItems->item(4, 1)->text(), QString());
+    QCOMPARE(w_->pnlMenuProducts->dgvMenuItems->item(3, 1)->text(), QStringLiteral("Pommes"));
+    QCOMPARE(w_->pnlMenuProducts->dgvMenuItems->item(4, 1)->text(), QString());
 }
 
 void tst_DocumentCommands::newWithoutStartupFileNeedsAllLanes()
@@ -291,20 +291,20 @@ void tst_DocumentCommands::newWithoutStartupFileNeedsAllLanes()
     QCOMPARE(w_->menuFileName, path);
 
     // Move away from the first product and language, then New without saving.
-    w_->cbInputLanguage->setCurrentIndex(5);
-    clickRow(w_->dgvMenuItems, 30);
-    QCOMPARE(w_->currentProduct, 30);
+    w_->pnlMenuProducts->cbInputLanguage->setCurrentIndex(5);
+    clickRow(w_->pnlMenuProducts->dgvMenuItems, 30);
+    QCOMPARE(w_->session().currentProduct, 30);
     prompts_->answers << PromptAnswer::No;
     runFileCommand(*w_, w_->msiNew);
 
     QCOMPARE(prompts_->texts(), QStringList{ kSavePrompt });
     QVERIFY(w_->menuFileName.isEmpty());
     QCOMPARE(w_->windowTitle(), kBase);
-    QCOMPARE(w_->currentInputLanguage, 0);
-    QCOMPARE(w_->cbInputLanguage->currentIndex(), 0);
-    QCOMPARE(w_->currentProduct, 0);
-    QCOMPARE(w_->dgvMenuItems->selectedRow(), 0);
-    QCOMPARE(w_->txtProductName->text(), ZornMenus_defaultProductName(0, 0));
+    QCOMPARE(w_->session().currentInputLanguage, 0);
+    QCOMPARE(w_->pnlMenuProducts->cbInputLanguage->currentIndex(), 0);
+    QCOMPARE(w_->session().currentProduct, 0);
+    QCOMPARE(w_->pnlMenuProducts->dgvMenuItems->selectedRow(), 0);
+    QCOMPARE(w_->pnlMenuProducts->txtProductName->text(), ZornMenus_defaultProductName(0, 0));
     QVERIFY(w_->productsPageShown());
     const LaneRecord& lanes = ZornMenus_getProductsMenu().lanes;
     QCOMPARE(QByteArray(reinterpret_cast<const char*>(lanes.laneProducts[0]), kLaneCount), QByteArray(kLaneCount, 0));
@@ -338,7 +338,7 @@ void tst_DocumentCommands::newReadsStartupFileOfWorkingFolder()
     QVERIFY(writeMenu(working_.menuPath(), *menu));
     prompts_->answers << PromptAnswer::No;
     runFileCommand(*w_, w_->msiNew);
-    QCOMPARE(w_->txtProductName->text(), QStringLiteral("WORKING FOLDER"));
+    QCOMPARE(w_->pnlMenuProducts->txtProductName->text(), QStringLiteral("WORKING FOLDER"));
     QCOMPARE(ZornMenus_getProductsMenu().lanes.laneProducts[0][10], uint8_t(2));
     QVERIFY(w_->menuFileName.isEmpty());
     QCOMPARE(w_->windowTitle(), kBase);
@@ -361,7 +361,7 @@ void tst_DocumentCommands::newAnsweredYesSavesFirst()
     prompts_->files << QStringList{ path };
     runFileCommand(*w_, w_->msiNew);
     QCOMPARE(nameOf(readBack(path)->library->products[0], 0), QStringLiteral("BEFORE NEW"));
-    QCOMPARE(w_->txtProductName->text(), ZornMenus_defaultProductName(0, 0));
+    QCOMPARE(w_->pnlMenuProducts->txtProductName->text(), ZornMenus_defaultProductName(0, 0));
     QVERIFY(w_->menuFileName.isEmpty());
     QCOMPARE(w_->windowTitle(), kBase);
 }
@@ -374,8 +374,8 @@ void tst_DocumentCommands::openReadsTheFile()
     Utility_setNameField(menu->library->products[0].name[7], QStringLiteral("ОТКРЫТ"));
     QVERIFY(writeMenu(path, *menu));
 
-    w_->cbInputLanguage->setCurrentIndex(7);
-    clickRow(w_->dgvMenuItems, 12);
+    w_->pnlMenuProducts->cbInputLanguage->setCurrentIndex(7);
+    clickRow(w_->pnlMenuProducts->dgvMenuItems, 12);
     prompts_->answers << PromptAnswer::No;
     prompts_->files << QStringList{ path };
     runFileCommand(*w_, w_->msiOpen);
@@ -384,10 +384,10 @@ void tst_DocumentCommands::openReadsTheFile()
     QCOMPARE(prompts_->dialogs.first().filter, QStringLiteral("Zorn CBR Files (*.cbr)"));
     QCOMPARE(w_->menuFileName, path);
     QCOMPARE(w_->windowTitle(), kBase + QStringLiteral("store 12.cbr"));
-    QCOMPARE(w_->currentInputLanguage, 0);
-    QCOMPARE(w_->currentProduct, 0);
-    QCOMPARE(w_->txtProductName->text(), QStringLiteral("OPENED"));
-    QCOMPARE(w_->dgvMenuItems->item(0, 1)->text(), QStringLiteral("OPENED"));
+    QCOMPARE(w_->session().currentInputLanguage, 0);
+    QCOMPARE(w_->session().currentProduct, 0);
+    QCOMPARE(w_->pnlMenuProducts->txtProductName->text(), QStringLiteral("OPENED"));
+    QCOMPARE(w_->pnlMenuProducts->dgvMenuItems->item(0, 1)->text(), QStringLiteral("OPENED"));
     QCOMPARE(ZornMenus_getProductsMenu().lanes.laneProducts[0][0], uint8_t(2));
     QCOMPARE(prompts_->texts(), QStringList{ kSavePrompt });
 }
@@ -412,12 +412,12 @@ void tst_DocumentCommands::openOfDamagedFile()
     QCOMPARE(prompts_->texts(), (QStringList{ kSavePrompt, QStringLiteral("File read failed. Configuration CRC error!") }));
     QVERIFY(w_->menuFileName.isEmpty());
     QCOMPARE(w_->windowTitle(), kBase);
-    QCOMPARE(w_->txtProductName->text(), QStringLiteral("STARTUP AGAIN"));
+    QCOMPARE(w_->pnlMenuProducts->txtProductName->text(), QStringLiteral("STARTUP AGAIN"));
 
     // Without one, the built-in menu; the result is false.
     QFile::remove(working_.menuPath());
     QVERIFY(!w_->openMenuFileFrom(damaged));
-    QCOMPARE(w_->txtProductName->text(), ZornMenus_defaultProductName(0, 0));
+    QCOMPARE(w_->pnlMenuProducts->txtProductName->text(), ZornMenus_defaultProductName(0, 0));
     QCOMPARE(w_->lstProductImages().count(), 17);
     QVERIFY(w_->menuFileName.isEmpty());
 }
@@ -493,7 +493,7 @@ void tst_DocumentCommands::openCancelled()
     const QString path = QDir(dir.path()).filePath(QStringLiteral("mine.cbr"));
     QVERIFY(writeMenu(path, *markedMenu(QStringLiteral("MINE"))));
     QVERIFY(w_->openMenuFileFrom(path));
-    clickRow(w_->dgvMenuItems, 4);
+    clickRow(w_->pnlMenuProducts->dgvMenuItems, 4);
     ZornMenus_getProductsMenu().products[9].filterCount = 21;
     const QByteArray before = documentBytes();
     const QByteArray fileBefore = MenuFileFixture::fileBytes(path);
@@ -510,7 +510,7 @@ void tst_DocumentCommands::openCancelled()
     }
     QCOMPARE(w_->menuFileName, path);
     QCOMPARE(w_->windowTitle(), kBase + QStringLiteral("mine.cbr"));
-    QCOMPARE(w_->currentProduct, 4);
+    QCOMPARE(w_->session().currentProduct, 4);
 }
 
 void tst_DocumentCommands::saveOfMenuWithoutImagesSays()
@@ -601,10 +601,10 @@ void tst_DocumentCommands::saveThatFailsSays()
 
 void tst_DocumentCommands::deleteKeyOnProductsPage()
 {
-    clickRow(w_->dgvMenuItems, 2);
-    QVERIFY(w_->dgvMenuItems->hasFocus());
+    clickRow(w_->pnlMenuProducts->dgvMenuItems, 2);
+    QVERIFY(w_->pnlMenuProducts->dgvMenuItems->hasFocus());
     prompts_->answers << PromptAnswer::Yes;
-    QTest::keyClick(w_->dgvMenuItems, Qt::Key_Delete);
+    QTest::keyClick(w_->pnlMenuProducts->dgvMenuItems, Qt::Key_Delete);
     QCOMPARE(prompts_->texts(), QStringList{ QStringLiteral("Delete selected product?") });
     QCOMPARE(nameOf(ZornMenus_getProductsMenu().products[2], 0), QString());
     QCOMPARE(ZornMenus_getProductsMenu().products[2].enabled, uint8_t(0));
@@ -631,13 +631,13 @@ void tst_DocumentCommands::deleteKeyInTheEditors()
     const QByteArray before = MenuFileFixture::bytesOf(ZornMenus_getProductsMenu().products[0]);
     QTest::mouseClick(w_->findChild<QWidget*>(label), Qt::LeftButton);
     QWidget* editor = QApplication::focusWidget();
-    QVERIFY(editor == w_->txtNameInput || editor == w_->nudDecimalInput || editor == w_->dtpTimeInput);
+    QVERIFY(editor == w_->pnlMenuProducts->txtNameInput || editor == w_->pnlMenuProducts->nudDecimalInput || editor == w_->pnlMenuProducts->dtpTimeInput);
 
     // The key goes to the editor; no product is deleted, no question asked.
     QTest::keyClick(editor, Qt::Key_Delete);
     QVERIFY(prompts_->shown.isEmpty());
     QVERIFY(editor->isVisible());
-    w_->dgvMenuItems->setFocus();
+    w_->pnlMenuProducts->dgvMenuItems->setFocus();
     QCOMPARE(ZornMenus_getProductsMenu().products[0].enabled, uint8_t(1));
     // The time editor took nothing from it either: the record is as it was,
     // but for what the name box or the number box stored after the key.
@@ -648,20 +648,20 @@ void tst_DocumentCommands::deleteKeyInTheEditors()
 void tst_DocumentCommands::refusedValueKeepsTheWindowOpen()
 {
     // Cook time past an hour, typed into the open editor, then the close box.
-    QTest::mouseClick(w_->txtCookTime, Qt::LeftButton);
-    QVERIFY(w_->dtpTimeInput->hasFocus());
-    QTest::keyClicks(w_->dtpTimeInput, QStringLiteral("010001"));
+    QTest::mouseClick(w_->pnlMenuProducts->txtCookTime, Qt::LeftButton);
+    QVERIFY(w_->pnlMenuProducts->dtpTimeInput->hasFocus());
+    QTest::keyClicks(w_->pnlMenuProducts->dtpTimeInput, QStringLiteral("010001"));
     const uint16_t before = ZornMenus_getProductsMenu().products[0].cookTime;
 
     QVERIFY(!w_->close());
     QCOMPARE(prompts_->texts(),
              QStringList{ QStringLiteral("Value is out of valid range! Valid range is from 00:00 to 01:00:00") });
     QVERIFY(w_->isVisible());
-    QVERIFY(w_->dtpTimeInput->isVisible());
+    QVERIFY(w_->pnlMenuProducts->dtpTimeInput->isVisible());
     QCOMPARE(ZornMenus_getProductsMenu().products[0].cookTime, before);
 
     // Corrected with the down key, one second less is the hour itself.
-    QTest::keyClick(w_->dtpTimeInput, Qt::Key_Down);
+    QTest::keyClick(w_->pnlMenuProducts->dtpTimeInput, Qt::Key_Down);
     prompts_->answers << PromptAnswer::No;
     QVERIFY(w_->close());
     QCOMPARE(ZornMenus_getProductsMenu().products[0].cookTime, uint16_t(3600));
@@ -678,10 +678,10 @@ void tst_DocumentCommands::openMenuCommitsTheEditor_data()
 void tst_DocumentCommands::openMenuCommitsTheEditor()
 {
     QFETCH(bool, withMouse);
-    QTest::mouseClick(w_->txtFilterCount, Qt::LeftButton);
-    QVERIFY(w_->nudDecimalInput->hasFocus());
-    QTest::keyClick(w_->nudDecimalInput, Qt::Key_A, Qt::ControlModifier);
-    QTest::keyClicks(w_->nudDecimalInput, QStringLiteral("17"));
+    QTest::mouseClick(w_->pnlMenuProducts->txtFilterCount, Qt::LeftButton);
+    QVERIFY(w_->pnlMenuProducts->nudDecimalInput->hasFocus());
+    QTest::keyClick(w_->pnlMenuProducts->nudDecimalInput, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(w_->pnlMenuProducts->nudDecimalInput, QStringLiteral("17"));
 
     if (withMouse)
         QTest::mouseClick(w_->msMain, Qt::LeftButton, {}, w_->msMain->actionGeometry(w_->msiFile->menuAction()).center());
@@ -690,8 +690,8 @@ void tst_DocumentCommands::openMenuCommitsTheEditor()
     QVERIFY(QTest::qWaitFor([&] { return w_->msiFile->isVisible(); }, 1000));
     // Stored before any command of the menu could run.
     QCOMPARE(ZornMenus_getProductsMenu().products[0].filterCount, uint8_t(17));
-    QCOMPARE(w_->txtFilterCount->text(), QStringLiteral("17"));
-    QVERIFY(!w_->nudDecimalInput->isVisible());
+    QCOMPARE(w_->pnlMenuProducts->txtFilterCount->text(), QStringLiteral("17"));
+    QVERIFY(!w_->pnlMenuProducts->nudDecimalInput->isVisible());
     w_->msiFile->close();
 }
 

@@ -57,12 +57,12 @@ void tst_EditHistory::cleanup()
 
 void tst_EditHistory::typeSensitivity(int value)
 {
-    QTest::mouseClick(w_->txtCookFlex, Qt::LeftButton);
-    QVERIFY(w_->nudDecimalInput->hasFocus());
-    QTest::keyClick(w_->nudDecimalInput, Qt::Key_A, Qt::ControlModifier);
-    QTest::keyClicks(w_->nudDecimalInput, QString::number(value));
-    QTest::keyClick(w_->nudDecimalInput, Qt::Key_Tab);
-    QVERIFY(!w_->nudDecimalInput->isVisible());
+    QTest::mouseClick(w_->pnlMenuProducts->txtCookFlex, Qt::LeftButton);
+    QVERIFY(w_->pnlMenuProducts->nudDecimalInput->hasFocus());
+    QTest::keyClick(w_->pnlMenuProducts->nudDecimalInput, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(w_->pnlMenuProducts->nudDecimalInput, QString::number(value));
+    QTest::keyClick(w_->pnlMenuProducts->nudDecimalInput, Qt::Key_Tab);
+    QVERIFY(!w_->pnlMenuProducts->nudDecimalInput->isVisible());
 }
 
 void tst_EditHistory::editMenu()
@@ -89,25 +89,25 @@ void tst_EditHistory::keysStepBackAndForward()
 {
     QFETCH(QKeySequence, redoKey);
     // Product 1 has sensitivity 7 in the default menu; product 3 has 5.
-    clickRow(w_->dgvMenuItems, 2);
+    clickRow(w_->pnlMenuProducts->dgvMenuItems, 2);
     typeSensitivity(2);
     QCOMPARE(w_->msiUndo->text(), QStringLiteral("&Undo Sensitivity of product 3"));
     const QByteArray changed = documentBytes();
 
     // From another product, the undo brings product 3 back on show.
-    clickRow(w_->dgvMenuItems, 0);
-    w_->dgvMenuItems->setFocus();
-    QTest::keyClick(w_->dgvMenuItems, Qt::Key_Z, Qt::ControlModifier);
+    clickRow(w_->pnlMenuProducts->dgvMenuItems, 0);
+    w_->pnlMenuProducts->dgvMenuItems->setFocus();
+    QTest::keyClick(w_->pnlMenuProducts->dgvMenuItems, Qt::Key_Z, Qt::ControlModifier);
     QCOMPARE(ZornMenus_getProductsMenu().products[2].cookFlex, uint8_t(5));
-    QCOMPARE(w_->currentProduct, 2);
-    QCOMPARE(w_->dgvMenuItems->selectedRow(), 2);
-    QCOMPARE(w_->txtCookFlex->text(), QStringLiteral("5"));
+    QCOMPARE(w_->session().currentProduct, 2);
+    QCOMPARE(w_->pnlMenuProducts->dgvMenuItems->selectedRow(), 2);
+    QCOMPARE(w_->pnlMenuProducts->txtCookFlex->text(), QStringLiteral("5"));
     QCOMPARE(w_->msiRedo->text(), QStringLiteral("&Redo Sensitivity of product 3"));
     QVERIFY(!w_->msiUndo->isEnabled());
 
-    QTest::keySequence(w_->dgvMenuItems, redoKey);
+    QTest::keySequence(w_->pnlMenuProducts->dgvMenuItems, redoKey);
     QCOMPARE(documentBytes(), changed);
-    QCOMPARE(w_->txtCookFlex->text(), QStringLiteral("2"));
+    QCOMPARE(w_->pnlMenuProducts->txtCookFlex->text(), QStringLiteral("2"));
     QVERIFY(!w_->msiRedo->isEnabled());
     QVERIFY(fixture_->prompts.shown.isEmpty());
 }
@@ -115,47 +115,47 @@ void tst_EditHistory::keysStepBackAndForward()
 void tst_EditHistory::undoShowsTheChangedGroup()
 {
     const QByteArray before = documentBytes();
-    clickLink(w_->lblMenuGroups);
-    clickRow(w_->dgvMenuGroups, 1);
+    clickLink(w_->pnlMenuProducts->lblMenuGroups);
+    clickRow(w_->pnlMenuGroups->dgvMenuGroups, 1);
     fixture_->prompts.answers << PromptAnswer::Yes;
-    click(w_->btnDeleteGroup);
-    QCOMPARE(w_->dgvMenuGroups->rowCount(), 2);
+    click(w_->pnlMenuGroups->btnDeleteGroup);
+    QCOMPARE(w_->pnlMenuGroups->dgvMenuGroups->rowCount(), 2);
     QCOMPARE(w_->msiUndo->text(), QStringLiteral("&Undo Delete Group 2: LUNCH"));
 
     // Undone from the products page: the groups page shows group 2 again.
-    clickLink(w_->linkLabel1);
-    clickLink(w_->lblMenuProducts);
+    clickLink(w_->pnlMenuGroups->linkLabel1);
+    clickLink(w_->pnllanes->lblMenuProducts);
     QVERIFY(w_->productsPageShown());
     w_->msiUndo->trigger();
     QCOMPARE(documentBytes(), before);
     QVERIFY(w_->groupsPageShown());
-    QCOMPARE(w_->dgvMenuGroups->rowCount(), 3);
-    QCOMPARE(w_->dgvMenuGroups->selectedRow(), 1);
-    QCOMPARE(w_->txtGroupName->text(), QStringLiteral("LUNCH"));
+    QCOMPARE(w_->pnlMenuGroups->dgvMenuGroups->rowCount(), 3);
+    QCOMPARE(w_->pnlMenuGroups->dgvMenuGroups->selectedRow(), 1);
+    QCOMPARE(w_->pnlMenuGroups->txtGroupName->text(), QStringLiteral("LUNCH"));
 }
 
 void tst_EditHistory::undoShowsTheChangedLaneRow()
 {
     // Product 4 into LUNCH, then lane 5 of LUNCH given it.
-    clickLink(w_->lblMenuGroups);
-    clickRow(w_->dgvMenuGroups, 1);
-    QTest::mouseClick(w_->dgvMenuGroupProducts->viewport(), Qt::LeftButton, {},
-                      cellCentre(w_->dgvMenuGroupProducts, 3, 1));
+    clickLink(w_->pnlMenuProducts->lblMenuGroups);
+    clickRow(w_->pnlMenuGroups->dgvMenuGroups, 1);
+    QTest::mouseClick(w_->pnlMenuGroups->dgvMenuGroupProducts->viewport(), Qt::LeftButton, {},
+                      cellCentre(w_->pnlMenuGroups->dgvMenuGroupProducts, 3, 1));
     QCOMPARE(ZornMenus_getProductsMenu().products[3].groupMask, uint8_t(0b100));
-    clickLink(w_->linkLabel1);
-    QVERIFY(chooseEntry(w_->lanegroup, 1));
-    QVERIFY(chooseEntry(w_->lane5, 0));
+    clickLink(w_->pnlMenuGroups->linkLabel1);
+    QVERIFY(chooseEntry(w_->pnllanes->lanegroup, 1));
+    QVERIFY(chooseEntry(w_->pnllanes->laneLists[4], 0));
     QCOMPARE(laneRow(2).at(4), char(4));
     QCOMPARE(w_->msiUndo->text(), QStringLiteral("&Undo Lane 5 of Group 2"));
 
-    clickLink(w_->lblMenuProducts);
+    clickLink(w_->pnllanes->lblMenuProducts);
     w_->msiUndo->trigger();
     QCOMPARE(laneRow(2).at(4), char(0));
     QVERIFY(w_->pnllanes->isVisible());
-    QCOMPARE(w_->lanegroup->currentIndex(), 1);
-    QCOMPARE(w_->lane5->currentIndex(), -1);
+    QCOMPARE(w_->pnllanes->lanegroup->currentIndex(), 1);
+    QCOMPARE(w_->pnllanes->laneLists[4]->currentIndex(), -1);
     w_->msiRedo->trigger();
-    QCOMPARE(w_->lane5->currentIndex(), 0);
+    QCOMPARE(w_->pnllanes->laneLists[4]->currentIndex(), 0);
 }
 
 void tst_EditHistory::typingBoxKeepsItsOwnUndo_data()
@@ -174,18 +174,18 @@ void tst_EditHistory::typingBoxKeepsItsOwnUndo()
     const QByteArray changed = documentBytes();
     QWidget* typing = nullptr;
     if (box == "name") {
-        QTest::mouseClick(w_->txtProductName, Qt::LeftButton);
-        typing = w_->txtNameInput;
+        QTest::mouseClick(w_->pnlMenuProducts->txtProductName, Qt::LeftButton);
+        typing = w_->pnlMenuProducts->txtNameInput;
     } else if (box == "group") {
-        clickLink(w_->lblMenuGroups);
-        typing = w_->txtGroupName;
-        QTest::mouseClick(w_->txtGroupName->viewport(), Qt::LeftButton);
+        clickLink(w_->pnlMenuProducts->lblMenuGroups);
+        typing = w_->pnlMenuGroups->txtGroupName;
+        QTest::mouseClick(w_->pnlMenuGroups->txtGroupName->viewport(), Qt::LeftButton);
     } else if (box == "number") {
-        QTest::mouseClick(w_->txtFilterCount, Qt::LeftButton);
-        typing = w_->nudDecimalInput;
+        QTest::mouseClick(w_->pnlMenuProducts->txtFilterCount, Qt::LeftButton);
+        typing = w_->pnlMenuProducts->nudDecimalInput;
     } else {
-        QTest::mouseClick(w_->txtHoldTime, Qt::LeftButton);
-        typing = w_->dtpTimeInput;
+        QTest::mouseClick(w_->pnlMenuProducts->txtHoldTime, Qt::LeftButton);
+        typing = w_->pnlMenuProducts->dtpTimeInput;
     }
     QVERIFY(QTest::qWaitFor([typing] { return typing->hasFocus(); }, 1000));
     QWidget* keys = QApplication::focusWidget();
@@ -226,16 +226,16 @@ void tst_EditHistory::shownUndoWritesNothingBack()
     QVERIFY(started);
     frmMain& w = *started->window;
     QVERIFY(activate(w));
-    clickRow(w.dgvMenuItems, 19);
+    clickRow(w.pnlMenuProducts->dgvMenuItems, 19);
     QCOMPARE(ZornMenus_getProductsMenu().products[19].groupMask, uint8_t(1));
     QCOMPARE(w.msiUndo->text(), QStringLiteral("&Undo Disable product 20"));
-    clickRow(w.dgvMenuItems, 0);
+    clickRow(w.pnlMenuProducts->dgvMenuItems, 0);
 
     // Undone from product 1, product 20 is shown again with its bits, and
     // showing it changes nothing: the step can be redone.
     w.msiUndo->trigger();
-    QCOMPARE(w.currentProduct, 19);
-    QVERIFY(w.rbProductDisabled->isChecked());
+    QCOMPARE(w.session().currentProduct, 19);
+    QVERIFY(w.pnlMenuProducts->rbProductDisabled->isChecked());
     QCOMPARE(ZornMenus_getProductsMenu().products[19].groupMask, uint8_t(0b101));
     QCOMPARE(w.msiRedo->text(), QStringLiteral("&Redo Disable product 20"));
     QVERIFY(!w.msiUndo->isEnabled());

@@ -39,12 +39,12 @@ bool dropFile(frmMain& window, const QString& file, QPoint at)
 
 QPoint onPicture(frmMain& window)
 {
-    return window.pbProductImage->mapTo(&window, window.pbProductImage->rect().center());
+    return window.pnlMenuProducts->pbProductImage->mapTo(&window, window.pnlMenuProducts->pbProductImage->rect().center());
 }
 
 QPoint offPicture(frmMain& window)
 {
-    return window.pbProductImage->mapTo(&window, QPoint(-20, -20));
+    return window.pnlMenuProducts->pbProductImage->mapTo(&window, QPoint(-20, -20));
 }
 
 QString productName(int slot)
@@ -115,8 +115,8 @@ void tst_FileDrops::droppedPictureIsAddedAndChosen()
     DefaultWindow started;
     QVERIFY(started.window);
     frmMain& window = *started.window;
-    clickRow(window.dgvMenuItems, slot);
-    QTRY_COMPARE(window.currentProduct, slot);
+    clickRow(window.pnlMenuProducts->dgvMenuItems, slot);
+    QTRY_COMPARE(window.session().currentProduct, slot);
     const int before = int(window.document().images().count());
     const int heldBefore = ZornMenus_getProductsMenu().products[slot].imageIndex;
 
@@ -124,7 +124,7 @@ void tst_FileDrops::droppedPictureIsAddedAndChosen()
     QCOMPARE(started.prompts.texts(), QStringList());
     QCOMPARE(int(window.document().images().count()), before + 1);
     QCOMPARE(int(ZornMenus_getProductsMenu().products[slot].imageIndex), before);
-    QCOMPARE(window.pbProductImage->pixmap().toImage().pixel(35, 35), orange.rgb());
+    QCOMPARE(window.pnlMenuProducts->pbProductImage->pixmap().toImage().pixel(35, 35), orange.rgb());
     QCOMPARE(started.prompts.progresses.size(), 1);
     QVERIFY(started.prompts.progresses.first().ended);
 

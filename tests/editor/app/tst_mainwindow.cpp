@@ -125,51 +125,51 @@ void tst_MainWindow::productsPageTexts()
 void tst_MainWindow::inPlaceEditors()
 {
     frmMain& w = *window_;
-    QVERIFY(w.txtNameInput->isHidden());
-    QVERIFY(w.nudDecimalInput->isHidden());
-    QVERIFY(w.dtpTimeInput->isHidden());
-    QCOMPARE(w.txtNameInput->maxLength(), 19);
-    QVERIFY(!w.txtNameInput->isSingleLine());
-    QVERIFY(w.txtNameInput->font().bold());
-    QCOMPARE(w.txtNameInput->size(), QSize(121, 34));
-    QCOMPARE(w.nudDecimalInput->size(), QSize(121, 20));
-    QCOMPARE(w.dtpTimeInput->displayFormat(), QStringLiteral("'       'HH:mm:ss"));
-    QVERIFY(!(w.dtpTimeInput->focusPolicy() & Qt::TabFocus));
+    QVERIFY(w.pnlMenuProducts->txtNameInput->isHidden());
+    QVERIFY(w.pnlMenuProducts->nudDecimalInput->isHidden());
+    QVERIFY(w.pnlMenuProducts->dtpTimeInput->isHidden());
+    QCOMPARE(w.pnlMenuProducts->txtNameInput->maxLength(), 19);
+    QVERIFY(!w.pnlMenuProducts->txtNameInput->isSingleLine());
+    QVERIFY(w.pnlMenuProducts->txtNameInput->font().bold());
+    QCOMPARE(w.pnlMenuProducts->txtNameInput->size(), QSize(121, 34));
+    QCOMPARE(w.pnlMenuProducts->nudDecimalInput->size(), QSize(121, 20));
+    QCOMPARE(w.pnlMenuProducts->dtpTimeInput->displayFormat(), QStringLiteral("'       'HH:mm:ss"));
+    QVERIFY(!(w.pnlMenuProducts->dtpTimeInput->focusPolicy() & Qt::TabFocus));
     // Only the product list has a context menu.
-    for (const QWidget* editor : { static_cast<QWidget*>(w.txtNameInput), static_cast<QWidget*>(w.nudDecimalInput),
-                                   static_cast<QWidget*>(w.dtpTimeInput) })
+    for (const QWidget* editor : { static_cast<QWidget*>(w.pnlMenuProducts->txtNameInput), static_cast<QWidget*>(w.pnlMenuProducts->nudDecimalInput),
+                                   static_cast<QWidget*>(w.pnlMenuProducts->dtpTimeInput) })
         QCOMPARE(editor->contextMenuPolicy(), Qt::NoContextMenu);
-    QCOMPARE(actionTexts(w.menuDeleteProduct->actions()), QStringList{ "Delete Product" });
+    QCOMPARE(actionTexts(w.pnlMenuProducts->menuDeleteProduct->actions()), QStringList{ "Delete Product" });
 
     // An editor lies over the value it edits, also after the window grew.
-    w.pnlMenuProducts->placeOver(w.dtpTimeInput, w.txtHoldTime, QPoint(0, 1));
+    w.pnlMenuProducts->placeOver(w.pnlMenuProducts->dtpTimeInput, w.pnlMenuProducts->txtHoldTime, QPoint(0, 1));
     w.resize(w.width() + 80, w.height());
-    QTRY_COMPARE(w.dtpTimeInput->pos(), w.txtHoldTime->pos() + QPoint(0, 1));
+    QTRY_COMPARE(w.pnlMenuProducts->dtpTimeInput->pos(), w.pnlMenuProducts->txtHoldTime->pos() + QPoint(0, 1));
 }
 
 void tst_MainWindow::radioPairsAreIndependent()
 {
     frmMain& w = *window_;
-    w.rbProductEnabled->setChecked(true);
-    w.rbAIFEnabled->setChecked(true);
-    QTest::mouseClick(w.rbProductDisabled, Qt::LeftButton);
-    QVERIFY(w.rbProductDisabled->isChecked());
-    QVERIFY(!w.rbProductEnabled->isChecked());
-    QVERIFY(w.rbAIFEnabled->isChecked());
-    QCOMPARE(w.rbProductEnabled->parentWidget(), w.pnlProductEnable);
-    QCOMPARE(w.rbAIFDisabled->parentWidget(), w.pnlAIFEnable);
+    w.pnlMenuProducts->rbProductEnabled->setChecked(true);
+    w.pnlMenuProducts->rbAIFEnabled->setChecked(true);
+    QTest::mouseClick(w.pnlMenuProducts->rbProductDisabled, Qt::LeftButton);
+    QVERIFY(w.pnlMenuProducts->rbProductDisabled->isChecked());
+    QVERIFY(!w.pnlMenuProducts->rbProductEnabled->isChecked());
+    QVERIFY(w.pnlMenuProducts->rbAIFEnabled->isChecked());
+    QCOMPARE(w.pnlMenuProducts->rbProductEnabled->parentWidget(), w.pnlMenuProducts->pnlProductEnable);
+    QCOMPARE(w.pnlMenuProducts->rbAIFDisabled->parentWidget(), w.pnlMenuProducts->pnlAIFEnable);
 }
 
 void tst_MainWindow::languageListsAndDialogs()
 {
     frmMain& w = *window_;
     QStringList entries;
-    for (int i = 0; i < w.cbInputLanguage->count(); ++i)
-        entries << w.cbInputLanguage->itemText(i);
+    for (int i = 0; i < w.pnlMenuProducts->cbInputLanguage->count(); ++i)
+        entries << w.pnlMenuProducts->cbInputLanguage->itemText(i);
     QCOMPARE(entries, (QStringList{ "English", "French", "FrenchCanadian", "Spanish", "Portuguese", "German",
                                     "Swedish", "Russian", "Italian", "Katakana" }));
-    QCOMPARE(w.cbInputLanguage->itemText(1), QStringLiteral("French"));
-    QVERIFY(!w.cbInputLanguage->isEditable());
+    QCOMPARE(w.pnlMenuProducts->cbInputLanguage->itemText(1), QStringLiteral("French"));
+    QVERIFY(!w.pnlMenuProducts->cbInputLanguage->isEditable());
     QCOMPARE(w.dlgOpenFile.filter, QStringLiteral("Zorn CBR Files (*.cbr)"));
     QCOMPARE(w.dlgSaveFile.filter, QStringLiteral("Zorn CBR Files (*.cbr)"));
     QCOMPARE(w.dlgSaveFile.defaultSuffix, QStringLiteral("cbr"));
@@ -203,19 +203,19 @@ void tst_MainWindow::resizing()
     QTRY_COMPARE(w.minimumSize() + (w.frameGeometry().size() - w.size()), QSize(604, 531));
     QCOMPARE(w.height(), 540);
 
-    const QRect caption = w.lblCookTemp->geometry();
-    const QRect list = w.dgvMenuItems->geometry();
-    const QRect link = w.linkLabel2->geometry();
+    const QRect caption = w.pnlMenuProducts->lblCookTemp->geometry();
+    const QRect list = w.pnlMenuProducts->dgvMenuItems->geometry();
+    const QRect link = w.pnlMenuProducts->linkLabel2->geometry();
     w.resize(w.width() + 100, w.height() + 60);
-    QTRY_COMPARE(w.lblCookTemp->geometry(), caption.translated(50, 0));
-    QCOMPARE(w.dgvMenuItems->geometry(), list.translated(50, 0).adjusted(0, 0, 0, 60));
-    QCOMPARE(w.linkLabel2->geometry(), link.translated(50, 0));
+    QTRY_COMPARE(w.pnlMenuProducts->lblCookTemp->geometry(), caption.translated(50, 0));
+    QCOMPARE(w.pnlMenuProducts->dgvMenuItems->geometry(), list.translated(50, 0).adjusted(0, 0, 0, 60));
+    QCOMPARE(w.pnlMenuProducts->linkLabel2->geometry(), link.translated(50, 0));
 
     // The group-product list grows the same way: designed at 301, 78; 275 by 403.
     w.pnlMenuGroups->show();
     const QSize page = w.pnlMenuGroups->size();
     const QRect designed(301 + (page.width() - 580) / 2, 78 - 24, 275, 403 + page.height() - (540 - 24));
-    QTRY_COMPARE(w.dgvMenuGroupProducts->geometry(), designed);
+    QTRY_COMPARE(w.pnlMenuGroups->dgvMenuGroupProducts->geometry(), designed);
 
     w.resize(300, 200);
     QTRY_COMPARE(w.frameGeometry().size(), QSize(604, 531));
@@ -303,12 +303,12 @@ void tst_MainWindow::widenedLinksLeaveTheListItsClicks()
     const QPoint onPage(485, 470 - 24 + 8);
     QWidget* hit = w.pnlMenuProducts->childAt(onPage);
     QVERIFY(hit);
-    QCOMPARE(hit->parentWidget(), w.dgvMenuItems);
-    const QPoint inList = w.dgvMenuItems->viewport()->mapFrom(w.pnlMenuProducts, onPage);
-    const int row = w.dgvMenuItems->rowAt(inList.y());
+    QCOMPARE(hit->parentWidget(), w.pnlMenuProducts->dgvMenuItems);
+    const QPoint inList = w.pnlMenuProducts->dgvMenuItems->viewport()->mapFrom(w.pnlMenuProducts, onPage);
+    const int row = w.pnlMenuProducts->dgvMenuItems->rowAt(inList.y());
     QVERIFY(row > 0);
     QTest::mouseClick(w.windowHandle(), Qt::LeftButton, {}, w.pnlMenuProducts->mapTo(&w, onPage));
-    QTRY_COMPARE(w.dgvMenuItems->selectedRow(), row);
+    QTRY_COMPARE(w.pnlMenuProducts->dgvMenuItems->selectedRow(), row);
     QVERIFY(w.productsPageShown());
     QVERIFY(!w.groupsPageShown());
 }

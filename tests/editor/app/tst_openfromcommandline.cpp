@@ -79,8 +79,8 @@ void tst_OpenFromCommandLine::goodFile()
     QCOMPARE(window.menuFileName, path);
     QCOMPARE(started.prompts.texts(), QStringList());
     QVERIFY(started.prompts.dialogs.isEmpty());
-    QCOMPARE(window.txtProductName->text(), QStringLiteral("FROM ARGUMENT"));
-    QCOMPARE(window.dgvMenuItems->item(0, 1)->text(), QStringLiteral("FROM ARGUMENT"));
+    QCOMPARE(window.pnlMenuProducts->txtProductName->text(), QStringLiteral("FROM ARGUMENT"));
+    QCOMPARE(window.pnlMenuProducts->dgvMenuItems->item(0, 1)->text(), QStringLiteral("FROM ARGUMENT"));
     QCOMPARE(window.lstProductImages().count(), menu->images.count());
     // Open keeps the file's lanes; only start-up puts product 1 in every lane.
     for (int group = 0; group < kGroupIndexCount; ++group)
@@ -152,7 +152,7 @@ void tst_OpenFromCommandLine::damagedFile()
     const std::unique_ptr<frmMain> started = openWindow(program.path(), prompts);
     QVERIFY(started);
     frmMain& window = *started;
-    QCOMPARE(window.txtProductName->text(), QStringLiteral("FROM PROGRAM FOLDER"));
+    QCOMPARE(window.pnlMenuProducts->txtProductName->text(), QStringLiteral("FROM PROGRAM FOLDER"));
     const QByteArray afterStartup = documentBytes();
     const QList<QImage> imagesAfterStartup = window.lstProductImages().images();
     CommandLine::openAfterStartup(window, path);
@@ -162,8 +162,8 @@ void tst_OpenFromCommandLine::damagedFile()
     QCOMPARE(prompts.texts(), QStringList({message.contains("%1") ? message.arg(path) : message}));
     QCOMPARE(window.windowTitle(), QStringLiteral("RX KV7100 Orbalin - "));
     QVERIFY(window.menuFileName.isEmpty());
-    QCOMPARE(window.txtProductName->text(), QStringLiteral("FROM PROGRAM FOLDER"));
-    QCOMPARE(window.dgvMenuItems->item(0, 1)->text(), QStringLiteral("FROM PROGRAM FOLDER"));
+    QCOMPARE(window.pnlMenuProducts->txtProductName->text(), QStringLiteral("FROM PROGRAM FOLDER"));
+    QCOMPARE(window.pnlMenuProducts->dgvMenuItems->item(0, 1)->text(), QStringLiteral("FROM PROGRAM FOLDER"));
     QCOMPARE(documentBytes(), afterStartup);
     QCOMPARE(window.lstProductImages().images(), imagesAfterStartup);
     // Start-up's own lanes for the all-recipes group: product 1 everywhere.

@@ -79,7 +79,7 @@ void click(QWidget* widget)
 // Of the three value editors, the ones on show.
 int editorsOnShow(const frmMain& w)
 {
-    return int(w.txtNameInput->isVisible()) + int(w.nudDecimalInput->isVisible()) + int(w.dtpTimeInput->isVisible());
+    return int(w.pnlMenuProducts->txtNameInput->isVisible()) + int(w.pnlMenuProducts->nudDecimalInput->isVisible()) + int(w.pnlMenuProducts->dtpTimeInput->isVisible());
 }
 
 // Opens File (by a click on its title or by Alt+F), then closes it with
@@ -205,8 +205,8 @@ void tst_PendingEdits::refusedValueThenMenuBar()
     auto* refusedLabel = w().findChild<ElidedLabel*>(label);
     QVERIFY(refusedLabel);
 
-    clickRow(w().dgvMenuItems, 2); // product 3
-    QCOMPARE(w().currentProduct, 2);
+    clickRow(w().pnlMenuProducts->dgvMenuItems, 2); // product 3
+    QCOMPARE(w().session().currentProduct, 2);
     const Product third = product(2);
     const Product fifth = product(4);
 
@@ -214,73 +214,73 @@ void tst_PendingEdits::refusedValueThenMenuBar()
     type(refused);
     QVERIFY(openAndCloseFileMenu(w(), byKeys));
     QCOMPARE(prompts().shown, QList<ShownMessage>{ warning(message) });
-    QVERIFY(!w().nudDecimalInput->isVisible() && !w().dtpTimeInput->isVisible());
+    QVERIFY(!w().pnlMenuProducts->nudDecimalInput->isVisible() && !w().pnlMenuProducts->dtpTimeInput->isVisible());
     QCOMPARE(MenuFileFixture::bytesOf(product(2)), MenuFileFixture::bytesOf(third));
     // The box and the menu have closed: the window is the active one again,
     // so its controls hear of the focus once more.
     QVERIFY(activeAgain());
 
     // The next edit commits on Tab exactly as the first would have.
-    click(w().txtCookTemp);
-    QVERIFY(w().nudDecimalInput->isVisible());
+    click(w().pnlMenuProducts->txtCookTemp);
+    QVERIFY(w().pnlMenuProducts->nudDecimalInput->isVisible());
     type("297");
     key(Qt::Key_Tab);
-    QVERIFY(!w().nudDecimalInput->isVisible());
+    QVERIFY(!w().pnlMenuProducts->nudDecimalInput->isVisible());
     QCOMPARE(product(2).cookTemp, uint16_t(297));
-    QCOMPARE(w().txtCookTemp->text(), "297" + kDegreesF);
+    QCOMPARE(w().pnlMenuProducts->txtCookTemp->text(), "297" + kDegreesF);
 
     // And on a click on another product: stored into its own, never the next.
-    click(w().txtCookTemp);
+    click(w().pnlMenuProducts->txtCookTemp);
     type("298");
-    clickRow(w().dgvMenuItems, 4);
-    QCOMPARE(w().currentProduct, 4);
+    clickRow(w().pnlMenuProducts->dgvMenuItems, 4);
+    QCOMPARE(w().session().currentProduct, 4);
     QCOMPARE(editorsOnShow(w()), 0);
     QCOMPARE(product(2).cookTemp, uint16_t(298));
     QCOMPARE(MenuFileFixture::bytesOf(product(4)), MenuFileFixture::bytesOf(fifth));
 
     // One editor at a time, whichever label is clicked while one is open.
-    click(w().txtCookFlex);
-    click(w().txtHoldTime);
+    click(w().pnlMenuProducts->txtCookFlex);
+    click(w().pnlMenuProducts->txtHoldTime);
     QCOMPARE(editorsOnShow(w()), 1);
-    click(w().txtProductName);
+    click(w().pnlMenuProducts->txtProductName);
     QCOMPARE(editorsOnShow(w()), 1);
     QCOMPARE(prompts().shown.size(), 1);
 }
 
 void tst_PendingEdits::refusedGroupNameThenLanguageList()
 {
-    GroupsFixture::clickLink(w().lblMenuGroups);
+    GroupsFixture::clickLink(w().pnlMenuProducts->lblMenuGroups);
     QVERIFY(w().groupsPageShown());
-    click(w().btnAddGroup);
+    click(w().pnlMenuGroups->btnAddGroup);
     const int g = ZornGroups_userGroupCount(ZornMenus_getProductGroups());
-    QCOMPARE(w().currentGroup + 1, g);
+    QCOMPARE(w().session().currentGroup + 1, g);
 
     // The empty name is refused as the language list takes the click; the
     // list opens after the box, and is closed again.
-    QTest::mouseClick(w().cbGroupLanguage, Qt::LeftButton);
+    QTest::mouseClick(w().pnlMenuGroups->cbGroupLanguage, Qt::LeftButton);
     QCOMPARE(prompts().shown, QList<ShownMessage>{ notice(QStringLiteral("Group name could not be empty!")) });
-    QTRY_VERIFY(w().cbGroupLanguage->view()->isVisible());
-    QTest::keyClick(w().cbGroupLanguage->view(), Qt::Key_Escape);
-    QTRY_VERIFY(!w().cbGroupLanguage->view()->isVisible());
+    QTRY_VERIFY(w().pnlMenuGroups->cbGroupLanguage->view()->isVisible());
+    QTest::keyClick(w().pnlMenuGroups->cbGroupLanguage->view(), Qt::Key_Escape);
+    QTRY_VERIFY(!w().pnlMenuGroups->cbGroupLanguage->view()->isVisible());
     QVERIFY(activeAgain());
 
     // Typed afterwards, a name is stored on Enter.
-    QTest::mouseClick(w().txtGroupName->viewport(), Qt::LeftButton);
+    QTest::mouseClick(w().pnlMenuGroups->txtGroupName->viewport(), Qt::LeftButton);
     type("SNACK");
     key(Qt::Key_Return);
     QCOMPARE(GroupsFixture::groupName(g, 0), QStringLiteral("SNACK"));
 
     // And on a click on another group, for the group it was typed for.
-    QTest::mouseClick(w().txtGroupName->viewport(), Qt::LeftButton);
+    QTest::mouseClick(w().pnlMenuGroups->txtGroupName->viewport(), Qt::LeftButton);
     key(Qt::Key_End);
     type("S");
-    clickRow(w().dgvMenuGroups, 0);
-    QCOMPARE(w().currentGroup, 0);
+    clickRow(w().pnlMenuGroups->dgvMenuGroups, 0);
+    QCOMPARE(w().session().currentGroup, 0);
     QCOMPARE(GroupsFixture::groupName(g, 0), QStringLiteral("SNACKS"));
     QCOMPARE(prompts().shown.size(), 1);
 
     // Save As writes what the box showed last.
-    QTest::mouseClick(w().txtGroupName->viewport(), Qt::LeftButton);
+    QTest::mouseClick(w().pnlMenuGroups->txtGroupName->viewport(), Qt::LeftButton);
     key(Qt::Key_End);
     type("2");
     const QString path = files_.filePath(QStringLiteral("groups.cbr"));
@@ -289,7 +289,7 @@ void tst_PendingEdits::refusedGroupNameThenLanguageList()
     auto saved = std::make_unique<MenuFileFixture::TestMenu>();
     MenuFileFixture::RecordingSink sink;
     QVERIFY(readMenuFile(path, saved->document(), sink));
-    QCOMPARE(Utility_convertUtf8ToUnicode(saved->groups->groupName[0][1]), w().txtGroupName->szGetText());
+    QCOMPARE(Utility_convertUtf8ToUnicode(saved->groups->groupName[0][1]), w().pnlMenuGroups->txtGroupName->szGetText());
 }
 
 // ---- Closing ---------------------------------------------------------------
@@ -305,7 +305,7 @@ void tst_PendingEdits::closingCommitsTheGroupName_data()
 void tst_PendingEdits::closingCommitsTheGroupName()
 {
     QFETCH(QString, how);
-    GroupsFixture::clickLink(w().lblMenuGroups);
+    GroupsFixture::clickLink(w().pnlMenuProducts->lblMenuGroups);
     QVERIFY(w().groupsPageShown());
     QVERIFY(GroupsFixture::typeGroupName(w(), QStringLiteral("ZQX")));
 
@@ -335,7 +335,7 @@ void tst_PendingEdits::closingCommitsTheGroupName()
 
 void tst_PendingEdits::refusedGroupNameCancelsClosing()
 {
-    GroupsFixture::clickLink(w().lblMenuGroups);
+    GroupsFixture::clickLink(w().pnlMenuProducts->lblMenuGroups);
     const QString second = GroupsFixture::groupName(2, 0);
     QVERIFY(!second.isEmpty());
     QVERIFY(GroupsFixture::typeGroupName(w(), second));
@@ -386,14 +386,14 @@ void tst_PendingEdits::typedTimes()
     const bool hold = label == QLatin1String("txtHoldTime");
     uint16_t& field = hold ? product(0).holdTime : product(0).instantOnTime;
     field = uint16_t(start);
-    w().loadSelectedProduct();
+    w().pnlMenuProducts->loadSelectedProduct();
     auto* valueLabel = w().findChild<ElidedLabel*>(label);
 
     click(valueLabel);
-    QVERIFY(w().dtpTimeInput->isVisible());
+    QVERIFY(w().pnlMenuProducts->dtpTimeInput->isVisible());
     type(typed);
     key(Qt::Key_Tab); // not a tab stop: the focus leaves it
-    QVERIFY(!w().dtpTimeInput->isVisible());
+    QVERIFY(!w().pnlMenuProducts->dtpTimeInput->isVisible());
     QCOMPARE(int(field), stored < 0 ? start : stored);
     QCOMPARE(prompts().shown, message.isEmpty() ? QList<ShownMessage>{} : QList<ShownMessage>{ warning(message) });
 }
@@ -409,9 +409,9 @@ void tst_PendingEdits::typedOverTheWholeTime()
 {
     QFETCH(QString, how);
     product(0).holdTime = 425; // 00:07:05
-    w().loadSelectedProduct();
-    click(w().txtHoldTime);
-    QLineEdit* text = w().dtpTimeInput->findChild<QLineEdit*>();
+    w().pnlMenuProducts->loadSelectedProduct();
+    click(w().pnlMenuProducts->txtHoldTime);
+    QLineEdit* text = w().pnlMenuProducts->dtpTimeInput->findChild<QLineEdit*>();
     QVERIFY(text);
     // Typing first moves into the minutes, then all is selected.
     type("0");
@@ -450,14 +450,14 @@ void tst_PendingEdits::typedOutsideTheNumberEnds()
     QFETCH(int, stored);
     QFETCH(QString, message);
     product(0).filterCount = 12;
-    w().loadSelectedProduct();
+    w().pnlMenuProducts->loadSelectedProduct();
     const Product before = product(0);
     auto* valueLabel = w().findChild<ElidedLabel*>(label);
 
     click(valueLabel);
     type(typed);
     key(Qt::Key_Tab);
-    QVERIFY(!w().nudDecimalInput->isVisible());
+    QVERIFY(!w().pnlMenuProducts->nudDecimalInput->isVisible());
     QCOMPARE(prompts().shown, message.isEmpty() ? QList<ShownMessage>{} : QList<ShownMessage>{ warning(message) });
     Product expected = before;
     if (stored >= 0) {
@@ -476,32 +476,32 @@ void tst_PendingEdits::typedOutsideTheNumberEnds()
 void tst_PendingEdits::editorStoresIntoItsOwnProduct()
 {
     const Product fifth = product(4);
-    clickRow(w().dgvMenuItems, 2);
-    click(w().txtCookFlex);
+    clickRow(w().pnlMenuProducts->dgvMenuItems, 2);
+    click(w().pnlMenuProducts->txtCookFlex);
     type("3");
     // Whatever becomes current meanwhile, the value is the third product's.
-    w().currentProduct = 4;
-    QVERIFY(w().readUserInput(w().nudDecimalInput));
+    w().session().currentProduct = 4;
+    QVERIFY(w().pnlMenuProducts->readUserInput(w().pnlMenuProducts->nudDecimalInput));
     QCOMPARE(product(2).cookFlex, uint8_t(3));
     QCOMPARE(MenuFileFixture::bytesOf(product(4)), MenuFileFixture::bytesOf(fifth));
-    w().currentProduct = 2;
+    w().session().currentProduct = 2;
 
-    click(w().txtProductName);
+    click(w().pnlMenuProducts->txtProductName);
     type("NEW NAME");
-    w().currentProduct = 4;
-    QVERIFY(w().readUserInput(w().txtNameInput));
+    w().session().currentProduct = 4;
+    QVERIFY(w().pnlMenuProducts->readUserInput(w().pnlMenuProducts->txtNameInput));
     QCOMPARE(Utility_convertUtf8ToUnicode(product(2).name[0]), QStringLiteral("NEW NAME"));
     QCOMPARE(MenuFileFixture::bytesOf(product(4)), MenuFileFixture::bytesOf(fifth));
 }
 
 void tst_PendingEdits::pictureCommitsFirst()
 {
-    click(w().txtCookFlex);
+    click(w().pnlMenuProducts->txtCookFlex);
     type("2");
     bool committedBeforeTheDialog = false;
-    closeDialogsWhile([&] { click(w().pbProductImage); }, [&](QWidget* dialog) {
+    closeDialogsWhile([&] { click(w().pnlMenuProducts->pbProductImage); }, [&](QWidget* dialog) {
         committedBeforeTheDialog = qobject_cast<frmImageList*>(dialog) && product(0).cookFlex == 2
-            && !w().nudDecimalInput->isVisible();
+            && !w().pnlMenuProducts->nudDecimalInput->isVisible();
     });
     QVERIFY(committedBeforeTheDialog);
 }
@@ -526,15 +526,15 @@ void tst_PendingEdits::saveShowsItsCorrections()
         ZornMenus_getProductsMenu().lanes.laneProducts[0][5] = 0;
     // A new group with no member and no lane: Save makes the first enabled
     // product a member and puts it into every lane of the group.
-    GroupsFixture::clickLink(w().lblMenuGroups);
-    click(w().btnAddGroup);
+    GroupsFixture::clickLink(w().pnlMenuProducts->lblMenuGroups);
+    click(w().pnlMenuGroups->btnAddGroup);
     QVERIFY(GroupsFixture::typeGroupName(w(), QStringLiteral("NEW")));
-    const int g = w().currentGroup + 1;
+    const int g = w().session().currentGroup + 1;
     QVERIFY(GroupsFixture::tickedProducts(w()).isEmpty());
     if (page == QLatin1String("lanes")) {
-        GroupsFixture::clickLink(w().linkLabel1);
-        QVERIFY(chooseEntry(w().lanegroup, g - 1));
-        for (DropDownList* lane : w().laneLists)
+        GroupsFixture::clickLink(w().pnlMenuGroups->linkLabel1);
+        QVERIFY(chooseEntry(w().pnllanes->lanegroup, g - 1));
+        for (DropDownList* lane : w().pnllanes->laneLists)
             QCOMPARE(lane->count(), 0);
     }
 
@@ -554,8 +554,8 @@ void tst_PendingEdits::saveShowsItsCorrections()
     } else {
         for (int lane = 0; lane < kLaneCount; ++lane) {
             QCOMPARE(int(ZornMenus_getProductsMenu().lanes.laneProducts[g][lane]), 1);
-            QCOMPARE(w().laneLists[lane]->count(), 1);
-            QCOMPARE(w().laneLists[lane]->currentIndex(), 0);
+            QCOMPARE(w().pnllanes->laneLists[lane]->count(), 1);
+            QCOMPARE(w().pnllanes->laneLists[lane]->currentIndex(), 0);
         }
     }
 }

@@ -63,21 +63,21 @@ void tst_Startup::withoutStartupFile()
     QVERIFY(prompts.shown.isEmpty());
 
     // 40 rows numbered 1 to 40, row 0 selected, product 1 in English.
-    QCOMPARE(window->dgvMenuItems->rowCount(), 40);
+    QCOMPARE(window->pnlMenuProducts->dgvMenuItems->rowCount(), 40);
     for (int row = 0; row < 40; ++row)
-        QCOMPARE(window->dgvMenuItems->item(row, 0)->text(), QString::number(row + 1));
-    QCOMPARE(window->dgvMenuItems->selectedRow(), 0);
-    QCOMPARE(window->currentProduct, 0);
-    QCOMPARE(window->currentInputLanguage, 0);
-    QCOMPARE(window->cbInputLanguage->currentText(), QStringLiteral("English"));
+        QCOMPARE(window->pnlMenuProducts->dgvMenuItems->item(row, 0)->text(), QString::number(row + 1));
+    QCOMPARE(window->pnlMenuProducts->dgvMenuItems->selectedRow(), 0);
+    QCOMPARE(window->session().currentProduct, 0);
+    QCOMPARE(window->session().currentInputLanguage, 0);
+    QCOMPARE(window->pnlMenuProducts->cbInputLanguage->currentText(), QStringLiteral("English"));
     const QString name = ZornMenus_defaultProductName(0, 0);
     QVERIFY(!name.isEmpty());
-    QCOMPARE(window->txtProductName->text(), name);
+    QCOMPARE(window->pnlMenuProducts->txtProductName->text(), name);
 
     // The built-in images, and the first product's picture from them.
     QCOMPARE(window->lstProductImages().count(), expected->images.count());
     const int imageIndex = ZornMenus_getProductsMenu().products[0].imageIndex;
-    QCOMPARE(window->pbProductImage->pixmap().toImage(), QPixmap::fromImage(window->lstProductImages().at(imageIndex)).toImage());
+    QCOMPARE(window->pnlMenuProducts->pbProductImage->pixmap().toImage(), QPixmap::fromImage(window->lstProductImages().at(imageIndex)).toImage());
 
     // The products page is on show; the lanes page's flag stays on below it.
     QVERIFY(window->productsPageShown());
@@ -110,8 +110,8 @@ void tst_Startup::withStartupFile()
     QCOMPARE(window->windowTitle(), QStringLiteral("RX KV7100 Orbalin - "));
     QVERIFY(window->menuFileName.isEmpty());
 
-    QCOMPARE(window->txtProductName->text(), QStringLiteral("FROM FILE"));
-    QCOMPARE(window->dgvMenuItems->item(0, 1)->text(), QStringLiteral("FROM FILE"));
+    QCOMPARE(window->pnlMenuProducts->txtProductName->text(), QStringLiteral("FROM FILE"));
+    QCOMPARE(window->pnlMenuProducts->dgvMenuItems->item(0, 1)->text(), QStringLiteral("FROM FILE"));
     QCOMPARE(window->lstProductImages().count(), menu->images.count());
 
     const LaneRecord& lanes = ZornMenus_getProductsMenu().lanes;
@@ -132,7 +132,7 @@ void tst_Startup::startupFileInWorkingFolderOnly()
     auto window = openWindow(empty.path(), prompts);
     QDir::setCurrent(before);
     QVERIFY(window);
-    QCOMPARE(window->txtProductName->text(), ZornMenus_defaultProductName(0, 0));
+    QCOMPARE(window->pnlMenuProducts->txtProductName->text(), ZornMenus_defaultProductName(0, 0));
     QVERIFY(prompts.shown.isEmpty());
 }
 
@@ -170,14 +170,14 @@ void tst_Startup::damagedStartupFile()
     QCOMPARE(window->lstProductImages().count(), imagesLeft);
     QCOMPARE(prompts.texts(), messages);
     QCOMPARE(ZornMenus_getProductsMenu().products[0].imageIndex, uint8_t(0));
-    QCOMPARE(window->pbProductImage->pixmap().isNull(), imagesLeft == 0);
-    QCOMPARE(window->txtProductName->text(), QStringLiteral("FROM FILE"));
+    QCOMPARE(window->pnlMenuProducts->pbProductImage->pixmap().isNull(), imagesLeft == 0);
+    QCOMPARE(window->pnlMenuProducts->txtProductName->text(), QStringLiteral("FROM FILE"));
 
     // The window stays usable: another product shows, without a further message.
-    clickRow(window->dgvMenuItems, 1);
-    QCOMPARE(window->currentProduct, 1);
+    clickRow(window->pnlMenuProducts->dgvMenuItems, 1);
+    QCOMPARE(window->session().currentProduct, 1);
     QCOMPARE(prompts.shown.size(), messages.size());
-    QCOMPARE(window->pbProductImage->pixmap().isNull(), imagesLeft == 0);
+    QCOMPARE(window->pnlMenuProducts->pbProductImage->pixmap().isNull(), imagesLeft == 0);
     QCOMPARE(laneRows(ZornMenus_getProductsMenu().lanes, 0, 0), QByteArray(kLaneCount, 1));
 }
 
@@ -219,7 +219,7 @@ void tst_Startup::folderNamedLikeTheStartupFile()
     QVERIFY(window);
     QVERIFY(prompts.shown.isEmpty());
     QCOMPARE(window->lstProductImages().count(), 17);
-    QCOMPARE(window->txtProductName->text(), ZornMenus_defaultProductName(0, 0));
+    QCOMPARE(window->pnlMenuProducts->txtProductName->text(), ZornMenus_defaultProductName(0, 0));
 }
 
 QTEST_MAIN(tst_Startup)

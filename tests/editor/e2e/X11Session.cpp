@@ -7,6 +7,8 @@
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>
+#include <QFileInfo>
+#include <QJsonDocument>
 #include <QImage>
 #include <QRegularExpression>
 #include <QTest>
@@ -459,6 +461,67 @@ std::unique_ptr<frmMain> makeTwin(const QString& folder, const QSize& size)
     twin->resize(size);
     QCoreApplication::processEvents();
     return twin;
+}
+
+TestPrograms programsFrom(int argc, char** argv, const QString& usage, int ownArguments)
+{
+    if (argc != 3 + ownArguments)
+        fail(QStringLiteral("usage: ") + usage);
+    if (display().isEmpty())
+        fail(QStringLiteral("DISPLAY names no X server"));
+    TestPrograms programs;
+    programs.editor = QFileInfo(QString::fromLocal8Bit(argv[1])).absoluteFilePath();
+    programs.cbrtool = QFileInfo(QString::fromLocal8Bit(argv[2])).absoluteFilePath();
+    for (int i = 3; i < argc; ++i)
+        programs.rest << QString::fromLocal8Bit(argv[i]);
+    return programs;
+}
+
+quint32 waitForMainWindow(Connection& x)
+{
+    const quint32 window = x.waitForWindow(QStringLiteral("^RX KV7100 Orbalin - $"));
+    x.waitUntilActive(window);
+    x.settle(window);
+    if (x.geometry(window).size().isEmpty())
+        fail(QStringLiteral("the main window has no size"));
+    return window;
+}
+
+void saveAs(Driver& e, const QString& path)
+{
+    Connection& x = e.x();
+    x.waitUntilActive(e.window());
+    e.keys({ "alt+f", "a" });
+    const quint32 dialog = x.waitForWindow(QStringLiteral("^Save As$"));
+    x.waitUntilActive(dialog);
+    x.settle(dialog);
+    e.type(path);
+    e.keys({ "Return" });
+    x.waitForWindow(QStringLiteral("^RX KV7100 Orbalin - ") + QRegularExpression::escape(QFileInfo(path).fileName())
+                    + QStringLiteral("$"));
+    x.waitFor([&] { return QFileInfo(path).size() > 0; }, QStringLiteral("the file to be written"));
+    x.waitUntilActive(e.window());
+}
+
+void exitWithoutSaving(Driver& e, EditorProcess& editor)
+{
+    Connection& x = e.x();
+    x.waitUntilActive(e.window());
+    e.keys({ "alt+f", "e" });
+    const quint32 prompt = x.waitForWindow(QStringLiteral("^Save\\.\\.\\.$"));
+    x.waitUntilActive(prompt);
+    x.settle(prompt);
+    xdotool({ "key", "--clearmodifiers", "n" });
+    editor.waitForNormalEnd(10000);
+}
+
+QJsonObject menuInfo(const QString& cbrtool, const QString& path)
+{
+    QProcess info;
+    info.start(cbrtool, { QStringLiteral("info"), path, QStringLiteral("--json") });
+    if (!info.waitForFinished(10000) || info.exitCode() != 0)
+        fail(QStringLiteral("cbrtool info failed: ") + QString::fromLocal8Bit(info.readAllStandardError()));
+    return QJsonDocument::fromJson(info.readAllStandardOutput()).object();
 }
 
 } // namespace x11

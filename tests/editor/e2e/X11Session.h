@@ -5,6 +5,7 @@
 // the editor having handled every event sent so far).
 #pragma once
 
+#include <QJsonObject>
 #include <QPoint>
 #include <QProcess>
 #include <QRect>
@@ -133,5 +134,26 @@ private:
 
 // The size of the editor's client area and a twin laid out offscreen at that size.
 std::unique_ptr<frmMain> makeTwin(const QString& folder, const QSize& size);
+
+// A test's command line: EDITOR CBRTOOL and then the test's own arguments
+// (as many as usage names after the two). Fails with usage when they do not
+// match, or when DISPLAY names no X server.
+struct TestPrograms {
+    QString editor;  // absolute
+    QString cbrtool; // absolute
+    QStringList rest;
+};
+TestPrograms programsFrom(int argc, char** argv, const QString& usage, int ownArguments = 0);
+
+// The editor's main window once it is managed, active and has handled its first events.
+quint32 waitForMainWindow(Connection& x);
+
+// File > Save As through the real file dialog, path typed; returns once the
+// title names the file and it is written.
+void saveAs(Driver& e, const QString& path);
+// File > Exit with the closing question answered No; the editor ends normally.
+void exitWithoutSaving(Driver& e, EditorProcess& editor);
+// What cbrtool info --json says of the file; fails when cbrtool fails.
+QJsonObject menuInfo(const QString& cbrtool, const QString& path);
 
 } // namespace x11

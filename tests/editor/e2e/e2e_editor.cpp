@@ -9,6 +9,9 @@
 #include "widgets/ListControls.h"
 #include "widgets/Labels.h"
 #include "app/frmMain.h"
+#include "groups/GroupsPage.h"
+#include "groups/LanesPage.h"
+#include "products/ProductsPage.h"
 #include "widgets/CustomTextBox.h"
 
 #include <QApplication>
@@ -41,27 +44,17 @@ int main(int argc, char** argv)
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
-    if (argc != 3)
-        fail(QStringLiteral("usage: e2e_editor EDITOR CBRTOOL"));
-    if (display().isEmpty())
-        fail(QStringLiteral("DISPLAY names no X server"));
-    const QString editorPath = QFileInfo(QString::fromLocal8Bit(argv[1])).absoluteFilePath();
-    const QString cbrtoolPath = QFileInfo(QString::fromLocal8Bit(argv[2])).absoluteFilePath();
-
+    const TestPrograms programs = programsFrom(argc, argv, QStringLiteral("e2e_editor EDITOR CBRTOOL"));
     QTemporaryDir work;
     const QString savedPath = QDir(work.path()).filePath(QStringLiteral("e2e menu.cbr"));
 
     // The editor, started as a user starts it, from a folder without a startup menu.
     Connection x;
-    EditorProcess editor(editorPath, work.path());
+    EditorProcess editor(programs.editor, work.path());
 
     step(QStringLiteral("waiting for the main window"));
-    const quint32 windowId = x.waitForWindow(QStringLiteral("^RX KV7100 Orbalin - $"));
-    x.waitUntilActive(windowId);
-    x.settle(windowId);
+    const quint32 windowId = waitForMainWindow(x);
     const QSize size = x.geometry(windowId).size();
-    if (size.isEmpty())
-        fail(QStringLiteral("the main window has no size"));
 
     // A twin laid out at the same size tells where each control is.
     QTemporaryDir twinFolder;
@@ -70,54 +63,38 @@ int main(int argc, char** argv)
     Driver e(x, windowId, twin);
 
     step(QStringLiteral("products page: name product 1 and set its cook temperature"));
-    e.click(twin.txtProductName);
+    e.click(twin.pnlMenuProducts->txtProductName);
     e.keys({ "ctrl+a" });
     e.type(QStringLiteral("E2E FRY"));
-    e.clickCell(twin.dgvMenuItems, 0, 1);   // leaving the editor stores the name
-    e.click(twin.txtCookTemp);
+    e.clickCell(twin.pnlMenuProducts->dgvMenuItems, 0, 1);   // leaving the editor stores the name
+    e.click(twin.pnlMenuProducts->txtCookTemp);
     e.keys({ "ctrl+a" });
     e.type(QStringLiteral("333"));
-    e.clickCell(twin.dgvMenuItems, 0, 1);
+    e.clickCell(twin.pnlMenuProducts->dgvMenuItems, 0, 1);
 
     step(QStringLiteral("groups page: add a group, name it, tick two products, double-click a third twice over"));
-    e.clickLink(twin.lblMenuGroups);
+    e.clickLink(twin.pnlMenuProducts->lblMenuGroups);
     twin.lblMenuGroups_LinkClicked();
-    e.click(twin.btnAddGroup);
+    e.click(twin.pnlMenuGroups->btnAddGroup);
     e.type(QStringLiteral("E2EGROUP"));
-    const int tick = checkColumn(twin.dgvMenuGroupProducts);
-    e.clickCell(twin.dgvMenuGroupProducts, 0, tick);
-    e.clickCell(twin.dgvMenuGroupProducts, 2, tick);
-    e.doubleClickCell(twin.dgvMenuGroupProducts, 3, tick); // two clicks: ticked and unticked
+    const int tick = checkColumn(twin.pnlMenuGroups->dgvMenuGroupProducts);
+    e.clickCell(twin.pnlMenuGroups->dgvMenuGroupProducts, 0, tick);
+    e.clickCell(twin.pnlMenuGroups->dgvMenuGroupProducts, 2, tick);
+    e.doubleClickCell(twin.pnlMenuGroups->dgvMenuGroupProducts, 3, tick); // two clicks: ticked and unticked
 
     step(QStringLiteral("lanes page: lane 3 of all recipes gets the next product"));
-    e.clickLink(twin.linkLabel1);
-    e.click(twin.laneLists[2]);
+    e.clickLink(twin.pnlMenuGroups->linkLabel1);
+    e.click(twin.pnllanes->laneLists[2]);
     e.keys({ "Down", "Return" });
 
     step(QStringLiteral("File > Save As through the file dialog"));
-    e.keys({ "alt+f", "a" });
-    const quint32 dialog = x.waitForWindow(QStringLiteral("^Save As$"));
-    x.waitUntilActive(dialog);
-    x.settle(dialog);
-    e.type(savedPath);
-    e.keys({ "Return" });
-    x.waitForWindow(QStringLiteral("^RX KV7100 Orbalin - e2e menu\\.cbr$"));
+    saveAs(e, savedPath);
 
     step(QStringLiteral("File > Exit, the closing prompt answered No"));
-    x.waitUntilActive(windowId);
-    e.keys({ "alt+f", "e" });
-    const quint32 prompt = x.waitForWindow(QStringLiteral("^Save\\.\\.\\.$"));
-    x.waitUntilActive(prompt);
-    x.settle(prompt);
-    xdotool({ "key", "--clearmodifiers", "n" });
-    editor.waitForNormalEnd(10000);
+    exitWithoutSaving(e, editor);
 
     step(QStringLiteral("checking the saved file with cbrtool info --json"));
-    QProcess info;
-    info.start(cbrtoolPath, { QStringLiteral("info"), savedPath, QStringLiteral("--json") });
-    if (!info.waitForFinished(10000) || info.exitCode() != 0)
-        fail(QStringLiteral("cbrtool info failed: ") + QString::fromLocal8Bit(info.readAllStandardError()));
-    const QJsonObject menu = QJsonDocument::fromJson(info.readAllStandardOutput()).object();
+    const QJsonObject menu = menuInfo(programs.cbrtool, savedPath);
     const QJsonArray products = menu.value(QStringLiteral("products")).toArray();
     const QJsonObject groups = menu.value(QStringLiteral("groups")).toObject();
     const QJsonArray lanes = menu.value(QStringLiteral("lanes")).toArray();

@@ -10,6 +10,9 @@
 #include "X11Session.h"
 
 #include "app/frmMain.h"
+#include "groups/GroupsPage.h"
+#include "groups/LanesPage.h"
+#include "products/ProductsPage.h"
 #include "widgets/CustomTextBox.h"
 #include "widgets/Labels.h"
 #include "widgets/ListControls.h"
@@ -89,48 +92,50 @@ struct Layout {
 
     explicit Layout(frmMain& twin)
     {
-        ElidedLabel* const labels[] = { twin.txtProductName, twin.txtCookTemp,    twin.txtCookTime,
-                                        twin.txtCookFlex,    twin.txtShakeTime1,  twin.txtShakeTime2,
-                                        twin.txtHoldTime,    twin.txtInstantOn,   twin.txtFilterCount };
+        ElidedLabel* const labels[] = { twin.pnlMenuProducts->txtProductName, twin.pnlMenuProducts->txtCookTemp,    twin.pnlMenuProducts->txtCookTime,
+                                        twin.pnlMenuProducts->txtCookFlex,    twin.pnlMenuProducts->txtShakeTime1,  twin.pnlMenuProducts->txtShakeTime2,
+                                        twin.pnlMenuProducts->txtHoldTime,    twin.pnlMenuProducts->txtInstantOn,   twin.pnlMenuProducts->txtFilterCount };
         for (int n = 0; n < 9; ++n)
             valueLabels[kFields[n]] = centreOf(twin, labels[n]);
-        const int nameColumn = twin.dgvMenuItems->columnCount() - 1;
+        const int nameColumn = twin.pnlMenuProducts->dgvMenuItems->columnCount() - 1;
         for (int row = 0; row < 40; ++row)
-            productRows[row] = cellCentre(twin, twin.dgvMenuItems, row, nameColumn);
-        nameEditorTop = twin.txtProductName->mapTo(&twin, QPoint(twin.txtProductName->width() / 2, 4));
-        productEnabled = centreOf(twin, twin.rbProductEnabled);
-        productDisabled = centreOf(twin, twin.rbProductDisabled);
-        aifEnabled = centreOf(twin, twin.rbAIFEnabled);
-        aifDisabled = centreOf(twin, twin.rbAIFDisabled);
-        inputLanguage = centreOf(twin, twin.cbInputLanguage);
-        menuGroupsLink = linkCentre(twin, twin.lblMenuGroups);
-        laneLinkProducts = linkCentre(twin, twin.linkLabel2);
+            productRows[row] = cellCentre(twin, twin.pnlMenuProducts->dgvMenuItems, row, nameColumn);
+        ElidedLabel* const nameLabel = twin.pnlMenuProducts->txtProductName;
+        nameEditorTop = nameLabel->mapTo(&twin, QPoint(nameLabel->width() / 2, 4));
+        productEnabled = centreOf(twin, twin.pnlMenuProducts->rbProductEnabled);
+        productDisabled = centreOf(twin, twin.pnlMenuProducts->rbProductDisabled);
+        aifEnabled = centreOf(twin, twin.pnlMenuProducts->rbAIFEnabled);
+        aifDisabled = centreOf(twin, twin.pnlMenuProducts->rbAIFDisabled);
+        inputLanguage = centreOf(twin, twin.pnlMenuProducts->cbInputLanguage);
+        menuGroupsLink = linkCentre(twin, twin.pnlMenuProducts->lblMenuGroups);
+        laneLinkProducts = linkCentre(twin, twin.pnlMenuProducts->linkLabel2);
         fileMenu = twin.msMain->mapTo(&twin, twin.msMain->actionGeometry(twin.msiFile->menuAction()).center());
         editMenu = twin.msMain->mapTo(&twin, twin.msMain->actionGeometry(twin.msiEdit->menuAction()).center());
 
         twin.lblMenuGroups_LinkClicked();
         QCoreApplication::processEvents();
-        addGroup = centreOf(twin, twin.btnAddGroup);
-        deleteGroup = centreOf(twin, twin.btnDeleteGroup);
-        groupName = centreOf(twin, twin.txtGroupName);
-        groupNameTop = twin.txtGroupName->mapTo(&twin, QPoint(twin.txtGroupName->width() / 4, 3));
-        const QPoint firstGroup = cellCentre(twin, twin.dgvMenuGroups, 0, twin.dgvMenuGroups->columnCount() - 1);
+        addGroup = centreOf(twin, twin.pnlMenuGroups->btnAddGroup);
+        deleteGroup = centreOf(twin, twin.pnlMenuGroups->btnDeleteGroup);
+        groupName = centreOf(twin, twin.pnlMenuGroups->txtGroupName);
+        const QWidget* const nameBox = twin.pnlMenuGroups->txtGroupName;
+        groupNameTop = nameBox->mapTo(&twin, QPoint(nameBox->width() / 4, 3));
+        const QPoint firstGroup = cellCentre(twin, twin.pnlMenuGroups->dgvMenuGroups, 0, twin.pnlMenuGroups->dgvMenuGroups->columnCount() - 1);
         for (int row = 0; row < 7; ++row)
             groupRows[row] = firstGroup + QPoint(0, row * ListGrid::kRowHeight);
-        groupOn = centreOf(twin, twin.rbGroupEnabled);
-        groupOff = centreOf(twin, twin.rbGroupDisabled);
-        groupLanguage = centreOf(twin, twin.cbGroupLanguage);
+        groupOn = centreOf(twin, twin.pnlMenuGroups->rbGroupEnabled);
+        groupOff = centreOf(twin, twin.pnlMenuGroups->rbGroupDisabled);
+        groupLanguage = centreOf(twin, twin.pnlMenuGroups->cbGroupLanguage);
         for (int row = 0; row < 40; ++row)
-            memberRows[row] = cellCentre(twin, twin.dgvMenuGroupProducts, row, twin.dgvMenuGroupProducts->columnCount() - 1);
-        laneLinkGroups = linkCentre(twin, twin.linkLabel1);
+            memberRows[row] = cellCentre(twin, twin.pnlMenuGroups->dgvMenuGroupProducts, row, twin.pnlMenuGroups->dgvMenuGroupProducts->columnCount() - 1);
+        laneLinkGroups = linkCentre(twin, twin.pnlMenuGroups->linkLabel1);
 
         twin.linkLabel1_LinkClicked();
         QCoreApplication::processEvents();
-        laneGroup = centreOf(twin, twin.lanegroup);
-        laneLanguage = centreOf(twin, twin.languageselection);
+        laneGroup = centreOf(twin, twin.pnllanes->lanegroup);
+        laneLanguage = centreOf(twin, twin.pnllanes->languageselection);
         for (int lane = 0; lane < 24; ++lane)
-            lanes[lane] = centreOf(twin, twin.laneLists[lane]);
-        menuProductsLink = linkCentre(twin, twin.lblMenuProducts);
+            lanes[lane] = centreOf(twin, twin.pnllanes->laneLists[lane]);
+        menuProductsLink = linkCentre(twin, twin.pnllanes->lblMenuProducts);
     }
 };
 
@@ -1172,22 +1177,18 @@ int main(int argc, char** argv)
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
-    if (argc != 5)
-        fail(QStringLiteral("usage: random_session EDITOR CBRTOOL SEED ACTIONS"));
-    if (display().isEmpty())
-        fail(QStringLiteral("DISPLAY names no X server"));
-    const QString editorPath = QFileInfo(QString::fromLocal8Bit(argv[1])).absoluteFilePath();
-    const QString cbrtoolPath = QFileInfo(QString::fromLocal8Bit(argv[2])).absoluteFilePath();
-    const quint64 seed = QByteArray(argv[3]).toULongLong();
-    const int actions = QByteArray(argv[4]).toInt();
+    const TestPrograms programs =
+        programsFrom(argc, argv, QStringLiteral("random_session EDITOR CBRTOOL SEED ACTIONS"), 2);
+    const QString cbrtoolPath = programs.cbrtool;
+    const quint64 seed = programs.rest.at(0).toULongLong();
+    const int actions = programs.rest.at(1).toInt();
 
     QTemporaryDir work;
     Connection x;
     // Before the editor reads the keyboard map.
     x.mapCharacters(kKana + kCyrillic);
-    EditorProcess editor(editorPath, work.path());
-    const quint32 window = x.waitForWindow(QStringLiteral("^RX KV7100 Orbalin - $"));
-    x.waitUntilActive(window);
+    EditorProcess editor(programs.editor, work.path());
+    const quint32 window = waitForMainWindow(x);
     // Tall enough that all 40 rows of both product lists show without scrolling.
     const QSize size(x.geometry(window).width(), 960);
     xdotool({ "windowsize", QString::number(window), QString::number(size.width()), QString::number(size.height()) });

@@ -49,7 +49,7 @@ inline bool activate(frmMain& window)
 inline bool openGroupsPage(frmMain& window)
 {
     window.pnlMenuProducts->hide();
-    window.setGroupsView();
+    window.pnlMenuGroups->setGroupsView();
     window.pnlMenuGroups->show();
     return activate(window);
 }
@@ -83,7 +83,7 @@ inline void typeText(QWidget* widget, const QString& text)
 // focus in the box.
 inline bool typeGroupName(frmMain& window, const QString& text)
 {
-    CustomTextBox* box = window.txtGroupName;
+    CustomTextBox* box = window.pnlMenuGroups->txtGroupName;
     QTest::mouseClick(box->viewport(), Qt::LeftButton);
     if (!QTest::qWaitFor([box] { return box->hasFocus(); }, 1000))
         return false;
@@ -114,8 +114,8 @@ inline QList<int> boldRows(const ListGrid* grid)
 inline QList<int> tickedProducts(const frmMain& window)
 {
     QList<int> ticked;
-    for (int row = 0; row < window.dgvMenuGroupProducts->rowCount(); ++row)
-        if (window.dgvMenuGroupProducts->isCellChecked(row, 1))
+    for (int row = 0; row < window.pnlMenuGroups->dgvMenuGroupProducts->rowCount(); ++row)
+        if (window.pnlMenuGroups->dgvMenuGroupProducts->isCellChecked(row, 1))
             ticked << row + 1;
     return ticked;
 }

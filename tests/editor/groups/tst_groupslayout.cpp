@@ -141,22 +141,22 @@ void tst_GroupsLayout::texts()
 
 void tst_GroupsLayout::groupControlsAtStart()
 {
-    QVERIFY(window_->rbGroupDisabled->isChecked());
-    QVERIFY(!window_->rbGroupEnabled->isChecked());
+    QVERIFY(window_->pnlMenuGroups->rbGroupDisabled->isChecked());
+    QVERIFY(!window_->pnlMenuGroups->rbGroupEnabled->isChecked());
     // The pair shares one panel, so checking one clears the other.
-    QCOMPARE(window_->rbGroupEnabled->parentWidget(), window_->pnlGroupEnable);
-    QCOMPARE(window_->rbGroupDisabled->parentWidget(), window_->pnlGroupEnable);
-    QCOMPARE(window_->rbGroupDisabled->x() - window_->rbGroupEnabled->x(), 148);
+    QCOMPARE(window_->pnlMenuGroups->rbGroupEnabled->parentWidget(), window_->pnlMenuGroups->pnlGroupEnable);
+    QCOMPARE(window_->pnlMenuGroups->rbGroupDisabled->parentWidget(), window_->pnlMenuGroups->pnlGroupEnable);
+    QCOMPARE(window_->pnlMenuGroups->rbGroupDisabled->x() - window_->pnlMenuGroups->rbGroupEnabled->x(), 148);
 
-    QCOMPARE(window_->txtGroupName->contextMenuPolicy(), Qt::NoContextMenu);
-    QVERIFY(window_->txtGroupName->isSingleLine());
-    QCOMPARE(window_->txtGroupName->alignment() & Qt::AlignHorizontal_Mask, Qt::AlignHCenter);
+    QCOMPARE(window_->pnlMenuGroups->txtGroupName->contextMenuPolicy(), Qt::NoContextMenu);
+    QVERIFY(window_->pnlMenuGroups->txtGroupName->isSingleLine());
+    QCOMPARE(window_->pnlMenuGroups->txtGroupName->alignment() & Qt::AlignHorizontal_Mask, Qt::AlignHCenter);
 }
 
 void tst_GroupsLayout::groupNameBoxTakesNineCharacters()
 {
     showPage(*window_, window_->pnlMenuGroups);
-    CustomTextBox* box = window_->txtGroupName;
+    CustomTextBox* box = window_->pnlMenuGroups->txtGroupName;
     QVERIFY(box->isEnabled());
     QTest::mouseClick(box->viewport(), Qt::LeftButton);
     QTRY_VERIFY(box->hasFocus());
@@ -167,13 +167,13 @@ void tst_GroupsLayout::groupNameBoxTakesNineCharacters()
 
 void tst_GroupsLayout::grids()
 {
-    const ListGrid* groups = window_->dgvMenuGroups;
+    const ListGrid* groups = window_->pnlMenuGroups->dgvMenuGroups;
     QCOMPARE(groups->columnCount(), 2);
     QCOMPARE(groups->columnWidth(groups->columnIndex(QStringLiteral("dataGridViewTextBoxColumn3"))), 40);
     QCOMPARE(groups->columnWidth(groups->columnIndex(QStringLiteral("dataGridViewTextBoxColumn4"))), 233);
 
     showPage(*window_, window_->pnlMenuGroups);
-    const ListGrid* products = window_->dgvMenuGroupProducts;
+    const ListGrid* products = window_->pnlMenuGroups->dgvMenuGroupProducts;
     QCOMPARE(products->columnCount(), 3);
     QCOMPARE(products->columnIndex(QStringLiteral("dataGridViewTextBoxColumn1")), 0);
     QCOMPARE(products->columnIndex(QStringLiteral("Column3")), 1);
@@ -216,20 +216,20 @@ void tst_GroupsLayout::lanePositions()
 
     auto* list = window_->pnllanes->findChild<DropDownList*>(QStringLiteral("lane%1").arg(lane));
     QVERIFY(list);
-    QCOMPARE(list, window_->laneLists[lane - 1]);
+    QCOMPARE(list, window_->pnllanes->laneLists[lane - 1]);
     QCOMPARE(list->size(), QSize(100, 24));
     // Relative to lane 1 and to the group list above the lanes.
-    QCOMPARE(list->pos() - window_->lane1->pos(), designed - QPoint(30, 125));
-    QCOMPARE(list->pos() - window_->lanegroup->pos(), designed - QPoint(150, 50));
+    QCOMPARE(list->pos() - window_->pnllanes->laneLists[0]->pos(), designed - QPoint(30, 125));
+    QCOMPARE(list->pos() - window_->pnllanes->lanegroup->pos(), designed - QPoint(150, 50));
 }
 
 void tst_GroupsLayout::lanesPageArrangement()
 {
     showPage(*window_, window_->pnllanes);
-    const QRect group = window_->lanegroup->geometry();
-    const QRect groupLabel = window_->lanegrouplabel->geometry();
-    const QRect language = window_->languageselection->geometry();
-    const QRect languageLabel = window_->languageselectionlabel->geometry();
+    const QRect group = window_->pnllanes->lanegroup->geometry();
+    const QRect groupLabel = window_->pnllanes->lanegrouplabel->geometry();
+    const QRect language = window_->pnllanes->languageselection->geometry();
+    const QRect languageLabel = window_->pnllanes->languageselectionlabel->geometry();
     // One row: label, list, label, list, left to right.
     QVERIFY(groupLabel.right() < group.left());
     QVERIFY(group.right() < languageLabel.left());
@@ -237,16 +237,16 @@ void tst_GroupsLayout::lanesPageArrangement()
     QCOMPARE(groupLabel.top(), group.top());
     QCOMPARE(languageLabel.top(), language.top());
     // The lanes lie between that row and the link, without overlapping.
-    for (const DropDownList* lane : window_->laneLists) {
+    for (const DropDownList* lane : window_->pnllanes->laneLists) {
         QVERIFY(lane->isVisible());
         QVERIFY(lane->geometry().top() > group.bottom());
-        QVERIFY(lane->geometry().bottom() < window_->lblMenuProducts->geometry().top());
-        for (const DropDownList* other : window_->laneLists)
+        QVERIFY(lane->geometry().bottom() < window_->pnllanes->lblMenuProducts->geometry().top());
+        for (const DropDownList* other : window_->pnllanes->laneLists)
             QVERIFY(lane == other || !lane->geometry().intersects(other->geometry()));
     }
-    QCOMPARE(window_->lblMenuProducts->size(), QSize(275, 23));
+    QCOMPARE(window_->pnllanes->lblMenuProducts->size(), QSize(275, 23));
     // The lists that fill with product names are lane lists with the fixed opened height.
-    for (DropDownList* lane : window_->laneLists)
+    for (DropDownList* lane : window_->pnllanes->laneLists)
         QVERIFY(qobject_cast<LaneList*>(lane));
 }
 
@@ -261,7 +261,7 @@ void tst_GroupsLayout::laneNumbersBesideTheirLists()
         QCOMPARE(number->text(), QString::number(lane));
         // On its list's row, just left of it, the whole number in sight.
         const QRect box = number->geometry();
-        const QRect list = window_->laneLists[lane - 1]->geometry();
+        const QRect list = window_->pnllanes->laneLists[lane - 1]->geometry();
         QCOMPARE(box.top(), list.top());
         QVERIFY(box.right() < list.left());
         QVERIFY(list.left() - box.right() <= 10);
@@ -276,21 +276,21 @@ void tst_GroupsLayout::laneNumbersBesideTheirLists()
 void tst_GroupsLayout::resizing()
 {
     showPage(*window_, window_->pnlMenuGroups);
-    const QPoint add = window_->btnAddGroup->pos();
-    const QPoint link = window_->linkLabel1->pos();
-    const QSize groups = window_->dgvMenuGroups->size();
-    const QSize members = window_->dgvMenuGroupProducts->size();
-    const QPoint lane = window_->lane24->pos();
+    const QPoint add = window_->pnlMenuGroups->btnAddGroup->pos();
+    const QPoint link = window_->pnlMenuGroups->linkLabel1->pos();
+    const QSize groups = window_->pnlMenuGroups->dgvMenuGroups->size();
+    const QSize members = window_->pnlMenuGroups->dgvMenuGroupProducts->size();
+    const QPoint lane = window_->pnllanes->laneLists[23]->pos();
     const QSize page = window_->pnlMenuGroups->size();
 
     window_->resize(window_->size() + QSize(100, 60));
     QTRY_COMPARE(window_->pnlMenuGroups->size(), page + QSize(100, 60));
 
-    QCOMPARE(window_->btnAddGroup->pos(), add + QPoint(50, 0));
-    QCOMPARE(window_->lane24->pos(), lane + QPoint(50, 0));
-    QCOMPARE(window_->linkLabel1->pos(), link + QPoint(50, 0)); // moves with its page
-    QCOMPARE(window_->dgvMenuGroups->size(), groups);
-    QCOMPARE(window_->dgvMenuGroupProducts->size(), members + QSize(0, 60));
+    QCOMPARE(window_->pnlMenuGroups->btnAddGroup->pos(), add + QPoint(50, 0));
+    QCOMPARE(window_->pnllanes->laneLists[23]->pos(), lane + QPoint(50, 0));
+    QCOMPARE(window_->pnlMenuGroups->linkLabel1->pos(), link + QPoint(50, 0)); // moves with its page
+    QCOMPARE(window_->pnlMenuGroups->dgvMenuGroups->size(), groups);
+    QCOMPARE(window_->pnlMenuGroups->dgvMenuGroupProducts->size(), members + QSize(0, 60));
 }
 
 void tst_GroupsLayout::languageLists_data()
@@ -338,7 +338,7 @@ void tst_GroupsLayout::openedLaneList()
     for (int i = 0; i < entries; ++i)
         names << QStringLiteral("Product %1").arg(i + 1);
     // Lane 17 stands in the bottom row, where the list opens nearest the window's edge.
-    for (DropDownList* lane : { window_->lane1, window_->lane17 }) {
+    for (DropDownList* lane : { window_->pnllanes->laneLists[0], window_->pnllanes->laneLists[16] }) {
         lane->fill(names);
         QTest::mouseClick(lane, Qt::LeftButton);
         QAbstractItemView* view = lane->view();

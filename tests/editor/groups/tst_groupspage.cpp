@@ -37,19 +37,19 @@ const QString kNineKana = QStringLiteral("アイウエオカキクケ");
 bool clickAway(frmMain& window, const QString& way, int productRow, int language)
 {
     if (way == "group row")
-        clickRow(window.dgvMenuGroups, 0);
+        clickRow(window.pnlMenuGroups->dgvMenuGroups, 0);
     else if (way == "product row")
-        clickRow(window.dgvMenuGroupProducts, productRow);
+        clickRow(window.pnlMenuGroups->dgvMenuGroupProducts, productRow);
     else if (way == "Add Group")
-        click(window.btnAddGroup);
+        click(window.pnlMenuGroups->btnAddGroup);
     else if (way == "Group ON")
-        click(window.rbGroupEnabled);
+        click(window.pnlMenuGroups->rbGroupEnabled);
     else if (way == "language list")
-        return chooseEntry(window.cbGroupLanguage, language);
+        return chooseEntry(window.pnlMenuGroups->cbGroupLanguage, language);
     else if (way == "language list opened")
-        QTest::mouseClick(window.cbGroupLanguage, Qt::LeftButton);
+        QTest::mouseClick(window.pnlMenuGroups->cbGroupLanguage, Qt::LeftButton);
     else if (way == "Lane Products link")
-        clickLink(window.linkLabel1);
+        clickLink(window.pnlMenuGroups->linkLabel1);
     else if (way == "File Save")
         window.msiSave->trigger();
     else if (way == "File menu")
@@ -108,24 +108,24 @@ void tst_GroupsPage::pageShowsGroupsAndMembers()
     frmMain& window = *started->window;
     QVERIFY(openGroupsPage(window));
 
-    QCOMPARE(columnTexts(window.dgvMenuGroups, 0), QStringList({ "1", "2", "3" }));
-    QCOMPARE(columnTexts(window.dgvMenuGroups, 1), QStringList({ "BREAKFAST", "LATE LUNCH", "CHANGEOVER" }));
-    QCOMPARE(window.dgvMenuGroups->selectedRow(), 0);
-    QCOMPARE(window.txtGroupName->text(), QStringLiteral("BREAKFAST"));
-    QVERIFY(window.rbGroupDisabled->isChecked());
+    QCOMPARE(columnTexts(window.pnlMenuGroups->dgvMenuGroups, 0), QStringList({ "1", "2", "3" }));
+    QCOMPARE(columnTexts(window.pnlMenuGroups->dgvMenuGroups, 1), QStringList({ "BREAKFAST", "LATE LUNCH", "CHANGEOVER" }));
+    QCOMPARE(window.pnlMenuGroups->dgvMenuGroups->selectedRow(), 0);
+    QCOMPARE(window.pnlMenuGroups->txtGroupName->text(), QStringLiteral("BREAKFAST"));
+    QVERIFY(window.pnlMenuGroups->rbGroupDisabled->isChecked());
     QCOMPARE(tickedProducts(window), QList<int>({ 3, 8 }));
-    QCOMPARE(window.dgvMenuGroupProducts->item(39, 0)->text(), QStringLiteral("40"));
+    QCOMPARE(window.pnlMenuGroups->dgvMenuGroupProducts->item(39, 0)->text(), QStringLiteral("40"));
     // A two-line name on one line, as the lane lists show it too.
-    QCOMPARE(window.dgvMenuGroupProducts->item(4, 2)->text(), QStringLiteral("TWO LINES"));
-    QCOMPARE(window.dgvMenuGroupProducts->item(0, 2)->text(), productName(1, kEnglish));
-    QCOMPARE(entriesOf(window.lanegroup), QStringList({ "BREAKFAST", "LATE LUNCH", "CHANGEOVER", "ALL RECIPE" }));
-    QCOMPARE(window.lanegroup->currentIndex(), -1);
+    QCOMPARE(window.pnlMenuGroups->dgvMenuGroupProducts->item(4, 2)->text(), QStringLiteral("TWO LINES"));
+    QCOMPARE(window.pnlMenuGroups->dgvMenuGroupProducts->item(0, 2)->text(), productName(1, kEnglish));
+    QCOMPARE(entriesOf(window.pnllanes->lanegroup), QStringList({ "BREAKFAST", "LATE LUNCH", "CHANGEOVER", "ALL RECIPE" }));
+    QCOMPARE(window.pnllanes->lanegroup->currentIndex(), -1);
 
-    clickRow(window.dgvMenuGroups, 1);
-    QCOMPARE(window.dgvMenuGroups->item(1, 1)->text(), QStringLiteral("LATE LUNCH"));
-    clickRow(window.dgvMenuGroups, 2);
-    QCOMPARE(window.currentGroup, 2);
-    QCOMPARE(window.txtGroupName->text(), QStringLiteral("CHANGEOVER"));
+    clickRow(window.pnlMenuGroups->dgvMenuGroups, 1);
+    QCOMPARE(window.pnlMenuGroups->dgvMenuGroups->item(1, 1)->text(), QStringLiteral("LATE LUNCH"));
+    clickRow(window.pnlMenuGroups->dgvMenuGroups, 2);
+    QCOMPARE(window.session().currentGroup, 2);
+    QCOMPARE(window.pnlMenuGroups->txtGroupName->text(), QStringLiteral("CHANGEOVER"));
     QCOMPARE(tickedProducts(window), QList<int>({ 8 }));
     QVERIFY(started->prompts.shown.isEmpty());
 }
@@ -139,16 +139,16 @@ void tst_GroupsPage::addUpToSevenThenRefused()
     QVERIFY(openGroupsPage(window));
 
     for (int g = 4; g <= 7; ++g) {
-        click(window.btnAddGroup);
+        click(window.pnlMenuGroups->btnAddGroup);
         QCOMPARE(ZornMenus_getProductGroups().groupCount, uint8_t(g));
-        QCOMPARE(window.dgvMenuGroups->rowCount(), g);
-        QCOMPARE(window.dgvMenuGroups->selectedRow(), g - 1);
-        QCOMPARE(window.currentGroup, g - 1);
-        QCOMPARE(window.dgvMenuGroups->item(g - 1, 0)->text(), QString::number(g));
-        QCOMPARE(window.dgvMenuGroups->item(g - 1, 1)->text(), QString());
-        QCOMPARE(window.txtGroupName->text(), QString());
-        QVERIFY(window.rbGroupDisabled->isChecked());
-        QTRY_VERIFY(window.txtGroupName->hasFocus());
+        QCOMPARE(window.pnlMenuGroups->dgvMenuGroups->rowCount(), g);
+        QCOMPARE(window.pnlMenuGroups->dgvMenuGroups->selectedRow(), g - 1);
+        QCOMPARE(window.session().currentGroup, g - 1);
+        QCOMPARE(window.pnlMenuGroups->dgvMenuGroups->item(g - 1, 0)->text(), QString::number(g));
+        QCOMPARE(window.pnlMenuGroups->dgvMenuGroups->item(g - 1, 1)->text(), QString());
+        QCOMPARE(window.pnlMenuGroups->txtGroupName->text(), QString());
+        QVERIFY(window.pnlMenuGroups->rbGroupDisabled->isChecked());
+        QTRY_VERIFY(window.pnlMenuGroups->txtGroupName->hasFocus());
         for (int language = 0; language < kLanguageCount; ++language)
             QCOMPARE(groupName(g, language), QString());
         QVERIFY(typeGroupName(window, QStringLiteral("GROUP %1").arg(g)));
@@ -159,14 +159,14 @@ void tst_GroupsPage::addUpToSevenThenRefused()
     QVERIFY(fixture.prompts.shown.isEmpty());
 
     // The eighth: the name typed for group 7 is stored as the box loses the focus.
-    click(window.btnAddGroup);
+    click(window.pnlMenuGroups->btnAddGroup);
     QCOMPARE(groupName(7, kEnglish), QStringLiteral("GROUP 7"));
     QCOMPARE(fixture.prompts.shown, QList<ShownMessage>({ notice("Can not add new group. Max groups count reached!") }));
     QCOMPARE(ZornMenus_getProductGroups().groupCount, uint8_t(7));
-    QCOMPARE(window.dgvMenuGroups->rowCount(), 7);
-    QCOMPARE(window.currentGroup, 6);
-    QTRY_VERIFY(window.txtGroupName->hasFocus());
-    QVERIFY(window.txtGroupName->isEnabled());
+    QCOMPARE(window.pnlMenuGroups->dgvMenuGroups->rowCount(), 7);
+    QCOMPARE(window.session().currentGroup, 6);
+    QTRY_VERIFY(window.pnlMenuGroups->txtGroupName->hasFocus());
+    QVERIFY(window.pnlMenuGroups->txtGroupName->isEnabled());
 }
 
 void tst_GroupsPage::newGroupLeftEmpty()
@@ -174,21 +174,21 @@ void tst_GroupsPage::newGroupLeftEmpty()
     DefaultWindow fixture;
     frmMain& window = *fixture.window;
     QVERIFY(openGroupsPage(window));
-    click(window.btnAddGroup);
-    QTRY_VERIFY(window.txtGroupName->hasFocus());
+    click(window.pnlMenuGroups->btnAddGroup);
+    QTRY_VERIFY(window.pnlMenuGroups->txtGroupName->hasFocus());
     QCOMPARE(tickedProducts(window), QList<int>());
 
     // The refusing click stays on the new group; the next one moves.
-    clickRow(window.dgvMenuGroups, 0);
+    clickRow(window.pnlMenuGroups->dgvMenuGroups, 0);
     QCOMPARE(fixture.prompts.shown, QList<ShownMessage>({ notice("Group name could not be empty!") }));
     QCOMPARE(groupName(4, kEnglish), QString());
-    QCOMPARE(window.currentGroup, 3);
-    QCOMPARE(window.dgvMenuGroups->selectedRow(), 3);
+    QCOMPARE(window.session().currentGroup, 3);
+    QCOMPARE(window.pnlMenuGroups->dgvMenuGroups->selectedRow(), 3);
     QVERIFY(queuedWorkDone());
-    clickRow(window.dgvMenuGroups, 0);
+    clickRow(window.pnlMenuGroups->dgvMenuGroups, 0);
     QCOMPARE(fixture.prompts.shown.size(), 1);
-    QCOMPARE(window.currentGroup, 0);
-    QCOMPARE(window.txtGroupName->text(), QStringLiteral("BREAKFAST"));
+    QCOMPARE(window.session().currentGroup, 0);
+    QCOMPARE(window.pnlMenuGroups->txtGroupName->text(), QStringLiteral("BREAKFAST"));
 }
 
 void tst_GroupsPage::deleteInTheMiddle()
@@ -211,10 +211,10 @@ void tst_GroupsPage::deleteInTheMiddle()
     QVERIFY(started);
     frmMain& window = *started->window;
     QVERIFY(openGroupsPage(window));
-    clickRow(window.dgvMenuGroups, 1);
+    clickRow(window.pnlMenuGroups->dgvMenuGroups, 1);
     started->prompts.answers.enqueue(PromptAnswer::Yes);
 
-    click(window.btnDeleteGroup);
+    click(window.pnlMenuGroups->btnDeleteGroup);
 
     QCOMPARE(started->prompts.shown, QList<ShownMessage>({ { "Delete selected group?", "Delete...", PromptButtons::YesNo,
                                                              MessageIcon::None, "Group 2: LUNCH" } }));
@@ -235,13 +235,13 @@ void tst_GroupsPage::deleteInTheMiddle()
     QCOMPARE(ZornMenus_getProductsMenu().products[30].groupMask, uint8_t(10));
 
     // The group that followed is selected, under the deleted one's number.
-    QCOMPARE(columnTexts(window.dgvMenuGroups, 0), QStringList({ "1", "2", "3" }));
-    QCOMPARE(columnTexts(window.dgvMenuGroups, 1), QStringList({ "BREAKFAST", "CHANGEOVER", "DINNER" }));
-    QCOMPARE(window.currentGroup, 1);
-    QCOMPARE(window.dgvMenuGroups->selectedRow(), 1);
-    QCOMPARE(window.txtGroupName->text(), QStringLiteral("CHANGEOVER"));
-    QVERIFY(window.rbGroupEnabled->isChecked());
-    QCOMPARE(boldRows(window.dgvMenuGroups), QList<int>({ 1 }));
+    QCOMPARE(columnTexts(window.pnlMenuGroups->dgvMenuGroups, 0), QStringList({ "1", "2", "3" }));
+    QCOMPARE(columnTexts(window.pnlMenuGroups->dgvMenuGroups, 1), QStringList({ "BREAKFAST", "CHANGEOVER", "DINNER" }));
+    QCOMPARE(window.session().currentGroup, 1);
+    QCOMPARE(window.pnlMenuGroups->dgvMenuGroups->selectedRow(), 1);
+    QCOMPARE(window.pnlMenuGroups->txtGroupName->text(), QStringLiteral("CHANGEOVER"));
+    QVERIFY(window.pnlMenuGroups->rbGroupEnabled->isChecked());
+    QCOMPARE(boldRows(window.pnlMenuGroups->dgvMenuGroups), QList<int>({ 1 }));
     QCOMPARE(tickedProducts(window), QList<int>({ 1, 2 }));
 }
 
@@ -250,14 +250,14 @@ void tst_GroupsPage::deleteAnsweredNo()
     DefaultWindow fixture;
     frmMain& window = *fixture.window;
     QVERIFY(openGroupsPage(window));
-    clickRow(window.dgvMenuGroups, 1);
+    clickRow(window.pnlMenuGroups->dgvMenuGroups, 1);
     const QByteArray before = documentBytes();
     fixture.prompts.answers.enqueue(PromptAnswer::No);
-    click(window.btnDeleteGroup);
+    click(window.pnlMenuGroups->btnDeleteGroup);
     QCOMPARE(fixture.prompts.shown.size(), 1);
     QCOMPARE(documentBytes(), before);
-    QCOMPARE(window.dgvMenuGroups->rowCount(), 3);
-    QCOMPARE(window.dgvMenuGroups->selectedRow(), 1);
+    QCOMPARE(window.pnlMenuGroups->dgvMenuGroups->rowCount(), 3);
+    QCOMPARE(window.pnlMenuGroups->dgvMenuGroups->selectedRow(), 1);
 }
 
 void tst_GroupsPage::clickBelowRowsKeepsGroup()
@@ -265,16 +265,16 @@ void tst_GroupsPage::clickBelowRowsKeepsGroup()
     DefaultWindow fixture;
     frmMain& window = *fixture.window;
     QVERIFY(openGroupsPage(window));
-    clickRow(window.dgvMenuGroups, 1);
-    const QRect lastRow = window.dgvMenuGroups->visualRect(window.dgvMenuGroups->model()->index(2, 1));
-    QVERIFY(lastRow.bottom() + 10 < window.dgvMenuGroups->viewport()->height());
-    QTest::mouseClick(window.dgvMenuGroups->viewport(), Qt::LeftButton, {}, QPoint(lastRow.center().x(), lastRow.bottom() + 10));
-    QCOMPARE(window.dgvMenuGroups->selectedRow(), 1);
-    QCOMPARE(window.currentGroup, 1);
+    clickRow(window.pnlMenuGroups->dgvMenuGroups, 1);
+    const QRect lastRow = window.pnlMenuGroups->dgvMenuGroups->visualRect(window.pnlMenuGroups->dgvMenuGroups->model()->index(2, 1));
+    QVERIFY(lastRow.bottom() + 10 < window.pnlMenuGroups->dgvMenuGroups->viewport()->height());
+    QTest::mouseClick(window.pnlMenuGroups->dgvMenuGroups->viewport(), Qt::LeftButton, {}, QPoint(lastRow.center().x(), lastRow.bottom() + 10));
+    QCOMPARE(window.pnlMenuGroups->dgvMenuGroups->selectedRow(), 1);
+    QCOMPARE(window.session().currentGroup, 1);
     // So the group can still be deleted.
     fixture.prompts.answers.enqueue(PromptAnswer::Yes);
-    click(window.btnDeleteGroup);
-    QCOMPARE(columnTexts(window.dgvMenuGroups, 1), QStringList({ "BREAKFAST", "CHANGEOVER" }));
+    click(window.pnlMenuGroups->btnDeleteGroup);
+    QCOMPARE(columnTexts(window.pnlMenuGroups->dgvMenuGroups, 1), QStringList({ "BREAKFAST", "CHANGEOVER" }));
 }
 
 void tst_GroupsPage::deleteLastGroups()
@@ -282,41 +282,41 @@ void tst_GroupsPage::deleteLastGroups()
     DefaultWindow fixture;
     frmMain& window = *fixture.window;
     QVERIFY(openGroupsPage(window));
-    clickRow(window.dgvMenuGroups, 2);
+    clickRow(window.pnlMenuGroups->dgvMenuGroups, 2);
     for (int i = 0; i < 3; ++i)
         fixture.prompts.answers.enqueue(PromptAnswer::Yes);
 
     // The last of three: the new last one is selected.
-    click(window.btnDeleteGroup);
-    QCOMPARE(columnTexts(window.dgvMenuGroups, 1), QStringList({ "BREAKFAST", "LUNCH" }));
-    QCOMPARE(window.currentGroup, 1);
-    QCOMPARE(window.dgvMenuGroups->selectedRow(), 1);
-    QCOMPARE(window.txtGroupName->text(), QStringLiteral("LUNCH"));
+    click(window.pnlMenuGroups->btnDeleteGroup);
+    QCOMPARE(columnTexts(window.pnlMenuGroups->dgvMenuGroups, 1), QStringList({ "BREAKFAST", "LUNCH" }));
+    QCOMPARE(window.session().currentGroup, 1);
+    QCOMPARE(window.pnlMenuGroups->dgvMenuGroups->selectedRow(), 1);
+    QCOMPARE(window.pnlMenuGroups->txtGroupName->text(), QStringLiteral("LUNCH"));
 
-    click(window.btnDeleteGroup);
-    QCOMPARE(window.txtGroupName->text(), QStringLiteral("BREAKFAST"));
+    click(window.pnlMenuGroups->btnDeleteGroup);
+    QCOMPARE(window.pnlMenuGroups->txtGroupName->text(), QStringLiteral("BREAKFAST"));
     // The last one goes while it is ON: the page ends with the pair on OFF.
-    clickRow(window.dgvMenuGroups, 0);
-    click(window.rbGroupEnabled);
-    QVERIFY(window.rbGroupEnabled->isChecked());
+    clickRow(window.pnlMenuGroups->dgvMenuGroups, 0);
+    click(window.pnlMenuGroups->rbGroupEnabled);
+    QVERIFY(window.pnlMenuGroups->rbGroupEnabled->isChecked());
 
-    click(window.btnDeleteGroup);
+    click(window.pnlMenuGroups->btnDeleteGroup);
     QCOMPARE(ZornMenus_getProductGroups().groupCount, uint8_t(0));
-    QCOMPARE(window.dgvMenuGroups->rowCount(), 0);
-    QCOMPARE(window.txtGroupName->text(), QString());
-    QVERIFY(!window.txtGroupName->isEnabled());
-    QVERIFY(!window.lblGroupName->isEnabled());
-    QVERIFY(!window.pnlGroupEnable->isEnabled());
-    QVERIFY(window.rbGroupDisabled->isChecked());
-    QCOMPARE(entriesOf(window.lanegroup), QStringList({ "ALL RECIPE" }));
+    QCOMPARE(window.pnlMenuGroups->dgvMenuGroups->rowCount(), 0);
+    QCOMPARE(window.pnlMenuGroups->txtGroupName->text(), QString());
+    QVERIFY(!window.pnlMenuGroups->txtGroupName->isEnabled());
+    QVERIFY(!window.pnlMenuGroups->lblGroupName->isEnabled());
+    QVERIFY(!window.pnlMenuGroups->pnlGroupEnable->isEnabled());
+    QVERIFY(window.pnlMenuGroups->rbGroupDisabled->isChecked());
+    QCOMPARE(entriesOf(window.pnllanes->lanegroup), QStringList({ "ALL RECIPE" }));
     QCOMPARE(fixture.prompts.shown.size(), 3);
 
     // Nothing left to delete: no question.
-    click(window.btnDeleteGroup);
+    click(window.pnlMenuGroups->btnDeleteGroup);
     QCOMPARE(fixture.prompts.shown.size(), 3);
     // A click on a product with no group changes nothing.
     const QByteArray before = documentBytes();
-    clickRow(window.dgvMenuGroupProducts, 0);
+    clickRow(window.pnlMenuGroups->dgvMenuGroupProducts, 0);
     QCOMPARE(documentBytes(), before);
     QCOMPARE(tickedProducts(window), QList<int>());
 }
@@ -327,21 +327,21 @@ void tst_GroupsPage::onOffExclusive()
     frmMain& window = *fixture.window;
     QVERIFY(openGroupsPage(window));
 
-    click(window.rbGroupEnabled);
+    click(window.pnlMenuGroups->rbGroupEnabled);
     QCOMPARE(groupFlags(), QByteArray("\0\1\0\0\0\0\0\0", 8));
-    QCOMPARE(boldRows(window.dgvMenuGroups), QList<int>({ 0 }));
+    QCOMPARE(boldRows(window.pnlMenuGroups->dgvMenuGroups), QList<int>({ 0 }));
 
-    clickRow(window.dgvMenuGroups, 2);
-    QVERIFY(window.rbGroupDisabled->isChecked());
-    click(window.rbGroupEnabled);
+    clickRow(window.pnlMenuGroups->dgvMenuGroups, 2);
+    QVERIFY(window.pnlMenuGroups->rbGroupDisabled->isChecked());
+    click(window.pnlMenuGroups->rbGroupEnabled);
     QCOMPARE(groupFlags(), QByteArray("\0\0\0\1\0\0\0\0", 8));
-    QCOMPARE(boldRows(window.dgvMenuGroups), QList<int>({ 2 }));
-    QVERIFY(!window.dgvMenuGroups->item(0, 1)->font().bold());
-    QVERIFY(window.dgvMenuGroups->item(2, 1)->font().bold());
+    QCOMPARE(boldRows(window.pnlMenuGroups->dgvMenuGroups), QList<int>({ 2 }));
+    QVERIFY(!window.pnlMenuGroups->dgvMenuGroups->item(0, 1)->font().bold());
+    QVERIFY(window.pnlMenuGroups->dgvMenuGroups->item(2, 1)->font().bold());
 
-    click(window.rbGroupDisabled);
+    click(window.pnlMenuGroups->rbGroupDisabled);
     QCOMPARE(groupFlags(), QByteArray(8, '\0'));
-    QCOMPARE(boldRows(window.dgvMenuGroups), QList<int>());
+    QCOMPARE(boldRows(window.pnlMenuGroups->dgvMenuGroups), QList<int>());
 }
 
 void tst_GroupsPage::fileWithTwoGroupsOn()
@@ -353,15 +353,15 @@ void tst_GroupsPage::fileWithTwoGroupsOn()
     QVERIFY(started);
     frmMain& window = *started->window;
     QVERIFY(openGroupsPage(window));
-    QCOMPARE(window.dgvMenuGroups->selectedRow(), 0);
-    QVERIFY(window.rbGroupDisabled->isChecked());
-    QCOMPARE(boldRows(window.dgvMenuGroups), QList<int>({ 1, 2 }));
+    QCOMPARE(window.pnlMenuGroups->dgvMenuGroups->selectedRow(), 0);
+    QVERIFY(window.pnlMenuGroups->rbGroupDisabled->isChecked());
+    QCOMPARE(boldRows(window.pnlMenuGroups->dgvMenuGroups), QList<int>({ 1, 2 }));
 
     // Showing a group that is ON turns every other one OFF.
-    clickRow(window.dgvMenuGroups, 1);
-    QVERIFY(window.rbGroupEnabled->isChecked());
+    clickRow(window.pnlMenuGroups->dgvMenuGroups, 1);
+    QVERIFY(window.pnlMenuGroups->rbGroupEnabled->isChecked());
     QCOMPARE(groupFlags(), QByteArray("\0\0\1\0\0\0\0\0", 8));
-    QCOMPARE(boldRows(window.dgvMenuGroups), QList<int>({ 1 }));
+    QCOMPARE(boldRows(window.pnlMenuGroups->dgvMenuGroups), QList<int>({ 1 }));
 }
 
 void tst_GroupsPage::nameChecks_data()
@@ -411,20 +411,20 @@ void tst_GroupsPage::nameChecks()
     frmMain& window = *fixture.window;
     QVERIFY(openGroupsPage(window));
     if (language != kEnglish)
-        QVERIFY(chooseEntry(window.cbGroupLanguage, language));
-    QCOMPARE(window.currentInputLanguage, language);
+        QVERIFY(chooseEntry(window.pnlMenuGroups->cbGroupLanguage, language));
+    QCOMPARE(window.session().currentInputLanguage, language);
 
     QVERIFY(typeGroupName(window, typed));
-    QCOMPARE(window.txtGroupName->szGetText(), typed);
-    QTest::keyClick(window.txtGroupName, Qt::Key_Return);
-    QTRY_VERIFY(window.dgvMenuGroups->hasFocus());
+    QCOMPARE(window.pnlMenuGroups->txtGroupName->szGetText(), typed);
+    QTest::keyClick(window.pnlMenuGroups->txtGroupName, Qt::Key_Return);
+    QTRY_VERIFY(window.pnlMenuGroups->dgvMenuGroups->hasFocus());
 
     const QList<ShownMessage> expected = message.isEmpty() ? QList<ShownMessage>() : QList<ShownMessage>{ notice(message) };
     QCOMPARE(fixture.prompts.shown, expected);
     QCOMPARE(groupName(1, language), stored);
-    QCOMPARE(window.txtGroupName->szGetText(), stored);
+    QCOMPARE(window.pnlMenuGroups->txtGroupName->szGetText(), stored);
     // The list shows a two-line name (the default Katakana one) on one line.
-    QCOMPARE(window.dgvMenuGroups->item(0, 1)->text(), QString(stored).replace(QLatin1Char('\n'), QLatin1Char(' ')));
+    QCOMPARE(window.pnlMenuGroups->dgvMenuGroups->item(0, 1)->text(), QString(stored).replace(QLatin1Char('\n'), QLatin1Char(' ')));
 }
 
 void tst_GroupsPage::nameStoredOnEveryWayOut_data()
@@ -441,18 +441,18 @@ void tst_GroupsPage::nameStoredOnEveryWayOut()
     DefaultWindow fixture;
     frmMain& window = *fixture.window;
     QVERIFY(openGroupsPage(window));
-    clickRow(window.dgvMenuGroups, 1);
+    clickRow(window.pnlMenuGroups->dgvMenuGroups, 1);
     QVERIFY(typeGroupName(window, QStringLiteral("DINNER")));
     QCOMPARE(groupName(2, kEnglish), QStringLiteral("LUNCH"));
 
     if (way == "Enter")
-        QTest::keyClick(window.txtGroupName, Qt::Key_Return);
+        QTest::keyClick(window.pnlMenuGroups->txtGroupName, Qt::Key_Return);
     else
         QVERIFY(clickAway(window, way, 30, kEnglish));
 
     QCOMPARE(groupName(2, kEnglish), QStringLiteral("DINNER"));
     // Add Group puts the focus back into the box, for the new group's name.
-    QCOMPARE(window.txtGroupName->hasFocus(), way == "Add Group");
+    QCOMPARE(window.pnlMenuGroups->txtGroupName->hasFocus(), way == "Add Group");
     QVERIFY(fixture.prompts.shown.isEmpty());
     // Only the name changed the menu: the other languages hold names already.
     QCOMPARE(groupName(2, kFrench), ZornMenus_defaultGroupName(2, kFrench));
@@ -472,7 +472,7 @@ void tst_GroupsPage::refusedNameStopsTheClick()
     DefaultWindow fixture;
     frmMain& window = *fixture.window;
     QVERIFY(openGroupsPage(window));
-    clickRow(window.dgvMenuGroups, 1);
+    clickRow(window.pnlMenuGroups->dgvMenuGroups, 1);
     const QByteArray before = documentBytes();
     const QList<int> members = tickedProducts(window);
     QVERIFY(typeGroupName(window, QString()));
@@ -482,20 +482,20 @@ void tst_GroupsPage::refusedNameStopsTheClick()
     QVERIFY(act());
     // What the click opened closes again.
     QVERIFY(queuedWorkDone());
-    QTRY_VERIFY(!window.cbGroupLanguage->view()->isVisible());
+    QTRY_VERIFY(!window.pnlMenuGroups->cbGroupLanguage->view()->isVisible());
     QTRY_VERIFY(!window.msiFile->isVisible());
 
     // The refusal, the old name back, and nothing else of the click.
     QCOMPARE(fixture.prompts.texts(), QStringList{ QStringLiteral("Group name could not be empty!") });
-    QCOMPARE(window.txtGroupName->szGetText(), QStringLiteral("LUNCH"));
+    QCOMPARE(window.pnlMenuGroups->txtGroupName->szGetText(), QStringLiteral("LUNCH"));
     QCOMPARE(documentBytes(), before);
     QVERIFY(window.groupsPageShown());
-    QCOMPARE(window.currentGroup, 1);
-    QCOMPARE(window.dgvMenuGroups->selectedRow(), 1);
-    QCOMPARE(window.dgvMenuGroups->rowCount(), 3);
-    QCOMPARE(window.currentInputLanguage, kEnglish);
-    QCOMPARE(window.cbGroupLanguage->currentIndex(), kEnglish);
-    QVERIFY(!window.rbGroupEnabled->isChecked());
+    QCOMPARE(window.session().currentGroup, 1);
+    QCOMPARE(window.pnlMenuGroups->dgvMenuGroups->selectedRow(), 1);
+    QCOMPARE(window.pnlMenuGroups->dgvMenuGroups->rowCount(), 3);
+    QCOMPARE(window.session().currentInputLanguage, kEnglish);
+    QCOMPARE(window.pnlMenuGroups->cbGroupLanguage->currentIndex(), kEnglish);
+    QVERIFY(!window.pnlMenuGroups->rbGroupEnabled->isChecked());
     QCOMPARE(tickedProducts(window), members);
     QVERIFY(fixture.prompts.dialogs.isEmpty());
     QVERIFY(window.menuFileName.isEmpty());
@@ -507,17 +507,17 @@ void tst_GroupsPage::refusedNameStopsTheClick()
     if (way == "product row")
         QVERIFY(tickedProducts(window) != members);
     else if (way == "Add Group")
-        QCOMPARE(window.dgvMenuGroups->rowCount(), 4);
+        QCOMPARE(window.pnlMenuGroups->dgvMenuGroups->rowCount(), 4);
     else if (way == "Group ON")
-        QVERIFY(window.rbGroupEnabled->isChecked());
+        QVERIFY(window.pnlMenuGroups->rbGroupEnabled->isChecked());
     else if (way == "language list opened")
-        QTRY_VERIFY(window.cbGroupLanguage->view()->isVisible());
+        QTRY_VERIFY(window.pnlMenuGroups->cbGroupLanguage->view()->isVisible());
     else if (way == "File menu")
         QTRY_VERIFY(window.msiFile->isVisible());
     else if (way == "group row")
-        QCOMPARE(window.currentGroup, 0);
+        QCOMPARE(window.session().currentGroup, 0);
     else if (way == "language list")
-        QCOMPARE(window.currentInputLanguage, kFrench);
+        QCOMPARE(window.session().currentInputLanguage, kFrench);
     else if (way == "Lane Products link")
         QVERIFY(!window.groupsPageShown());
     else if (way == "File Save")
@@ -529,18 +529,18 @@ void tst_GroupsPage::newGroupNamedInGerman()
     DefaultWindow fixture;
     frmMain& window = *fixture.window;
     QVERIFY(openGroupsPage(window));
-    QVERIFY(chooseEntry(window.cbGroupLanguage, kGerman));
-    QCOMPARE(window.dgvMenuGroups->item(0, 1)->text(), ZornMenus_defaultGroupName(1, kGerman));
+    QVERIFY(chooseEntry(window.pnlMenuGroups->cbGroupLanguage, kGerman));
+    QCOMPARE(window.pnlMenuGroups->dgvMenuGroups->item(0, 1)->text(), ZornMenus_defaultGroupName(1, kGerman));
 
-    click(window.btnAddGroup);
+    click(window.pnlMenuGroups->btnAddGroup);
     QVERIFY(typeGroupName(window, QStringLiteral("ABEND")));
-    QTest::keyClick(window.txtGroupName, Qt::Key_Return);
+    QTest::keyClick(window.pnlMenuGroups->txtGroupName, Qt::Key_Return);
     for (int language = 0; language < kLanguageCount; ++language)
         QCOMPARE(groupName(4, language), QStringLiteral("ABEND"));
-    QCOMPARE(window.dgvMenuGroups->item(3, 1)->text(), QStringLiteral("ABEND"));
+    QCOMPARE(window.pnlMenuGroups->dgvMenuGroups->item(3, 1)->text(), QStringLiteral("ABEND"));
 
     QVERIFY(typeGroupName(window, QStringLiteral("NACHT")));
-    QTest::keyClick(window.txtGroupName, Qt::Key_Return);
+    QTest::keyClick(window.pnlMenuGroups->txtGroupName, Qt::Key_Return);
     for (int language = 0; language < kLanguageCount; ++language)
         QCOMPARE(groupName(4, language), language == kGerman ? QStringLiteral("NACHT") : QStringLiteral("ABEND"));
     QVERIFY(fixture.prompts.shown.isEmpty());
@@ -562,16 +562,16 @@ void tst_GroupsPage::nameBoxLength()
     DefaultWindow fixture;
     frmMain& window = *fixture.window;
     QVERIFY(openGroupsPage(window));
-    QVERIFY(chooseEntry(window.cbGroupLanguage, language));
+    QVERIFY(chooseEntry(window.pnlMenuGroups->cbGroupLanguage, language));
     QVERIFY(typeGroupName(window, QStringLiteral("ABCDEFGHIJKL")));
-    QCOMPARE(window.txtGroupName->text(), QStringLiteral("ABCDEFGHIJKL").left(length));
+    QCOMPARE(window.pnlMenuGroups->txtGroupName->text(), QStringLiteral("ABCDEFGHIJKL").left(length));
 }
 
 void tst_GroupsPage::nameEntryRules()
 {
     DefaultWindow fixture;
     frmMain& window = *fixture.window;
-    CustomTextBox* box = window.txtGroupName;
+    CustomTextBox* box = window.pnlMenuGroups->txtGroupName;
     QVERIFY(openGroupsPage(window));
     QVERIFY(typeGroupName(window, QStringLiteral("Ab\u00E9\u20ACc")));
     // Characters outside the names' repertoire are dropped as they are typed.
@@ -605,9 +605,9 @@ void tst_GroupsPage::twoLineNameShownWhole()
 {
     DefaultWindow fixture;
     frmMain& window = *fixture.window;
-    CustomTextBox* box = window.txtGroupName;
+    CustomTextBox* box = window.pnlMenuGroups->txtGroupName;
     QVERIFY(openGroupsPage(window));
-    QVERIFY(chooseEntry(window.cbGroupLanguage, kKatakana));
+    QVERIFY(chooseEntry(window.pnlMenuGroups->cbGroupLanguage, kKatakana));
     const QString stored = ZornMenus_defaultGroupName(1, kKatakana);
     QCOMPARE(stored, QStringLiteral("朝食\nチキン"));
     const QByteArray before = documentBytes();
@@ -655,31 +655,31 @@ void tst_GroupsPage::membershipTicks()
     frmMain& window = *started->window;
     const ProductLibrary& library = ZornMenus_getProductsMenu();
     QVERIFY(openGroupsPage(window));
-    clickRow(window.dgvMenuGroups, 1);
+    clickRow(window.pnlMenuGroups->dgvMenuGroups, 1);
     QCOMPARE(tickedProducts(window), QList<int>({ 21 }));
 
-    clickRow(window.dgvMenuGroupProducts, 4);
+    clickRow(window.pnlMenuGroups->dgvMenuGroupProducts, 4);
     QCOMPARE(library.products[4].groupMask, uint8_t(0b100));
     QCOMPARE(tickedProducts(window), QList<int>({ 5, 21 }));
-    QCOMPARE(window.dgvMenuGroupProducts->selectedRow(), -1);
+    QCOMPARE(window.pnlMenuGroups->dgvMenuGroupProducts->selectedRow(), -1);
 
     const QByteArray before = documentBytes();
     // A disabled product, and any other button than the left one, change nothing.
-    clickRow(window.dgvMenuGroupProducts, 20);
-    clickRow(window.dgvMenuGroupProducts, 4, Qt::RightButton);
-    clickRow(window.dgvMenuGroupProducts, 6, Qt::MiddleButton);
+    clickRow(window.pnlMenuGroups->dgvMenuGroupProducts, 20);
+    clickRow(window.pnlMenuGroups->dgvMenuGroupProducts, 4, Qt::RightButton);
+    clickRow(window.pnlMenuGroups->dgvMenuGroupProducts, 6, Qt::MiddleButton);
     QCOMPARE(documentBytes(), before);
     QCOMPARE(tickedProducts(window), QList<int>({ 5, 21 }));
 
-    clickRow(window.dgvMenuGroupProducts, 4);
+    clickRow(window.pnlMenuGroups->dgvMenuGroupProducts, 4);
     QCOMPARE(library.products[4].groupMask, uint8_t(0));
     QCOMPARE(tickedProducts(window), QList<int>({ 21 }));
 
     // Another group shows its own members.
-    clickRow(window.dgvMenuGroupProducts, 0);
-    clickRow(window.dgvMenuGroups, 0);
+    clickRow(window.pnlMenuGroups->dgvMenuGroupProducts, 0);
+    clickRow(window.pnlMenuGroups->dgvMenuGroups, 0);
     QCOMPARE(tickedProducts(window), QList<int>());
-    clickRow(window.dgvMenuGroups, 1);
+    clickRow(window.pnlMenuGroups->dgvMenuGroups, 1);
     QCOMPARE(tickedProducts(window), QList<int>({ 1, 21 }));
     QVERIFY(started->prompts.shown.isEmpty());
 }
@@ -709,7 +709,7 @@ void tst_GroupsPage::disabledProductsLookDisabled()
     });
     QVERIFY(started);
     frmMain& window = *started->window;
-    ListGrid* grid = window.dgvMenuGroupProducts;
+    ListGrid* grid = window.pnlMenuGroups->dgvMenuGroupProducts;
     QVERIFY(openGroupsPage(window));
     const QByteArray before = documentBytes();
     QCOMPARE(tickedProducts(window), QList<int>({ 3 }));
@@ -740,12 +740,12 @@ void tst_GroupsPage::disabledProductsLookDisabled()
     QCOMPARE(documentBytes(), before);
 
     // Enabled on the products page, it looks and acts as any other next time.
-    clickLink(window.linkLabel1);
-    clickLink(window.lblMenuProducts);
-    clickRow(window.dgvMenuItems, 2);
-    click(window.rbProductEnabled);
+    clickLink(window.pnlMenuGroups->linkLabel1);
+    clickLink(window.pnllanes->lblMenuProducts);
+    clickRow(window.pnlMenuProducts->dgvMenuItems, 2);
+    click(window.pnlMenuProducts->rbProductEnabled);
     QCOMPARE(ZornMenus_getProductsMenu().products[2].enabled, uint8_t(1));
-    clickLink(window.lblMenuGroups);
+    clickLink(window.pnlMenuProducts->lblMenuGroups);
     QVERIFY(window.groupsPageShown());
     QVERIFY(grid->isRowEnabled(2));
     QVERIFY(darkestLightness(grid, 2, 0) <= enabledText + 20);
@@ -765,17 +765,17 @@ void tst_GroupsPage::saveDisablingShownAtOnce()
     });
     QVERIFY(started);
     frmMain& window = *started->window;
-    ListGrid* grid = window.dgvMenuGroupProducts;
+    ListGrid* grid = window.pnlMenuGroups->dgvMenuGroupProducts;
     QTemporaryDir dir;
     const QString path = QDir(dir.path()).filePath(QStringLiteral("Saved.cbr"));
     started->prompts.files << QStringList{ path };
 
     // Enabled on the products page, ticked into group 1 on the groups page.
     QVERIFY(activate(window));
-    clickRow(window.dgvMenuItems, 17);
-    click(window.rbProductEnabled);
+    clickRow(window.pnlMenuProducts->dgvMenuItems, 17);
+    click(window.pnlMenuProducts->rbProductEnabled);
     QCOMPARE(ZornMenus_getProductsMenu().products[17].enabled, uint8_t(1));
-    clickLink(window.lblMenuGroups);
+    clickLink(window.pnlMenuProducts->lblMenuGroups);
     QVERIFY(window.groupsPageShown());
     clickRow(grid, 17);
     QVERIFY(tickedProducts(window).contains(18));
@@ -808,10 +808,10 @@ void tst_GroupsPage::spaceTicksTheFocusedRow()
 {
     DefaultWindow fixture;
     frmMain& window = *fixture.window;
-    ListGrid* grid = window.dgvMenuGroupProducts;
+    ListGrid* grid = window.pnlMenuGroups->dgvMenuGroupProducts;
     const ProductLibrary& library = ZornMenus_getProductsMenu();
     QVERIFY(openGroupsPage(window));
-    clickRow(window.dgvMenuGroups, 1);
+    clickRow(window.pnlMenuGroups->dgvMenuGroups, 1);
 
     clickRow(grid, 4);
     QCOMPARE(tickedProducts(window), QList<int>({ 5 }));
@@ -858,12 +858,12 @@ void tst_GroupsPage::deletePromptNamesTheGroup()
     QVERIFY(started);
     frmMain& window = *started->window;
     QVERIFY(openGroupsPage(window));
-    QVERIFY(chooseEntry(window.cbGroupLanguage, language));
-    clickRow(window.dgvMenuGroups, row);
+    QVERIFY(chooseEntry(window.pnlMenuGroups->cbGroupLanguage, language));
+    clickRow(window.pnlMenuGroups->dgvMenuGroups, row);
     const QByteArray before = documentBytes();
     started->prompts.answers.enqueue(PromptAnswer::No);
     // The Delete key asks the same question as the button.
-    QTest::keyClick(window.dgvMenuGroups, Qt::Key_Delete);
+    QTest::keyClick(window.pnlMenuGroups->dgvMenuGroups, Qt::Key_Delete);
     QCOMPARE(started->prompts.shown, QList<ShownMessage>({ { "Delete selected group?", "Delete...", PromptButtons::YesNo,
                                                              MessageIcon::None, detail } }));
     QCOMPARE(documentBytes(), before);
@@ -877,7 +877,7 @@ void tst_GroupsPage::deletePromptInTheRealBox()
     QVERIFY(started);
     frmMain& window = *started->window;
     QVERIFY(openGroupsPage(window));
-    clickRow(window.dgvMenuGroups, 1);
+    clickRow(window.pnlMenuGroups->dgvMenuGroups, 1);
     const QByteArray before = documentBytes();
     window.setPrompts(nullptr); // the real message boxes
 
@@ -899,14 +899,14 @@ void tst_GroupsPage::deletePromptInTheRealBox()
         }
         box->button(QMessageBox::No)->click();
     });
-    click(window.btnDeleteGroup);
+    click(window.pnlMenuGroups->btnDeleteGroup);
     QCOMPARE(text, QStringLiteral("Delete selected group?"));
     QCOMPARE(caption, QStringLiteral("Delete..."));
     QCOMPARE(detail, QStringLiteral("Group 2: <b>X</b>"));
     QCOMPARE(shownDetail, detail);
     QVERIFY(plain);
     QCOMPARE(documentBytes(), before);
-    QCOMPARE(window.dgvMenuGroups->rowCount(), 3);
+    QCOMPARE(window.pnlMenuGroups->dgvMenuGroups->rowCount(), 3);
 }
 
 void tst_GroupsPage::groupCountPastSeven()
@@ -916,9 +916,9 @@ void tst_GroupsPage::groupCountPastSeven()
     ZornMenus_getProductGroups().groupCount = 9;
     QVERIFY(openGroupsPage(window));
     QCOMPARE(ZornMenus_getProductGroups().groupCount, uint8_t(0));
-    QCOMPARE(window.dgvMenuGroups->rowCount(), 0);
-    QVERIFY(!window.txtGroupName->isEnabled());
-    QCOMPARE(entriesOf(window.lanegroup), QStringList({ "ALL RECIPE" }));
+    QCOMPARE(window.pnlMenuGroups->dgvMenuGroups->rowCount(), 0);
+    QVERIFY(!window.pnlMenuGroups->txtGroupName->isEnabled());
+    QCOMPARE(entriesOf(window.pnllanes->lanegroup), QStringList({ "ALL RECIPE" }));
 }
 
 void tst_GroupsPage::languageChangeKeepsGroup()
@@ -926,16 +926,16 @@ void tst_GroupsPage::languageChangeKeepsGroup()
     DefaultWindow fixture;
     frmMain& window = *fixture.window;
     QVERIFY(openGroupsPage(window));
-    clickRow(window.dgvMenuGroups, 2);
-    QVERIFY(chooseEntry(window.cbGroupLanguage, kFrench));
-    QCOMPARE(window.currentInputLanguage, kFrench);
-    QCOMPARE(window.currentGroup, 2);
-    QCOMPARE(window.txtGroupName->text(), ZornMenus_defaultGroupName(3, kFrench));
+    clickRow(window.pnlMenuGroups->dgvMenuGroups, 2);
+    QVERIFY(chooseEntry(window.pnlMenuGroups->cbGroupLanguage, kFrench));
+    QCOMPARE(window.session().currentInputLanguage, kFrench);
+    QCOMPARE(window.session().currentGroup, 2);
+    QCOMPARE(window.pnlMenuGroups->txtGroupName->text(), ZornMenus_defaultGroupName(3, kFrench));
     QStringList french;
     for (int g = 1; g <= 3; ++g)
         french << ZornMenus_defaultGroupName(g, kFrench);
-    QCOMPARE(columnTexts(window.dgvMenuGroups, 1), french);
-    QCOMPARE(window.dgvMenuGroupProducts->item(0, 2)->text(), productName(1, kFrench));
+    QCOMPARE(columnTexts(window.pnlMenuGroups->dgvMenuGroups, 1), french);
+    QCOMPARE(window.pnlMenuGroups->dgvMenuGroupProducts->item(0, 2)->text(), productName(1, kFrench));
     QVERIFY(fixture.prompts.shown.isEmpty());
 }
 

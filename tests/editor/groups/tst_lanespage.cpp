@@ -36,7 +36,7 @@ QStringList defaultGroupNames(int language)
 QList<int> chosenPositions(const frmMain& window)
 {
     QList<int> positions;
-    for (const DropDownList* lane : window.laneLists)
+    for (const DropDownList* lane : window.pnllanes->laneLists)
         positions << lane->currentIndex();
     return positions;
 }
@@ -90,23 +90,23 @@ void tst_LanesPage::bothLinksOpenOnAllRecipe()
     const QByteArray before = documentBytes();
     if (fromGroupsPage) {
         QVERIFY(openGroupsPage(window));
-        clickLink(window.linkLabel1);
+        clickLink(window.pnlMenuGroups->linkLabel1);
     } else {
         QVERIFY(activate(window));
-        clickLink(window.linkLabel2);
+        clickLink(window.pnlMenuProducts->linkLabel2);
     }
 
     QVERIFY(lanesPageOnShow(window));
-    QCOMPARE(entriesOf(window.lanegroup), defaultGroupNames(kEnglish) << QStringLiteral("ALL RECIPE"));
-    QCOMPARE(window.lanegroup->currentIndex(), 3);
-    QCOMPARE(window.SelectLaneGroup, 4);
-    QCOMPARE(window.languageselection->currentIndex(), kEnglish);
+    QCOMPARE(entriesOf(window.pnllanes->lanegroup), defaultGroupNames(kEnglish) << QStringLiteral("ALL RECIPE"));
+    QCOMPARE(window.pnllanes->lanegroup->currentIndex(), 3);
+    QCOMPARE(window.pnllanes->SelectLaneGroup, 4);
+    QCOMPARE(window.pnllanes->languageselection->currentIndex(), kEnglish);
     // The default menu's 16 enabled products, and product 1 in every lane from start-up.
-    QCOMPARE(entriesOf(window.lane17), namesOf({ 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16 }, kEnglish));
+    QCOMPARE(entriesOf(window.pnllanes->laneLists[16]), namesOf({ 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16 }, kEnglish));
     QCOMPARE(chosenPositions(window), allLanes(0));
-    QCOMPARE(window.lane24->currentText(), productName(1, kEnglish));
+    QCOMPARE(window.pnllanes->laneLists[23]->currentText(), productName(1, kEnglish));
     // The default product 1 has a two-line name; a lane shows it on one line.
-    QCOMPARE(window.lane24->currentText(), QStringLiteral("FRENCH FRIES"));
+    QCOMPARE(window.pnllanes->laneLists[23]->currentText(), QStringLiteral("FRENCH FRIES"));
     QCOMPARE(documentBytes(), before);
     QVERIFY(fixture.prompts.shown.isEmpty());
 }
@@ -122,15 +122,15 @@ void tst_LanesPage::positionStandsForEligibleProduct()
     QVERIFY(started);
     frmMain& window = *started->window;
     QVERIFY(activate(window));
-    clickLink(window.linkLabel2);
+    clickLink(window.pnlMenuProducts->linkLabel2);
 
-    for (const DropDownList* lane : window.laneLists)
+    for (const DropDownList* lane : window.pnllanes->laneLists)
         QCOMPARE(entriesOf(lane), namesOf({ 1, 2, 5 }, kEnglish));
-    QVERIFY(chooseEntry(window.lane3, 2));
+    QVERIFY(chooseEntry(window.pnllanes->laneLists[2], 2));
     QCOMPARE(laneRow(0), QByteArray(2, 1) + QByteArray(1, 5) + QByteArray(21, 1));
-    QVERIFY(chooseEntry(window.lane3, 1));
+    QVERIFY(chooseEntry(window.pnllanes->laneLists[2], 1));
     QCOMPARE(int(laneRow(0).at(2)), 2);
-    QCOMPARE(window.lane3->currentText(), productName(2, kEnglish));
+    QCOMPARE(window.pnllanes->laneLists[2]->currentText(), productName(2, kEnglish));
 }
 
 void tst_LanesPage::openedLaneShowsWholeNames()
@@ -138,9 +138,9 @@ void tst_LanesPage::openedLaneShowsWholeNames()
     DefaultWindow fixture;
     frmMain& window = *fixture.window;
     QVERIFY(activate(window));
-    clickLink(window.linkLabel2);
+    clickLink(window.pnlMenuProducts->linkLabel2);
     // Lane 8 stands at the right-hand edge of the page.
-    for (DropDownList* lane : { window.lane1, window.lane8 }) {
+    for (DropDownList* lane : { window.pnllanes->laneLists[0], window.pnllanes->laneLists[7] }) {
         QTest::mouseClick(lane, Qt::LeftButton);
         QAbstractItemView* view = lane->view();
         QTRY_VERIFY(view->isVisible());
@@ -171,14 +171,14 @@ void tst_LanesPage::staleLaneShownEmptyButKept()
     ZornMenus_getProductsMenu().lanes.laneProducts[0][3] = 3;
     ZornMenus_getProductsMenu().lanes.laneProducts[0][4] = 50;
     QVERIFY(activate(window));
-    clickLink(window.linkLabel2);
+    clickLink(window.pnlMenuProducts->linkLabel2);
 
     QList<int> expected = allLanes(0);
     expected[3] = -1;
     expected[4] = -1;
     QCOMPARE(chosenPositions(window), expected);
-    QVERIFY(!entriesOf(window.lane4).contains(productName(3, kEnglish)));
-    QVERIFY(chooseEntry(window.lane1, 1));
+    QVERIFY(!entriesOf(window.pnllanes->laneLists[3]).contains(productName(3, kEnglish)));
+    QVERIFY(chooseEntry(window.pnllanes->laneLists[0], 1));
     QCOMPARE(int(laneRow(0).at(3)), 3);
     QCOMPARE(int(laneRow(0).at(4)), 50);
     QCOMPARE(int(laneRow(0).at(0)), 2);
@@ -189,20 +189,20 @@ void tst_LanesPage::toolTipsShowWholeNames()
     DefaultWindow fixture;
     frmMain& window = *fixture.window;
     QVERIFY(activate(window));
-    clickLink(window.linkLabel2);
+    clickLink(window.pnlMenuProducts->linkLabel2);
 
     // The box cuts product 1's name; its tooltip has all of it.
-    QCOMPARE(window.lane1->currentText(), QStringLiteral("FRENCH FRIES"));
-    QVERIFY(window.lane1->fontMetrics().horizontalAdvance(QStringLiteral("FRENCH FRIES")) > window.lane1->width() - 30);
-    QCOMPARE(toolTipAt(window.lane1, window.lane1->rect().center()), QStringLiteral("Lane 1: FRENCH FRIES"));
-    QVERIFY(chooseEntry(window.lane7, 2));
-    QCOMPARE(toolTipAt(window.lane7, window.lane7->rect().center()), QStringLiteral("Lane 7: CHICKEN NUGGETS"));
+    QCOMPARE(window.pnllanes->laneLists[0]->currentText(), QStringLiteral("FRENCH FRIES"));
+    QVERIFY(window.pnllanes->laneLists[0]->fontMetrics().horizontalAdvance(QStringLiteral("FRENCH FRIES")) > window.pnllanes->laneLists[0]->width() - 30);
+    QCOMPARE(toolTipAt(window.pnllanes->laneLists[0], window.pnllanes->laneLists[0]->rect().center()), QStringLiteral("Lane 1: FRENCH FRIES"));
+    QVERIFY(chooseEntry(window.pnllanes->laneLists[6], 2));
+    QCOMPARE(toolTipAt(window.pnllanes->laneLists[6], window.pnllanes->laneLists[6]->rect().center()), QStringLiteral("Lane 7: CHICKEN NUGGETS"));
     QCOMPARE(int(laneRow(0).at(6)), 3);
     const QByteArray before = documentBytes();
 
     // Each entry of the opened list, a two-line name on one line.
-    QTest::mouseClick(window.lane8, Qt::LeftButton);
-    QAbstractItemView* view = window.lane8->view();
+    QTest::mouseClick(window.pnllanes->laneLists[7], Qt::LeftButton);
+    QAbstractItemView* view = window.pnllanes->laneLists[7]->view();
     QTRY_VERIFY(view->isVisible());
     for (const int entry : { 0, 3, 5, 15 }) {
         const QModelIndex index = view->model()->index(entry, 0);
@@ -211,12 +211,12 @@ void tst_LanesPage::toolTipsShowWholeNames()
     }
     QCOMPARE(toolTipAt(view->viewport(), view->visualRect(view->model()->index(5, 0)).center()),
              QStringLiteral("CHICKEN STRIPS"));
-    window.lane8->hidePopup();
+    window.pnllanes->laneLists[7]->hidePopup();
     QTRY_VERIFY(!view->isVisible());
 
     // In another language, the names of that language.
-    QVERIFY(chooseEntry(window.languageselection, kFrench));
-    QCOMPARE(toolTipAt(window.lane1, window.lane1->rect().center()), QStringLiteral("Lane 1: POMMES FRITES"));
+    QVERIFY(chooseEntry(window.pnllanes->languageselection, kFrench));
+    QCOMPARE(toolTipAt(window.pnllanes->laneLists[0], window.pnllanes->laneLists[0]->rect().center()), QStringLiteral("Lane 1: POMMES FRITES"));
     // Showing names stores nothing.
     QCOMPARE(documentBytes(), before);
 }
@@ -240,44 +240,44 @@ void tst_LanesPage::toolTipsTellWhatALaneHolds()
     ZornMenus_getProductsMenu().lanes.laneProducts[0][4] = 50;
     const QByteArray before = documentBytes();
     QVERIFY(activate(window));
-    clickLink(window.linkLabel2);
+    clickLink(window.pnlMenuProducts->linkLabel2);
 
     const auto tipOf = [](DropDownList* lane) { return toolTipAt(lane, lane->rect().center()); };
     const QString kept = QStringLiteral("\nThe lane keeps it, and it is saved so, until another product is chosen.");
     const QString disabled = QStringLiteral("Holds product 3 (CHICKEN NUGGETS), which is disabled: "
                                             "the list offers enabled products only.") + kept;
     // Looks empty, yet shows its number and, on a pause, why.
-    QCOMPARE(window.lane4->currentIndex(), -1);
-    QCOMPARE(window.lane4->placeholderText(), QStringLiteral("(3)"));
-    QCOMPARE(tipOf(window.lane4), QStringLiteral("Lane 4: ") + disabled);
-    QCOMPARE(window.lane5->placeholderText(), QStringLiteral("(50)"));
-    QCOMPARE(tipOf(window.lane5), QStringLiteral("Lane 5: Holds 50, which names no product.") + kept);
-    QCOMPARE(tipOf(window.lane6), QStringLiteral("Lane 6: ") + productName(1, kEnglish));
+    QCOMPARE(window.pnllanes->laneLists[3]->currentIndex(), -1);
+    QCOMPARE(window.pnllanes->laneLists[3]->placeholderText(), QStringLiteral("(3)"));
+    QCOMPARE(tipOf(window.pnllanes->laneLists[3]), QStringLiteral("Lane 4: ") + disabled);
+    QCOMPARE(window.pnllanes->laneLists[4]->placeholderText(), QStringLiteral("(50)"));
+    QCOMPARE(tipOf(window.pnllanes->laneLists[4]), QStringLiteral("Lane 5: Holds 50, which names no product.") + kept);
+    QCOMPARE(tipOf(window.pnllanes->laneLists[5]), QStringLiteral("Lane 6: ") + productName(1, kEnglish));
 
-    QVERIFY(chooseEntry(window.lanegroup, 1));
-    QCOMPARE(tipOf(window.lane1), QStringLiteral("Lane 1: ") + productName(4, kEnglish));
-    QCOMPARE(tipOf(window.lane2), QStringLiteral("Lane 2: Holds product 6 (CHICKEN STRIPS), which is not in this group: "
+    QVERIFY(chooseEntry(window.pnllanes->lanegroup, 1));
+    QCOMPARE(tipOf(window.pnllanes->laneLists[0]), QStringLiteral("Lane 1: ") + productName(4, kEnglish));
+    QCOMPARE(tipOf(window.pnllanes->laneLists[1]), QStringLiteral("Lane 2: Holds product 6 (CHICKEN STRIPS), which is not in this group: "
                                                  "the list offers the group's products only.") + kept);
-    QCOMPARE(window.lane2->placeholderText(), QStringLiteral("(6)"));
-    QCOMPARE(tipOf(window.lane3), QStringLiteral("Lane 3"));
-    QCOMPARE(window.lane3->placeholderText(), QStringLiteral(" "));
-    QCOMPARE(tipOf(window.lane4), QStringLiteral("Lane 4: ") + disabled);
-    QCOMPARE(tipOf(window.lane5), QStringLiteral("Lane 5: Holds 41, which names no product.") + kept);
+    QCOMPARE(window.pnllanes->laneLists[1]->placeholderText(), QStringLiteral("(6)"));
+    QCOMPARE(tipOf(window.pnllanes->laneLists[2]), QStringLiteral("Lane 3"));
+    QCOMPARE(window.pnllanes->laneLists[2]->placeholderText(), QStringLiteral(" "));
+    QCOMPARE(tipOf(window.pnllanes->laneLists[3]), QStringLiteral("Lane 4: ") + disabled);
+    QCOMPARE(tipOf(window.pnllanes->laneLists[4]), QStringLiteral("Lane 5: Holds 41, which names no product.") + kept);
     QCOMPARE(documentBytes(), before);
 
     // Choosing a product for the lane shows it, and stores it.
-    QVERIFY(chooseEntry(window.lane2, 0));
+    QVERIFY(chooseEntry(window.pnllanes->laneLists[1], 0));
     QCOMPARE(int(laneRow(2).at(1)), 2);
-    QCOMPARE(tipOf(window.lane2), QStringLiteral("Lane 2: ") + productName(2, kEnglish));
-    QCOMPARE(window.lane2->placeholderText(), QStringLiteral(" "));
+    QCOMPARE(tipOf(window.pnllanes->laneLists[1]), QStringLiteral("Lane 2: ") + productName(2, kEnglish));
+    QCOMPARE(window.pnllanes->laneLists[1]->placeholderText(), QStringLiteral(" "));
 
     // A group without members: empty lists, and nothing to tell but the
     // lane's number about lanes that hold nothing either.
-    QVERIFY(chooseEntry(window.lanegroup, 0));
-    QCOMPARE(window.lane1->count(), 0);
+    QVERIFY(chooseEntry(window.pnllanes->lanegroup, 0));
+    QCOMPARE(window.pnllanes->laneLists[0]->count(), 0);
     for (const int lane : { 1, 2, 4 }) {
-        QCOMPARE(tipOf(window.laneLists[lane - 1]), QStringLiteral("Lane %1").arg(lane));
-        QCOMPARE(window.laneLists[lane - 1]->placeholderText(), QStringLiteral(" "));
+        QCOMPARE(tipOf(window.pnllanes->laneLists[lane - 1]), QStringLiteral("Lane %1").arg(lane));
+        QCOMPARE(window.pnllanes->laneLists[lane - 1]->placeholderText(), QStringLiteral(" "));
     }
     QVERIFY(started->prompts.shown.isEmpty());
 }
@@ -291,13 +291,13 @@ void tst_LanesPage::groupListToolTipsGiveWholeNames()
     QVERIFY(started);
     frmMain& window = *started->window;
     QVERIFY(activate(window));
-    clickLink(window.linkLabel2);
-    DropDownList* groups = window.lanegroup;
+    clickLink(window.pnlMenuProducts->linkLabel2);
+    DropDownList* groups = window.pnllanes->lanegroup;
     const auto tipOf = [](QWidget* widget, const QPoint& at) { return toolTipAt(widget, at); };
     QCOMPARE(tipOf(groups, groups->rect().center()), QStringLiteral("ALL RECIPE"));
 
     // A German group name of two lines, on one line as the list shows it.
-    QVERIFY(chooseEntry(window.languageselection, kGerman));
+    QVERIFY(chooseEntry(window.pnllanes->languageselection, kGerman));
     QVERIFY(chooseEntry(groups, 2));
     const QString whole = QStringLiteral("SPAET ABEND");
     QCOMPARE(groups->currentText(), whole);
@@ -330,28 +330,28 @@ void tst_LanesPage::userGroupLanes()
     QVERIFY(started);
     frmMain& window = *started->window;
     QVERIFY(activate(window));
-    clickLink(window.linkLabel2);
+    clickLink(window.pnlMenuProducts->linkLabel2);
 
-    QVERIFY(chooseEntry(window.lanegroup, 1));
-    QCOMPARE(window.currentGroup, 1);
-    QCOMPARE(window.SelectLaneGroup, 2);
-    QCOMPARE(entriesOf(window.lane1), namesOf({ 2, 4 }, kEnglish));
+    QVERIFY(chooseEntry(window.pnllanes->lanegroup, 1));
+    QCOMPARE(window.session().currentGroup, 1);
+    QCOMPARE(window.pnllanes->SelectLaneGroup, 2);
+    QCOMPARE(entriesOf(window.pnllanes->laneLists[0]), namesOf({ 2, 4 }, kEnglish));
     QList<int> expected(kLaneCount, -1);
     expected[0] = 1;
     QCOMPARE(chosenPositions(window), expected);
 
-    QVERIFY(chooseEntry(window.lane2, 0));
+    QVERIFY(chooseEntry(window.pnllanes->laneLists[1], 0));
     QCOMPARE(laneRow(2), QByteArray(1, 4) + QByteArray(1, 2) + QByteArray(22, 0));
     QCOMPARE(laneRow(0), QByteArray(kLaneCount, 1));
 
     // The first group: no member, nothing to choose.
-    QVERIFY(chooseEntry(window.lanegroup, 0));
-    QCOMPARE(window.currentGroup, 0);
-    QCOMPARE(window.SelectLaneGroup, 1);
-    QCOMPARE(window.lane1->count(), 0);
+    QVERIFY(chooseEntry(window.pnllanes->lanegroup, 0));
+    QCOMPARE(window.session().currentGroup, 0);
+    QCOMPARE(window.pnllanes->SelectLaneGroup, 1);
+    QCOMPARE(window.pnllanes->laneLists[0]->count(), 0);
 
-    QVERIFY(chooseEntry(window.lanegroup, 3));
-    QCOMPARE(window.lane1->count(), 16);
+    QVERIFY(chooseEntry(window.pnllanes->lanegroup, 3));
+    QCOMPARE(window.pnllanes->laneLists[0]->count(), 16);
     QCOMPARE(chosenPositions(window), allLanes(0));
     QVERIFY(lanesPageOnShow(window));
     QVERIFY(started->prompts.shown.isEmpty());
@@ -367,19 +367,19 @@ void tst_LanesPage::languageChangeKeepsEntry()
     QVERIFY(started);
     frmMain& window = *started->window;
     QVERIFY(activate(window));
-    clickLink(window.linkLabel2);
-    QVERIFY(chooseEntry(window.lanegroup, 1));
-    QCOMPARE(window.lane1->currentText(), productName(7, kEnglish));
+    clickLink(window.pnlMenuProducts->linkLabel2);
+    QVERIFY(chooseEntry(window.pnllanes->lanegroup, 1));
+    QCOMPARE(window.pnllanes->laneLists[0]->currentText(), productName(7, kEnglish));
 
-    QCOMPARE(window.languageselection->itemText(kFrench), QStringLiteral("French"));
-    QVERIFY(chooseEntry(window.languageselection, kFrench));
-    QCOMPARE(window.currentInputLanguage, kFrench);
+    QCOMPARE(window.pnllanes->languageselection->itemText(kFrench), QStringLiteral("French"));
+    QVERIFY(chooseEntry(window.pnllanes->languageselection, kFrench));
+    QCOMPARE(window.session().currentInputLanguage, kFrench);
     QVERIFY(lanesPageOnShow(window));
-    QCOMPARE(window.lanegroup->currentIndex(), 1);
-    QCOMPARE(entriesOf(window.lanegroup), defaultGroupNames(kFrench) << QStringLiteral("ALL RECIPE"));
-    QCOMPARE(entriesOf(window.lane1), namesOf({ 4, 7 }, kFrench));
-    QCOMPARE(window.lane1->currentIndex(), 1);
-    QCOMPARE(window.lane2->currentIndex(), -1);
+    QCOMPARE(window.pnllanes->lanegroup->currentIndex(), 1);
+    QCOMPARE(entriesOf(window.pnllanes->lanegroup), defaultGroupNames(kFrench) << QStringLiteral("ALL RECIPE"));
+    QCOMPARE(entriesOf(window.pnllanes->laneLists[0]), namesOf({ 4, 7 }, kFrench));
+    QCOMPARE(window.pnllanes->laneLists[0]->currentIndex(), 1);
+    QCOMPARE(window.pnllanes->laneLists[1]->currentIndex(), -1);
     QCOMPARE(int(laneRow(2).at(0)), 7);
     QVERIFY(started->prompts.shown.isEmpty());
 }
@@ -400,18 +400,18 @@ void tst_LanesPage::groupsLinkLanguage()
     frmMain& window = *fixture.window;
     QVERIFY(activate(window));
     if (visitedInEnglish)
-        clickLink(window.linkLabel2);
+        clickLink(window.pnlMenuProducts->linkLabel2);
     QVERIFY(openGroupsPage(window));
-    QVERIFY(chooseEntry(window.cbGroupLanguage, kGerman));
-    QCOMPARE(window.currentInputLanguage, kGerman);
+    QVERIFY(chooseEntry(window.pnlMenuGroups->cbGroupLanguage, kGerman));
+    QCOMPARE(window.session().currentInputLanguage, kGerman);
 
-    clickLink(window.linkLabel1);
+    clickLink(window.pnlMenuGroups->linkLabel1);
     QVERIFY(lanesPageOnShow(window));
-    QCOMPARE(window.currentInputLanguage, expectedLanguage);
-    QCOMPARE(window.languageselection->currentIndex(), expectedLanguage);
-    QCOMPARE(window.lanegroup->currentIndex(), 3);
-    QCOMPARE(entriesOf(window.lanegroup), defaultGroupNames(expectedLanguage) << QStringLiteral("ALL RECIPE"));
-    QCOMPARE(window.lane1->currentText(), productName(1, expectedLanguage));
+    QCOMPARE(window.session().currentInputLanguage, expectedLanguage);
+    QCOMPARE(window.pnllanes->languageselection->currentIndex(), expectedLanguage);
+    QCOMPARE(window.pnllanes->lanegroup->currentIndex(), 3);
+    QCOMPARE(entriesOf(window.pnllanes->lanegroup), defaultGroupNames(expectedLanguage) << QStringLiteral("ALL RECIPE"));
+    QCOMPARE(window.pnllanes->laneLists[0]->currentText(), productName(1, expectedLanguage));
 }
 
 void tst_LanesPage::noUserGroups()
@@ -420,12 +420,12 @@ void tst_LanesPage::noUserGroups()
     frmMain& window = *fixture.window;
     ZornMenus_getProductGroups().groupCount = 0;
     QVERIFY(activate(window));
-    clickLink(window.linkLabel2);
-    QCOMPARE(entriesOf(window.lanegroup), QStringList({ "ALL RECIPE" }));
-    QCOMPARE(window.lanegroup->currentIndex(), 0);
-    QCOMPARE(window.SelectLaneGroup, 1);
+    clickLink(window.pnlMenuProducts->linkLabel2);
+    QCOMPARE(entriesOf(window.pnllanes->lanegroup), QStringList({ "ALL RECIPE" }));
+    QCOMPARE(window.pnllanes->lanegroup->currentIndex(), 0);
+    QCOMPARE(window.pnllanes->SelectLaneGroup, 1);
     QCOMPARE(chosenPositions(window), allLanes(0));
-    QVERIFY(chooseEntry(window.lane9, 4));
+    QVERIFY(chooseEntry(window.pnllanes->laneLists[8], 4));
     QCOMPARE(int(laneRow(0).at(8)), 5);
 }
 
@@ -441,21 +441,21 @@ void tst_LanesPage::deletedGroupTakesItsLanesAlong()
     frmMain& window = *started->window;
     QVERIFY(openGroupsPage(window));
     started->prompts.answers.enqueue(PromptAnswer::Yes);
-    click(window.btnDeleteGroup);
+    click(window.pnlMenuGroups->btnDeleteGroup);
     QCOMPARE(laneRow(1), QByteArray(kLaneCount, 6));
     QCOMPARE(laneRow(2), QByteArray(kLaneCount, 0));
 
-    click(window.btnAddGroup);
+    click(window.pnlMenuGroups->btnAddGroup);
     QVERIFY(typeGroupName(window, QStringLiteral("SUPPER")));
-    clickLink(window.linkLabel1);
+    clickLink(window.pnlMenuGroups->linkLabel1);
     QVERIFY(lanesPageOnShow(window));
-    QCOMPARE(entriesOf(window.lanegroup), QStringList({ "LUNCH", "SUPPER", "ALL RECIPE" }));
+    QCOMPARE(entriesOf(window.pnllanes->lanegroup), QStringList({ "LUNCH", "SUPPER", "ALL RECIPE" }));
 
-    QVERIFY(chooseEntry(window.lanegroup, 0));
-    QCOMPARE(entriesOf(window.lane1), namesOf({ 6 }, kEnglish));
+    QVERIFY(chooseEntry(window.pnllanes->lanegroup, 0));
+    QCOMPARE(entriesOf(window.pnllanes->laneLists[0]), namesOf({ 6 }, kEnglish));
     QCOMPARE(chosenPositions(window), allLanes(0));
-    QVERIFY(chooseEntry(window.lanegroup, 1));
-    QCOMPARE(window.lane1->count(), 0);
+    QVERIFY(chooseEntry(window.pnllanes->lanegroup, 1));
+    QCOMPARE(window.pnllanes->laneLists[0]->count(), 0);
     QCOMPARE(laneRow(2), QByteArray(kLaneCount, 0));
     QCOMPARE(started->prompts.texts(), QStringList({ "Delete selected group?" }));
 }
@@ -471,7 +471,7 @@ void tst_LanesPage::completionBeforeSave()
     QCOMPARE(laneRow(1), QByteArray(kLaneCount, 0));
     QCOMPARE(library.products[0].groupMask, uint8_t(0));
 
-    window.loadAllLanes();
+    window.pnllanes->loadAllLanes();
     QCOMPARE(library.products[0].groupMask, uint8_t(0b1110));
     for (int row = 0; row <= 3; ++row)
         QCOMPARE(laneRow(row), QByteArray(kLaneCount, 1));
@@ -479,9 +479,9 @@ void tst_LanesPage::completionBeforeSave()
 
     // The lanes page then shows product 1 in every lane of each group.
     QVERIFY(activate(window));
-    clickLink(window.linkLabel2);
-    QVERIFY(chooseEntry(window.lanegroup, 2));
-    QCOMPARE(entriesOf(window.lane1), namesOf({ 1 }, kEnglish));
+    clickLink(window.pnlMenuProducts->linkLabel2);
+    QVERIFY(chooseEntry(window.pnllanes->lanegroup, 2));
+    QCOMPARE(entriesOf(window.pnllanes->laneLists[0]), namesOf({ 1 }, kEnglish));
     QCOMPARE(chosenPositions(window), allLanes(0));
 }
 

@@ -183,12 +183,12 @@ void tst_ImageLibrary::layoutOfBothModes()
 {
     QFETCH(bool, selectMode);
     fillImages(window(), 12);
-    QWidget* opener = selectMode ? static_cast<QWidget*>(window().pbProductImage) : window().btnImageList;
+    QWidget* opener = selectMode ? static_cast<QWidget*>(window().pnlMenuProducts->pbProductImage) : window().pnlMenuProducts->btnImageList;
     const bool opened = withDialog(window(), opener, [&](frmImageList& dialog) {
         QCOMPARE(dialog.windowTitle(), QStringLiteral("Product Image List"));
         QCOMPARE(dialog.size(), QSize(414, 318));
         QCOMPARE(dialog.minimumSize(), dialog.maximumSize());
-        QCOMPARE(dialog.parentForm, &window());
+        QCOMPARE(dialog.parentForm, &window().session());
         QCOMPARE(dialog.lvImages->geometry(), QRect(12, 12, 390, 256));
         QCOMPARE(dialog.lvImages->gridSize(), QSize(72, 62));
         QCOMPARE(dialog.lvImages->selectionMode(), QAbstractItemView::SingleSelection);
@@ -238,7 +238,7 @@ void tst_ImageLibrary::layoutOfBothModes()
 void tst_ImageLibrary::selectionRules()
 {
     fillImages(window(), 6);
-    QVERIFY(withDialog(window(), window().btnImageList, [&](frmImageList& dialog) {
+    QVERIFY(withDialog(window(), window().pnlMenuProducts->btnImageList, [&](frmImageList& dialog) {
         clickTile(dialog.lvImages, 0);
         QCOMPARE(dialog.selectedIndex(), 0);
         QVERIFY(!dialog.btnDeleteImage->isEnabled());
@@ -253,7 +253,7 @@ void tst_ImageLibrary::selectionRules()
         clickTile(dialog.lvImages, 0);
         QVERIFY(!dialog.btnDeleteImage->isEnabled());
     }));
-    QVERIFY(withDialog(window(), window().pbProductImage, [&](frmImageList& dialog) {
+    QVERIFY(withDialog(window(), window().pnlMenuProducts->pbProductImage, [&](frmImageList& dialog) {
         clickTile(dialog.lvImages, 3);
         QVERIFY(dialog.btnSelect->isEnabled());
         clickTile(dialog.lvImages, 0);
@@ -264,7 +264,7 @@ void tst_ImageLibrary::selectionRules()
 void tst_ImageLibrary::selectedTileIsMarked()
 {
     fillImages(window(), 6);
-    QVERIFY(withDialog(window(), window().btnImageList, [&](frmImageList& dialog) {
+    QVERIFY(withDialog(window(), window().pnlMenuProducts->btnImageList, [&](frmImageList& dialog) {
         QListWidget* view = dialog.lvImages;
         const QColor highlight = view->palette().color(QPalette::Active, QPalette::Highlight);
         const QColor base = view->palette().color(QPalette::Active, QPalette::Base);
@@ -316,8 +316,8 @@ void tst_ImageLibrary::tilesAreNumberedAndFramed()
         images.add(plain(70, 70, Qt::white));
     window().document().replace(window().document().library(), window().document().groups(), images);
     holdImages({ { 0, std::max(held, 0) } });
-    window().loadSelectedProduct();
-    QWidget* opener = selectMode ? static_cast<QWidget*>(window().pbProductImage) : window().btnImageList;
+    window().pnlMenuProducts->loadSelectedProduct();
+    QWidget* opener = selectMode ? static_cast<QWidget*>(window().pnlMenuProducts->pbProductImage) : window().pnlMenuProducts->btnImageList;
     QVERIFY(withDialog(window(), opener, [&](frmImageList& dialog) {
         QListWidget* view = dialog.lvImages;
         QCOMPARE(view->palette().color(QPalette::Active, QPalette::Base), QColor(Qt::white));
@@ -388,13 +388,13 @@ void tst_ImageLibrary::choosingAProductsPicture()
     QFETCH(QString, how);
     fillImages(window(), 12);
     holdImages({ { slot, 7 } });
-    clickRow(window().dgvMenuItems, slot);
-    QTRY_COMPARE(window().currentProduct, slot);
-    window().loadSelectedProduct();
-    QCOMPARE(shownColour(window().pbProductImage), colourOf(7).rgb());
+    clickRow(window().pnlMenuProducts->dgvMenuItems, slot);
+    QTRY_COMPARE(window().session().currentProduct, slot);
+    window().pnlMenuProducts->loadSelectedProduct();
+    QCOMPARE(shownColour(window().pnlMenuProducts->pbProductImage), colourOf(7).rgb());
 
     bool closedByChoice = false;
-    QVERIFY(withDialog(window(), window().pbProductImage, [&](frmImageList& dialog) {
+    QVERIFY(withDialog(window(), window().pnlMenuProducts->pbProductImage, [&](frmImageList& dialog) {
         if (how == QLatin1String("double")) {
             doubleClickTile(dialog.lvImages, image);
         } else if (how == QLatin1String("enter")) {
@@ -409,12 +409,12 @@ void tst_ImageLibrary::choosingAProductsPicture()
     }));
     QVERIFY(closedByChoice);
     QCOMPARE(int(ZornMenus_getProductsMenu().products[slot].imageIndex), image);
-    QCOMPARE(shownColour(window().pbProductImage), colourOf(image).rgb());
+    QCOMPARE(shownColour(window().pnlMenuProducts->pbProductImage), colourOf(image).rgb());
     // The choice is the product's: shown again when the product is reselected.
-    clickRow(window().dgvMenuItems, slot == 0 ? 1 : 0);
-    clickRow(window().dgvMenuItems, slot);
-    QTRY_COMPARE(window().currentProduct, slot);
-    QCOMPARE(shownColour(window().pbProductImage), colourOf(image).rgb());
+    clickRow(window().pnlMenuProducts->dgvMenuItems, slot == 0 ? 1 : 0);
+    clickRow(window().pnlMenuProducts->dgvMenuItems, slot);
+    QTRY_COMPARE(window().session().currentProduct, slot);
+    QCOMPARE(shownColour(window().pnlMenuProducts->pbProductImage), colourOf(image).rgb());
 }
 
 void tst_ImageLibrary::cancelLeavesTheProductAlone_data()
@@ -430,11 +430,11 @@ void tst_ImageLibrary::cancelLeavesTheProductAlone()
     QFETCH(QString, how);
     fillImages(window(), 12);
     holdImages({ { 0, 7 } });
-    window().loadSelectedProduct();
+    window().pnlMenuProducts->loadSelectedProduct();
     const QByteArray before = documentBytes();
 
     int result = -1;
-    QVERIFY(withDialog(window(), window().pbProductImage, [&](frmImageList& dialog) {
+    QVERIFY(withDialog(window(), window().pnlMenuProducts->pbProductImage, [&](frmImageList& dialog) {
         clickTile(dialog.lvImages, how == QLatin1String("zero") ? 0 : 3);
         if (how == QLatin1String("close")) {
             dialog.close();
@@ -450,7 +450,7 @@ void tst_ImageLibrary::cancelLeavesTheProductAlone()
     }));
     QCOMPARE(result, int(QDialog::Rejected));
     QCOMPARE(documentBytes(), before);
-    QCOMPARE(shownColour(window().pbProductImage), colourOf(7).rgb());
+    QCOMPARE(shownColour(window().pnlMenuProducts->pbProductImage), colourOf(7).rgb());
 }
 
 void tst_ImageLibrary::editModeDoubleClickChoosesNothing()
@@ -458,7 +458,7 @@ void tst_ImageLibrary::editModeDoubleClickChoosesNothing()
     fillImages(window(), 8);
     holdImages({ { 0, 2 } });
     const QByteArray before = documentBytes();
-    QVERIFY(withDialog(window(), window().btnImageList, [&](frmImageList& dialog) {
+    QVERIFY(withDialog(window(), window().pnlMenuProducts->btnImageList, [&](frmImageList& dialog) {
         doubleClickTile(dialog.lvImages, 5);
         QVERIFY(dialog.isVisible());
         QTest::mouseClick(dialog.btnClose, Qt::LeftButton);
@@ -501,7 +501,7 @@ void tst_ImageLibrary::addsEveryKindOfPictureFile()
     prompts().files.enqueue({ path });
 
     int tiles = 0;
-    QVERIFY(withDialog(window(), window().btnImageList, [&](frmImageList& dialog) {
+    QVERIFY(withDialog(window(), window().pnlMenuProducts->btnImageList, [&](frmImageList& dialog) {
         QTest::mouseClick(dialog.btnAddImage, Qt::LeftButton);
         tiles = dialog.lvImages->count();
         QCOMPARE(dialog.lstProductImages.size(), 11);
@@ -544,7 +544,7 @@ void tst_ImageLibrary::stoppingTheProgressKeepsTheFinishedOnes()
     fillImages(window(), 3);
     prompts().files.enqueue(chosen);
     prompts().stopProgressAfter = 1;
-    QVERIFY(withDialog(window(), window().btnImageList, [&](frmImageList& dialog) {
+    QVERIFY(withDialog(window(), window().pnlMenuProducts->btnImageList, [&](frmImageList& dialog) {
         QTest::mouseClick(dialog.btnAddImage, Qt::LeftButton);
     }));
     QCOMPARE(prompts().progresses.size(), 1);
@@ -568,7 +568,7 @@ void tst_ImageLibrary::stopsAtFortySilently()
     fillImages(window(), 39);
     prompts().files.enqueue(chosen);
     bool lastTileShown = false;
-    QVERIFY(withDialog(window(), window().btnImageList, [&](frmImageList& dialog) {
+    QVERIFY(withDialog(window(), window().pnlMenuProducts->btnImageList, [&](frmImageList& dialog) {
         QTest::mouseClick(dialog.btnAddImage, Qt::LeftButton);
         QCOMPARE(dialog.lvImages->count(), 40);
         const QRect last = dialog.lvImages->visualItemRect(dialog.lvImages->item(39));
@@ -584,7 +584,7 @@ void tst_ImageLibrary::stopsAtFortySilently()
 void tst_ImageLibrary::fullListRefusesBeforeTheDialog()
 {
     fillImages(window(), 40);
-    QVERIFY(withDialog(window(), window().btnImageList, [&](frmImageList& dialog) {
+    QVERIFY(withDialog(window(), window().pnlMenuProducts->btnImageList, [&](frmImageList& dialog) {
         QTest::mouseClick(dialog.btnAddImage, Qt::LeftButton);
     }));
     QCOMPARE(prompts().shown, (QList<ShownMessage>{ { QStringLiteral("Images list is full"), QString(),
@@ -607,7 +607,7 @@ void tst_ImageLibrary::aBrokenFileKeepsTheEarlierOnes()
     const auto restore = qScopeGuard([this] { window().setPrompts(&prompts()); });
     watching.files.enqueue(chosen);
     int tiles = 0;
-    QVERIFY(withDialog(window(), window().btnImageList, [&](frmImageList& dialog) {
+    QVERIFY(withDialog(window(), window().pnlMenuProducts->btnImageList, [&](frmImageList& dialog) {
         QTest::mouseClick(dialog.btnAddImage, Qt::LeftButton);
         tiles = dialog.lvImages->count();
     }));
@@ -643,7 +643,7 @@ void tst_ImageLibrary::theRealFileDialogTakesTypedNames()
     bool patternsHidden = false;
     bool severalFiles = false;
     int tiles = 0;
-    QVERIFY(withDialog(window(), window().btnImageList, [&](frmImageList& dialog) {
+    QVERIFY(withDialog(window(), window().pnlMenuProducts->btnImageList, [&](frmImageList& dialog) {
         QTimer::singleShot(0, &dialog, [&] {
             QFileDialog* files = nullptr;
             (void)QTest::qWaitFor([&] { return (files = qobject_cast<QFileDialog*>(QApplication::activeModalWidget())); }, 3000);
@@ -691,7 +691,7 @@ void tst_ImageLibrary::deletingRenumbersTheProducts()
     prompts().answers.enqueue(PromptAnswer::Yes);
     bool deleteDisabledAfter = false;
     int tiles = 0;
-    QVERIFY(withDialog(window(), window().btnImageList, [&](frmImageList& dialog) {
+    QVERIFY(withDialog(window(), window().pnlMenuProducts->btnImageList, [&](frmImageList& dialog) {
         clickTile(dialog.lvImages, 3);
         QVERIFY(dialog.btnDeleteImage->isEnabled());
         QTest::mouseClick(dialog.btnDeleteImage, Qt::LeftButton);
@@ -709,9 +709,9 @@ void tst_ImageLibrary::deletingRenumbersTheProducts()
     // From the last to the first, so that every click changes the product.
     for (int slot = 3; slot >= 0; --slot) {
         QCOMPARE(int(ZornMenus_getProductsMenu().products[slot].imageIndex), now[slot]);
-        clickRow(window().dgvMenuItems, slot);
-        QTRY_COMPARE(window().currentProduct, slot);
-        QCOMPARE(shownColour(window().pbProductImage), colourOf(held[slot]).rgb());
+        clickRow(window().pnlMenuProducts->dgvMenuItems, slot);
+        QTRY_COMPARE(window().session().currentProduct, slot);
+        QCOMPARE(shownColour(window().pnlMenuProducts->pbProductImage), colourOf(held[slot]).rgb());
     }
     for (int slot = 4; slot < kProductCount; ++slot)
         QCOMPARE(int(ZornMenus_getProductsMenu().products[slot].imageIndex), 0);
@@ -738,7 +738,7 @@ void tst_ImageLibrary::deletingAPictureInUseIsRefused()
         ZornMenus_getProductsMenu().products[1].imageIndex = 4;
     ZornMenus_getProductsMenu().products[39].enabled = enabled ? 1 : 0;
     const QByteArray before = documentBytes();
-    QVERIFY(withDialog(window(), window().btnImageList, [&](frmImageList& dialog) {
+    QVERIFY(withDialog(window(), window().pnlMenuProducts->btnImageList, [&](frmImageList& dialog) {
         clickTile(dialog.lvImages, 4);
         QTest::mouseClick(dialog.btnDeleteImage, Qt::LeftButton);
         QCOMPARE(dialog.lvImages->count(), 10);
@@ -755,7 +755,7 @@ void tst_ImageLibrary::deletingAnsweredNoChangesNothing()
     holdImages({ { 0, 9 } });
     const QByteArray before = documentBytes();
     prompts().answers.enqueue(PromptAnswer::No);
-    QVERIFY(withDialog(window(), window().btnImageList, [&](frmImageList& dialog) {
+    QVERIFY(withDialog(window(), window().pnlMenuProducts->btnImageList, [&](frmImageList& dialog) {
         clickTile(dialog.lvImages, 6);
         QTest::mouseClick(dialog.btnDeleteImage, Qt::LeftButton);
         QCOMPARE(dialog.lvImages->count(), 10);

@@ -152,7 +152,7 @@ private:
     // list, on the current product's row.
     void clickList()
     {
-        clickRow(window_->dgvMenuItems, window_->currentProduct);
+        clickRow(window_->pnlMenuProducts->dgvMenuItems, window_->session().currentProduct);
     }
 
     std::unique_ptr<StartupFolder> folder_;
@@ -212,23 +212,23 @@ void tst_ProductEditing::editorsOpenOverTheirLabels()
 
     click(valueLabel);
     // Only the one editor is open, over its label, with the focus.
-    for (QWidget* e : std::initializer_list<QWidget*>{ w->txtNameInput, w->nudDecimalInput, w->dtpTimeInput })
+    for (QWidget* e : std::initializer_list<QWidget*>{ w->pnlMenuProducts->txtNameInput, w->pnlMenuProducts->nudDecimalInput, w->pnlMenuProducts->dtpTimeInput })
         QCOMPARE(e->isVisible(), e == opened);
     QCOMPARE(opened->pos(), valueLabel->pos() + QPoint(0, 1));
     QVERIFY(hasFocusIn(opened));
 
-    if (opened == w->nudDecimalInput) {
-        QCOMPARE(w->nudDecimalInput->minimum(), 0);
-        QCOMPARE(w->nudDecimalInput->maximum(), upperEnd);
-        QCOMPARE(QString::number(w->nudDecimalInput->value()), start);
-    } else if (opened == w->dtpTimeInput) {
-        QCOMPARE(w->dtpTimeInput->minimumTime(), QTime(0, 0, 0));
-        QCOMPARE(w->dtpTimeInput->maximumTime(), QTime(23, 59, 59));
-        QCOMPARE(w->dtpTimeInput->time().toString(QStringLiteral("HH:mm:ss")), start);
+    if (opened == w->pnlMenuProducts->nudDecimalInput) {
+        QCOMPARE(w->pnlMenuProducts->nudDecimalInput->minimum(), 0);
+        QCOMPARE(w->pnlMenuProducts->nudDecimalInput->maximum(), upperEnd);
+        QCOMPARE(QString::number(w->pnlMenuProducts->nudDecimalInput->value()), start);
+    } else if (opened == w->pnlMenuProducts->dtpTimeInput) {
+        QCOMPARE(w->pnlMenuProducts->dtpTimeInput->minimumTime(), QTime(0, 0, 0));
+        QCOMPARE(w->pnlMenuProducts->dtpTimeInput->maximumTime(), QTime(23, 59, 59));
+        QCOMPARE(w->pnlMenuProducts->dtpTimeInput->time().toString(QStringLiteral("HH:mm:ss")), start);
     } else {
-        QCOMPARE(w->txtNameInput->text(), start);
-        QCOMPARE(w->nameOldValue, start);
-        QCOMPARE(w->txtNameInput->textCursor().selectedText().size(), start.size() - 1); // the break is one U+2029
+        QCOMPARE(w->pnlMenuProducts->txtNameInput->text(), start);
+        QCOMPARE(w->pnlMenuProducts->nameOldValue, start);
+        QCOMPARE(w->pnlMenuProducts->txtNameInput->textCursor().selectedText().size(), start.size() - 1); // the break is one U+2029
     }
 
     // Leaving without a change stores what was there and changes nothing.
@@ -291,17 +291,17 @@ void tst_ProductEditing::numbers()
     const Product before = product(0);
 
     click(valueLabel);
-    QVERIFY(w->nudDecimalInput->isVisible());
-    QVERIFY(hasFocusIn(w->nudDecimalInput));
-    QCOMPARE(w->nudDecimalInput->pos(), valueLabel->pos() + QPoint(0, 1));
-    QCOMPARE(w->nudDecimalInput->minimum(), 0);
-    QCOMPARE(w->nudDecimalInput->maximum(), label == "txtCookTemp" ? 500 : 100);
-    QCOMPARE(w->nudDecimalInput->text(), valueLabel->text().remove(kDegreesC).remove(kDegreesF));
+    QVERIFY(w->pnlMenuProducts->nudDecimalInput->isVisible());
+    QVERIFY(hasFocusIn(w->pnlMenuProducts->nudDecimalInput));
+    QCOMPARE(w->pnlMenuProducts->nudDecimalInput->pos(), valueLabel->pos() + QPoint(0, 1));
+    QCOMPARE(w->pnlMenuProducts->nudDecimalInput->minimum(), 0);
+    QCOMPARE(w->pnlMenuProducts->nudDecimalInput->maximum(), label == "txtCookTemp" ? 500 : 100);
+    QCOMPARE(w->pnlMenuProducts->nudDecimalInput->text(), valueLabel->text().remove(kDegreesC).remove(kDegreesF));
 
     type(typed);
     clickList();
 
-    QVERIFY(!w->nudDecimalInput->isVisible());
+    QVERIFY(!w->pnlMenuProducts->nudDecimalInput->isVisible());
     QCOMPARE(prompts_.shown, message.isEmpty() ? QList<ShownMessage>{} : QList<ShownMessage>{ warning(message) });
     QCOMPARE(valueLabel->text(), shown);
     const Product& after = product(0);
@@ -395,15 +395,15 @@ void tst_ProductEditing::times()
     const QString shownBefore = valueLabel->text();
 
     click(valueLabel);
-    QVERIFY(w->dtpTimeInput->isVisible());
-    QVERIFY(hasFocusIn(w->dtpTimeInput));
-    QCOMPARE(w->dtpTimeInput->pos(), valueLabel->pos() + QPoint(0, 1));
+    QVERIFY(w->pnlMenuProducts->dtpTimeInput->isVisible());
+    QVERIFY(hasFocusIn(w->pnlMenuProducts->dtpTimeInput));
+    QCOMPARE(w->pnlMenuProducts->dtpTimeInput->pos(), valueLabel->pos() + QPoint(0, 1));
 
     type(timeKeys(picked));
-    QCOMPARE(w->dtpTimeInput->time(), QTime(0, 0).addSecs(picked));
+    QCOMPARE(w->pnlMenuProducts->dtpTimeInput->time(), QTime(0, 0).addSecs(picked));
     clickList();
 
-    QVERIFY(!w->dtpTimeInput->isVisible());
+    QVERIFY(!w->pnlMenuProducts->dtpTimeInput->isVisible());
     QCOMPARE(prompts_.shown, message.isEmpty() ? QList<ShownMessage>{} : QList<ShownMessage>{ warning(message) });
     QCOMPARE(valueLabel->text(), message.isEmpty() ? shown : shownBefore);
 
@@ -426,19 +426,19 @@ void tst_ProductEditing::valueAboveTheEndsOpens()
         menu.library->products[0].filterCount = 250;
     });
     QVERIFY(w);
-    QCOMPARE(w->txtCookTemp->text(), "600" + kDegreesF);
+    QCOMPARE(w->pnlMenuProducts->txtCookTemp->text(), "600" + kDegreesF);
 
     // It opens at its end, and leaving checks that value like any other.
-    click(w->txtCookTemp);
-    QVERIFY(w->nudDecimalInput->isVisible());
-    QCOMPARE(w->nudDecimalInput->value(), 500);
-    click(w->txtFilterCount);
+    click(w->pnlMenuProducts->txtCookTemp);
+    QVERIFY(w->pnlMenuProducts->nudDecimalInput->isVisible());
+    QCOMPARE(w->pnlMenuProducts->nudDecimalInput->value(), 500);
+    click(w->pnlMenuProducts->txtFilterCount);
     QCOMPARE(prompts_.shown, QList<ShownMessage>{ warning(range("32" + kDegreesF, "375" + kDegreesF)) });
     QCOMPARE(product(0).cookTemp, uint16_t(600));
-    QCOMPARE(w->txtCookTemp->text(), "600" + kDegreesF);
+    QCOMPARE(w->pnlMenuProducts->txtCookTemp->text(), "600" + kDegreesF);
 
-    QVERIFY(w->nudDecimalInput->isVisible());
-    QCOMPARE(w->nudDecimalInput->value(), 100);
+    QVERIFY(w->pnlMenuProducts->nudDecimalInput->isVisible());
+    QCOMPARE(w->pnlMenuProducts->nudDecimalInput->value(), 100);
     type("12");
     clickList();
     QCOMPARE(product(0).filterCount, uint8_t(12));
@@ -450,36 +450,36 @@ void tst_ProductEditing::movingBetweenLabelsCommits()
     QVERIFY(w);
 
     // Number to number: the open editor commits, then opens for the next label.
-    click(w->txtCookFlex);
+    click(w->pnlMenuProducts->txtCookFlex);
     type("3");
-    click(w->txtFilterCount);
+    click(w->pnlMenuProducts->txtFilterCount);
     QCOMPARE(product(0).cookFlex, uint8_t(3));
-    QCOMPARE(w->txtCookFlex->text(), QStringLiteral("3"));
-    QVERIFY(w->nudDecimalInput->isVisible());
-    QCOMPARE(w->nudDecimalInput->pos(), w->txtFilterCount->pos() + QPoint(0, 1));
-    QCOMPARE(w->nudDecimalInput->maximum(), 100);
-    QVERIFY(hasFocusIn(w->nudDecimalInput));
+    QCOMPARE(w->pnlMenuProducts->txtCookFlex->text(), QStringLiteral("3"));
+    QVERIFY(w->pnlMenuProducts->nudDecimalInput->isVisible());
+    QCOMPARE(w->pnlMenuProducts->nudDecimalInput->pos(), w->pnlMenuProducts->txtFilterCount->pos() + QPoint(0, 1));
+    QCOMPARE(w->pnlMenuProducts->nudDecimalInput->maximum(), 100);
+    QVERIFY(hasFocusIn(w->pnlMenuProducts->nudDecimalInput));
 
     // Number to time: one editor hides, the other opens.
     type("25");
-    click(w->txtHoldTime);
+    click(w->pnlMenuProducts->txtHoldTime);
     QCOMPARE(product(0).filterCount, uint8_t(25));
-    QVERIFY(!w->nudDecimalInput->isVisible());
-    QVERIFY(w->dtpTimeInput->isVisible());
-    QCOMPARE(w->dtpTimeInput->time(), QTime(0, 7, 0)); // hold time 420
+    QVERIFY(!w->pnlMenuProducts->nudDecimalInput->isVisible());
+    QVERIFY(w->pnlMenuProducts->dtpTimeInput->isVisible());
+    QCOMPARE(w->pnlMenuProducts->dtpTimeInput->time(), QTime(0, 7, 0)); // hold time 420
 
     // Time to name, then the list commits the name.
     type(timeKeys(125));
-    click(w->txtProductName);
+    click(w->pnlMenuProducts->txtProductName);
     QCOMPARE(product(0).holdTime, uint16_t(125));
-    QCOMPARE(w->txtHoldTime->text(), QStringLiteral("02:05"));
-    QVERIFY(w->txtNameInput->isVisible());
-    QVERIFY(hasFocusIn(w->txtNameInput));
+    QCOMPARE(w->pnlMenuProducts->txtHoldTime->text(), QStringLiteral("02:05"));
+    QVERIFY(w->pnlMenuProducts->txtNameInput->isVisible());
+    QVERIFY(hasFocusIn(w->pnlMenuProducts->txtNameInput));
     type("NEW");
-    QTest::mouseClick(w->dgvMenuItems->viewport(), Qt::LeftButton, {}, cellCentre(w->dgvMenuItems, 4));
-    QVERIFY(!w->txtNameInput->isVisible());
+    QTest::mouseClick(w->pnlMenuProducts->dgvMenuItems->viewport(), Qt::LeftButton, {}, cellCentre(w->pnlMenuProducts->dgvMenuItems, 4));
+    QVERIFY(!w->pnlMenuProducts->txtNameInput->isVisible());
     QCOMPARE(storedName(0, 0), QStringLiteral("NEW"));
-    QCOMPARE(w->currentProduct, 4);
+    QCOMPARE(w->session().currentProduct, 4);
     QVERIFY(prompts_.shown.isEmpty());
 }
 
@@ -490,40 +490,40 @@ void tst_ProductEditing::readUserInputReportsRefusal()
 
     // As the closing steps ask: a refused value gives false after its
     // warning and leaves the editor open with the focus.
-    click(w->txtCookFlex);
+    click(w->pnlMenuProducts->txtCookFlex);
     type("10");
-    QVERIFY(!w->readUserInput(w->nudDecimalInput));
+    QVERIFY(!w->pnlMenuProducts->readUserInput(w->pnlMenuProducts->nudDecimalInput));
     QCOMPARE(prompts_.shown, QList<ShownMessage>{ warning(range("0", "9")) });
-    QVERIFY(w->nudDecimalInput->isVisible());
+    QVERIFY(w->pnlMenuProducts->nudDecimalInput->isVisible());
     QCOMPARE(product(0).cookFlex, uint8_t(7));
-    QCOMPARE(w->nudDecimalInput->value(), 10);
+    QCOMPARE(w->pnlMenuProducts->nudDecimalInput->value(), 10);
     key(Qt::Key_Backspace);
-    QVERIFY(w->readUserInput(w->nudDecimalInput));
+    QVERIFY(w->pnlMenuProducts->readUserInput(w->pnlMenuProducts->nudDecimalInput));
     QCOMPARE(product(0).cookFlex, uint8_t(1));
     QCOMPARE(prompts_.shown.size(), 1);
     clickList();
 
-    click(w->txtShakeTime1);
+    click(w->pnlMenuProducts->txtShakeTime1);
     type(timeKeys(165)); // the cook time
-    QVERIFY(!w->readUserInput(w->dtpTimeInput));
+    QVERIFY(!w->pnlMenuProducts->readUserInput(w->pnlMenuProducts->dtpTimeInput));
     QCOMPARE(prompts_.shown.last(), warning(kShake1Alone));
     clickList();
 
-    click(w->txtProductName);
+    click(w->pnlMenuProducts->txtProductName);
     type("ONION");
     key(Qt::Key_Return);
     type("RINGS"); // product 2's
-    QVERIFY(!w->readUserInput(w->txtNameInput));
+    QVERIFY(!w->pnlMenuProducts->readUserInput(w->pnlMenuProducts->txtNameInput));
     QCOMPARE(prompts_.shown.last(), notice(kDuplicate));
-    QVERIFY(w->txtNameInput->isVisible());
+    QVERIFY(w->pnlMenuProducts->txtNameInput->isVisible());
     key(Qt::Key_Backspace);
-    QVERIFY(w->readUserInput(w->txtNameInput));
+    QVERIFY(w->pnlMenuProducts->readUserInput(w->pnlMenuProducts->txtNameInput));
     QCOMPARE(storedName(0, 0), QStringLiteral("ONION\nRING"));
 
     // Nothing to store is no refusal.
-    QVERIFY(w->readUserInput(w->rbProductEnabled));
-    QVERIFY(w->readUserInput(w->rbAIFEnabled));
-    QVERIFY(w->readUserInput(w));
+    QVERIFY(w->pnlMenuProducts->readUserInput(w->pnlMenuProducts->rbProductEnabled));
+    QVERIFY(w->pnlMenuProducts->readUserInput(w->pnlMenuProducts->rbAIFEnabled));
+    QVERIFY(w->pnlMenuProducts->readUserInput(w));
 }
 
 void tst_ProductEditing::radioPairsWriteAtOnce()
@@ -534,24 +534,24 @@ void tst_ProductEditing::radioPairsWriteAtOnce()
     });
     QVERIFY(w);
 
-    click(w->rbProductDisabled);
+    click(w->pnlMenuProducts->rbProductDisabled);
     QCOMPARE(product(0).enabled, uint8_t(0));
     QCOMPARE(product(0).groupMask, uint8_t(1));
-    click(w->rbProductEnabled);
+    click(w->pnlMenuProducts->rbProductEnabled);
     QCOMPARE(product(0).enabled, uint8_t(1));
     QCOMPARE(product(0).groupMask, uint8_t(1));
 
-    click(w->rbAIFDisabled);
+    click(w->pnlMenuProducts->rbAIFDisabled);
     QCOMPARE(product(0).aifEnabled, uint8_t(0));
-    click(w->rbAIFEnabled);
+    click(w->pnlMenuProducts->rbAIFEnabled);
     QCOMPARE(product(0).aifEnabled, uint8_t(1));
 
     // An open editor commits when a radio button takes the focus.
-    click(w->txtCookFlex);
+    click(w->pnlMenuProducts->txtCookFlex);
     type("2");
-    click(w->rbAIFDisabled);
+    click(w->pnlMenuProducts->rbAIFDisabled);
     QCOMPARE(product(0).cookFlex, uint8_t(2));
-    QVERIFY(!w->nudDecimalInput->isVisible());
+    QVERIFY(!w->pnlMenuProducts->nudDecimalInput->isVisible());
     QVERIFY(prompts_.shown.isEmpty());
 
     // Showing a disabled product right after an enabled one changes the
@@ -559,10 +559,10 @@ void tst_ProductEditing::radioPairsWriteAtOnce()
     // product shown after a disabled one keeps its mask.
     QCOMPARE(product(16).groupMask, uint8_t(0));
     QCOMPARE(product(17).groupMask, uint8_t(0));
-    clickRow(w->dgvMenuItems, 16);
+    clickRow(w->pnlMenuProducts->dgvMenuItems, 16);
     QCOMPARE(product(16).groupMask, uint8_t(1));
     QCOMPARE(product(16).enabled, uint8_t(0));
-    clickRow(w->dgvMenuItems, 17);
+    clickRow(w->pnlMenuProducts->dgvMenuItems, 17);
     QCOMPARE(product(17).groupMask, uint8_t(0));
 }
 
@@ -606,16 +606,16 @@ void tst_ProductEditing::nameTyping()
 
     frmMain* w = this->start([&](TestMenu& menu) { Utility_setNameField(menu.library->products[0].name[language], start); });
     QVERIFY(w);
-    w->cbInputLanguage->setCurrentIndex(language);
-    click(w->txtProductName);
-    QVERIFY(hasFocusIn(w->txtNameInput));
-    QCOMPARE(w->txtNameInput->szGetText(), start);
+    w->pnlMenuProducts->cbInputLanguage->setCurrentIndex(language);
+    click(w->pnlMenuProducts->txtProductName);
+    QVERIFY(hasFocusIn(w->pnlMenuProducts->txtNameInput));
+    QCOMPARE(w->pnlMenuProducts->txtNameInput->szGetText(), start);
     if (caret == -1) {
         key(Qt::Key_End, Qt::ControlModifier);
     } else if (caret >= 0) {
-        QTextCursor cursor = w->txtNameInput->textCursor();
+        QTextCursor cursor = w->pnlMenuProducts->txtNameInput->textCursor();
         cursor.setPosition(caret);
-        w->txtNameInput->setTextCursor(cursor);
+        w->pnlMenuProducts->txtNameInput->setTextCursor(cursor);
     }
 
     for (const QChar c : keys) {
@@ -626,8 +626,8 @@ void tst_ProductEditing::nameTyping()
         else
             type(QString(c));
     }
-    QCOMPARE(w->txtNameInput->text(), shown);
-    QCOMPARE(w->nameOldValue, shown);
+    QCOMPARE(w->pnlMenuProducts->txtNameInput->text(), shown);
+    QCOMPARE(w->pnlMenuProducts->nameOldValue, shown);
     clickList();
     QCOMPARE(storedName(0, language), QString(shown).remove(QLatin1Char('\r')));
 }
@@ -658,18 +658,18 @@ void tst_ProductEditing::namePaste()
 
     frmMain* w = this->start([&](TestMenu& menu) { Utility_setNameField(menu.library->products[0].name[language], start); });
     QVERIFY(w);
-    w->cbInputLanguage->setCurrentIndex(language);
-    click(w->txtProductName);
+    w->pnlMenuProducts->cbInputLanguage->setCurrentIndex(language);
+    click(w->pnlMenuProducts->txtProductName);
     key(Qt::Key_End, Qt::ControlModifier);
     QGuiApplication::clipboard()->setText(clipboard);
 
     key(Qt::Key_V, Qt::ControlModifier);
-    QCOMPARE(w->txtNameInput->text(), shown);
+    QCOMPARE(w->pnlMenuProducts->txtNameInput->text(), shown);
     // The other paste key passes the same check.
-    w->txtNameInput->vSetText(start);
+    w->pnlMenuProducts->txtNameInput->vSetText(start);
     key(Qt::Key_End, Qt::ControlModifier);
     key(Qt::Key_Insert, Qt::ShiftModifier);
-    QCOMPARE(w->txtNameInput->text(), shown);
+    QCOMPARE(w->pnlMenuProducts->txtNameInput->text(), shown);
 
     clickList();
     QCOMPARE(storedName(0, language), QString(shown).remove(QLatin1Char('\r')));
@@ -680,8 +680,8 @@ void tst_ProductEditing::nameControlKeys()
 {
     frmMain* w = start([](TestMenu& menu) { Utility_setNameField(menu.library->products[0].name[0], QStringLiteral("AB\nCD")); });
     QVERIFY(w);
-    click(w->txtProductName);
-    CustomTextBox* box = w->txtNameInput;
+    click(w->pnlMenuProducts->txtProductName);
+    CustomTextBox* box = w->pnlMenuProducts->txtNameInput;
     QCOMPARE(box->textCursor().selectedText(), QStringLiteral(u"AB\u2029CD")); // all, so typing replaces it
 
     key(Qt::Key_End, Qt::ControlModifier);
@@ -694,10 +694,10 @@ void tst_ProductEditing::nameControlKeys()
 
     key(Qt::Key_X, Qt::ControlModifier);
     QCOMPARE(box->text(), QString());
-    QCOMPARE(w->nameOldValue, QString());
+    QCOMPARE(w->pnlMenuProducts->nameOldValue, QString());
     key(Qt::Key_Z, Qt::ControlModifier);
     QCOMPARE(box->text(), QStringLiteral("AB\r\nCD"));
-    QCOMPARE(w->nameOldValue, QStringLiteral("AB\r\nCD"));
+    QCOMPARE(w->pnlMenuProducts->nameOldValue, QStringLiteral("AB\r\nCD"));
 
     key(Qt::Key_A, Qt::ControlModifier);
     type("Q");
@@ -717,11 +717,11 @@ void tst_ProductEditing::nameStored()
     });
     QVERIFY(w);
     const Product before = product(0);
-    click(w->txtProductName);
+    click(w->pnlMenuProducts->txtProductName);
     type("FR");
     key(Qt::Key_Return);
     type("ITES");
-    QCOMPARE(w->txtNameInput->text(), QStringLiteral("FR\r\nITES"));
+    QCOMPARE(w->pnlMenuProducts->txtNameInput->text(), QStringLiteral("FR\r\nITES"));
     clickList();
 
     // The field was cleared before the name went in; the view, the list cell
@@ -730,21 +730,21 @@ void tst_ProductEditing::nameStored()
     std::memset(expected.name[0], 0, kProductNameWidth);
     std::memcpy(expected.name[0], "FR\nITES", 7);
     QCOMPARE(MenuFileFixture::bytesOf(product(0)), MenuFileFixture::bytesOf(expected));
-    QCOMPARE(w->txtProductName->text(), QStringLiteral("FR\nITES"));
-    QCOMPARE(w->dgvMenuItems->item(0, 1)->text(), QStringLiteral("FR ITES"));
-    QCOMPARE(w->dgvMenuItems->item(0, 1)->toolTip(), QStringLiteral("FR\nITES"));
+    QCOMPARE(w->pnlMenuProducts->txtProductName->text(), QStringLiteral("FR\nITES"));
+    QCOMPARE(w->pnlMenuProducts->dgvMenuItems->item(0, 1)->text(), QStringLiteral("FR ITES"));
+    QCOMPARE(w->pnlMenuProducts->dgvMenuItems->item(0, 1)->toolTip(), QStringLiteral("FR\nITES"));
 
     // Leaving without a change stores the same name again.
-    click(w->txtProductName);
+    click(w->pnlMenuProducts->txtProductName);
     clickList();
     QCOMPARE(MenuFileFixture::bytesOf(product(0)), MenuFileFixture::bytesOf(expected));
 
     // The empty name.
-    click(w->txtProductName);
+    click(w->pnlMenuProducts->txtProductName);
     key(Qt::Key_Delete);
     clickList();
     QCOMPARE(storedName(0, 0), QString());
-    QCOMPARE(w->dgvMenuItems->item(0, 1)->text(), QString());
+    QCOMPARE(w->pnlMenuProducts->dgvMenuItems->item(0, 1)->text(), QString());
     QVERIFY(prompts_.shown.isEmpty());
 }
 
@@ -766,26 +766,26 @@ void tst_ProductEditing::nameDuplicates()
     for (const auto& c : cases) {
         prompts_.shown.clear();
         const QString before = storedName(0, 0);
-        click(w->txtProductName);
+        click(w->pnlMenuProducts->txtProductName);
         type(QString::fromLatin1(c.typed));
         clickList();
         QCOMPARE(prompts_.shown, c.refused ? QList<ShownMessage>{ notice(kDuplicate) } : QList<ShownMessage>{});
         QCOMPARE(storedName(0, 0), c.refused ? before : QString::fromLatin1(c.typed));
-        QCOMPARE(w->txtProductName->text(), storedName(0, 0));
-        QVERIFY(!w->txtNameInput->isVisible());
+        QCOMPARE(w->pnlMenuProducts->txtProductName->text(), storedName(0, 0));
+        QVERIFY(!w->pnlMenuProducts->txtNameInput->isVisible());
     }
     QVERIFY(storedName(0, 0) != ownName);
 
     // Two empty names are no duplicates.
-    click(w->txtProductName);
+    click(w->pnlMenuProducts->txtProductName);
     key(Qt::Key_Backspace);
     clickList();
     QCOMPARE(storedName(0, 0), QString());
     QVERIFY(prompts_.shown.isEmpty());
 
     // In French, FRENCH is slot 6's.
-    w->cbInputLanguage->setCurrentIndex(1);
-    click(w->txtProductName);
+    w->pnlMenuProducts->cbInputLanguage->setCurrentIndex(1);
+    click(w->pnlMenuProducts->txtProductName);
     type("FRENCH");
     clickList();
     QCOMPARE(prompts_.shown, QList<ShownMessage>{ notice(kDuplicate) });
@@ -805,33 +805,33 @@ void tst_ProductEditing::nameBreakingRulesOpensUnchanged()
 
     // Opens as stored; a change that keeps breaking the rules is undone;
     // leaving unchanged stores it again, here a duplicate of product 3's.
-    click(w->txtProductName);
-    QCOMPARE(w->txtNameInput->szGetText(), threeLines);
-    QCOMPARE(w->nameOldValue, QStringLiteral("AB\r\nCD\r\nEF"));
+    click(w->pnlMenuProducts->txtProductName);
+    QCOMPARE(w->pnlMenuProducts->txtNameInput->szGetText(), threeLines);
+    QCOMPARE(w->pnlMenuProducts->nameOldValue, QStringLiteral("AB\r\nCD\r\nEF"));
     key(Qt::Key_End, Qt::ControlModifier);
     type("G");
-    QCOMPARE(w->txtNameInput->szGetText(), threeLines);
-    QCOMPARE(w->txtNameInput->textCursor().position(), w->txtNameInput->document()->characterCount() - 1);
+    QCOMPARE(w->pnlMenuProducts->txtNameInput->szGetText(), threeLines);
+    QCOMPARE(w->pnlMenuProducts->txtNameInput->textCursor().position(), w->pnlMenuProducts->txtNameInput->document()->characterCount() - 1);
     clickList();
     QCOMPARE(prompts_.shown, QList<ShownMessage>{ notice(kDuplicate) });
     QCOMPARE(storedName(0, 0), threeLines);
 
     prompts_.shown.clear();
-    clickRow(w->dgvMenuItems, 1);
-    click(w->txtProductName);
-    QCOMPARE(w->txtNameInput->szGetText(), QStringLiteral("TWELVE CHARS"));
+    clickRow(w->pnlMenuProducts->dgvMenuItems, 1);
+    click(w->pnlMenuProducts->txtProductName);
+    QCOMPARE(w->pnlMenuProducts->txtNameInput->szGetText(), QStringLiteral("TWELVE CHARS"));
     clickList();
     QCOMPARE(storedName(1, 0), QStringLiteral("TWELVE CHARS"));
 
-    w->cbInputLanguage->setCurrentIndex(1);
-    click(w->txtProductName);
-    QCOMPARE(w->txtNameInput->szGetText(), accented);
+    w->pnlMenuProducts->cbInputLanguage->setCurrentIndex(1);
+    click(w->pnlMenuProducts->txtProductName);
+    QCOMPARE(w->pnlMenuProducts->txtNameInput->szGetText(), accented);
     key(Qt::Key_End, Qt::ControlModifier);
     key(Qt::Key_Backspace); // still holds the accent: undone
-    QCOMPARE(w->txtNameInput->szGetText(), accented);
+    QCOMPARE(w->pnlMenuProducts->txtNameInput->szGetText(), accented);
     key(Qt::Key_A, Qt::ControlModifier);
     type("X");
-    QCOMPARE(w->txtNameInput->szGetText(), QStringLiteral("X"));
+    QCOMPARE(w->pnlMenuProducts->txtNameInput->szGetText(), QStringLiteral("X"));
     clickList();
     QCOMPARE(storedName(1, 1), QStringLiteral("X"));
     QVERIFY(prompts_.shown.isEmpty());
@@ -847,13 +847,13 @@ void tst_ProductEditing::nameTooLongForItsField()
     });
     QVERIFY(w);
     const Product before = product(0);
-    click(w->txtProductName);
+    click(w->pnlMenuProducts->txtProductName);
     clickList();
     QCOMPARE(prompts_.shown, QList<ShownMessage>{ warning(QStringLiteral("Product name is too long! A name takes at most 57 bytes.")) });
     QCOMPARE(MenuFileFixture::bytesOf(product(0)), MenuFileFixture::bytesOf(before));
 
     // Typing a new name over it (all is selected on opening) is stored.
-    click(w->txtProductName);
+    click(w->pnlMenuProducts->txtProductName);
     type("NEW");
     clickList();
     QCOMPARE(storedName(0, 0), QStringLiteral("NEW"));

@@ -98,19 +98,19 @@ void tst_ProductView::firstProductShownInEveryForm()
     });
     QVERIFY(window);
 
-    QCOMPARE(window->txtCookTemp->text(), cookTemp);
-    QCOMPARE(window->txtCookTime->text(), QStringLiteral("01:02:05"));
-    QCOMPARE(window->txtCookFlex->text(), QStringLiteral("7"));
-    QCOMPARE(window->txtInstantOn->text(), QStringLiteral("66:40"));
-    QCOMPARE(window->txtFilterCount->text(), QStringLiteral("12"));
-    QCOMPARE(window->txtHoldTime->text(), QStringLiteral("99:00"));
-    QCOMPARE(window->txtShakeTime1->text(), QStringLiteral("01:01:01"));
-    QCOMPARE(window->txtShakeTime2->text(), QStringLiteral("02:03:04"));
-    QCOMPARE(window->rbProductEnabled->isChecked(), enabled != 0);
-    QCOMPARE(window->rbProductDisabled->isChecked(), enabled == 0);
-    QCOMPARE(window->rbAIFEnabled->isChecked(), enabled == 0);
-    QCOMPARE(window->rbAIFDisabled->isChecked(), enabled != 0);
-    QCOMPARE(window->pbProductImage->pixmap().toImage(), QPixmap::fromImage(window->lstProductImages().at(2)).toImage());
+    QCOMPARE(window->pnlMenuProducts->txtCookTemp->text(), cookTemp);
+    QCOMPARE(window->pnlMenuProducts->txtCookTime->text(), QStringLiteral("01:02:05"));
+    QCOMPARE(window->pnlMenuProducts->txtCookFlex->text(), QStringLiteral("7"));
+    QCOMPARE(window->pnlMenuProducts->txtInstantOn->text(), QStringLiteral("66:40"));
+    QCOMPARE(window->pnlMenuProducts->txtFilterCount->text(), QStringLiteral("12"));
+    QCOMPARE(window->pnlMenuProducts->txtHoldTime->text(), QStringLiteral("99:00"));
+    QCOMPARE(window->pnlMenuProducts->txtShakeTime1->text(), QStringLiteral("01:01:01"));
+    QCOMPARE(window->pnlMenuProducts->txtShakeTime2->text(), QStringLiteral("02:03:04"));
+    QCOMPARE(window->pnlMenuProducts->rbProductEnabled->isChecked(), enabled != 0);
+    QCOMPARE(window->pnlMenuProducts->rbProductDisabled->isChecked(), enabled == 0);
+    QCOMPARE(window->pnlMenuProducts->rbAIFEnabled->isChecked(), enabled == 0);
+    QCOMPARE(window->pnlMenuProducts->rbAIFDisabled->isChecked(), enabled != 0);
+    QCOMPARE(window->pnlMenuProducts->pbProductImage->pixmap().toImage(), QPixmap::fromImage(window->lstProductImages().at(2)).toImage());
     QVERIFY(prompts_.shown.isEmpty());
 }
 
@@ -121,16 +121,16 @@ void tst_ProductView::twoLineName()
         std::memset(menu.library->products[4].name[0], 0, kProductNameWidth);
     });
     QVERIFY(window);
-    QTableWidgetItem* cell = window->dgvMenuItems->item(0, 1);
+    QTableWidgetItem* cell = window->pnlMenuProducts->dgvMenuItems->item(0, 1);
     QCOMPARE(cell->text(), QStringLiteral("AB CD"));
     QCOMPARE(cell->toolTip(), QStringLiteral("AB\nCD"));
-    QCOMPARE(window->txtProductName->text(), QStringLiteral("AB\nCD"));
+    QCOMPARE(window->pnlMenuProducts->txtProductName->text(), QStringLiteral("AB\nCD"));
 
     // An empty name: empty cell, tooltip and label.
-    QCOMPARE(window->dgvMenuItems->item(4, 1)->text(), QString());
-    QCOMPARE(window->dgvMenuItems->item(4, 1)->toolTip(), QString());
-    clickRow(window->dgvMenuItems, 4);
-    QCOMPARE(window->txtProductName->text(), QString());
+    QCOMPARE(window->pnlMenuProducts->dgvMenuItems->item(4, 1)->text(), QString());
+    QCOMPARE(window->pnlMenuProducts->dgvMenuItems->item(4, 1)->toolTip(), QString());
+    clickRow(window->pnlMenuProducts->dgvMenuItems, 4);
+    QCOMPARE(window->pnlMenuProducts->txtProductName->text(), QString());
 }
 
 void tst_ProductView::clickingRowShowsProduct()
@@ -140,30 +140,30 @@ void tst_ProductView::clickingRowShowsProduct()
         menu.library->products[6].cookFlex = 3;
     });
     QVERIFY(window);
-    clickRow(window->dgvMenuItems, 6);
-    QCOMPARE(window->currentProduct, 6);
-    QCOMPARE(window->dgvMenuItems->selectedRow(), 6);
-    QCOMPARE(window->txtProductName->text(), QStringLiteral("SEVENTH"));
-    QCOMPARE(window->txtCookFlex->text(), QStringLiteral("3"));
+    clickRow(window->pnlMenuProducts->dgvMenuItems, 6);
+    QCOMPARE(window->session().currentProduct, 6);
+    QCOMPARE(window->pnlMenuProducts->dgvMenuItems->selectedRow(), 6);
+    QCOMPARE(window->pnlMenuProducts->txtProductName->text(), QStringLiteral("SEVENTH"));
+    QCOMPARE(window->pnlMenuProducts->txtCookFlex->text(), QStringLiteral("3"));
 
     // Keys move the selection and the view with it.
-    window->dgvMenuItems->setFocus();
-    QTest::keyClick(window->dgvMenuItems, Qt::Key_Up);
-    QCOMPARE(window->currentProduct, 5);
-    QCOMPARE(window->txtProductName->text(),
+    window->pnlMenuProducts->dgvMenuItems->setFocus();
+    QTest::keyClick(window->pnlMenuProducts->dgvMenuItems, Qt::Key_Up);
+    QCOMPARE(window->session().currentProduct, 5);
+    QCOMPARE(window->pnlMenuProducts->txtProductName->text(),
              Utility_convertUtf8ToUnicode(ZornMenus_getProductsMenu().products[5].name[0]));
 
     // Clearing the selection puts it back on the current product.
-    window->dgvMenuItems->clearSelection();
-    QCOMPARE(window->dgvMenuItems->selectedRow(), 5);
-    QCOMPARE(window->currentProduct, 5);
+    window->pnlMenuProducts->dgvMenuItems->clearSelection();
+    QCOMPARE(window->pnlMenuProducts->dgvMenuItems->selectedRow(), 5);
+    QCOMPARE(window->session().currentProduct, 5);
 }
 
 void tst_ProductView::typingDoesNotMoveTheList()
 {
     auto window = startWith([](TestMenu&) {});
     QVERIFY(window);
-    ListGrid* list = window->dgvMenuItems;
+    ListGrid* list = window->pnlMenuProducts->dgvMenuItems;
 
     // Typed text would find a row by what its cell starts with: "36" in the
     // number column, "F" in the name column (FISH FILLET, after row 3).
@@ -174,19 +174,19 @@ void tst_ProductView::typingDoesNotMoveTheList()
     const struct { int column; const char* typed; } typings[] = { { 0, "36" }, { 1, "F" } };
     for (const auto& typing : typings) {
         QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, cellCentre(list, 2, typing.column));
-        QCOMPARE(window->currentProduct, 2);
+        QCOMPARE(window->session().currentProduct, 2);
         QVERIFY(list->hasFocus());
         QTest::keyClicks(list, QString::fromLatin1(typing.typed));
         QCOMPARE(list->selectedRow(), 2);
-        QCOMPARE(window->currentProduct, 2);
+        QCOMPARE(window->session().currentProduct, 2);
     }
     QApplication::setKeyboardInputInterval(interval);
 
     // The keys that do move it still do.
     QTest::keyClick(list, Qt::Key_Down);
-    QCOMPARE(window->currentProduct, 3);
+    QCOMPARE(window->session().currentProduct, 3);
     QTest::keyClick(list, Qt::Key_PageDown);
-    QVERIFY(window->currentProduct > 3);
+    QVERIFY(window->session().currentProduct > 3);
 }
 
 void tst_ProductView::languageChangeKeepsProduct()
@@ -197,22 +197,22 @@ void tst_ProductView::languageChangeKeepsProduct()
         Utility_setNameField(menu.library->products[0].name[1], QStringLiteral("POULET"));
     });
     QVERIFY(window);
-    clickRow(window->dgvMenuItems, 2);
-    QCOMPARE(window->txtProductName->text(), QStringLiteral("CHIPS"));
+    clickRow(window->pnlMenuProducts->dgvMenuItems, 2);
+    QCOMPARE(window->pnlMenuProducts->txtProductName->text(), QStringLiteral("CHIPS"));
 
-    QVERIFY(chooseEntry(window->cbInputLanguage, 1));
-    QCOMPARE(window->cbInputLanguage->currentText(), QStringLiteral("French"));
-    QCOMPARE(window->currentInputLanguage, 1);
-    QCOMPARE(window->currentProduct, 2);
-    QCOMPARE(window->dgvMenuItems->selectedRow(), 2);
-    QCOMPARE(window->txtProductName->text(), QStringLiteral("FRITES"));
-    QCOMPARE(window->dgvMenuItems->item(2, 1)->text(), QStringLiteral("FRITES"));
-    QCOMPARE(window->dgvMenuItems->item(0, 1)->text(), QStringLiteral("POULET"));
+    QVERIFY(chooseEntry(window->pnlMenuProducts->cbInputLanguage, 1));
+    QCOMPARE(window->pnlMenuProducts->cbInputLanguage->currentText(), QStringLiteral("French"));
+    QCOMPARE(window->session().currentInputLanguage, 1);
+    QCOMPARE(window->session().currentProduct, 2);
+    QCOMPARE(window->pnlMenuProducts->dgvMenuItems->selectedRow(), 2);
+    QCOMPARE(window->pnlMenuProducts->txtProductName->text(), QStringLiteral("FRITES"));
+    QCOMPARE(window->pnlMenuProducts->dgvMenuItems->item(2, 1)->text(), QStringLiteral("FRITES"));
+    QCOMPARE(window->pnlMenuProducts->dgvMenuItems->item(0, 1)->text(), QStringLiteral("POULET"));
 
     // Setting the box to the language it already has reloads nothing.
-    window->txtProductName->setText(QStringLiteral("untouched"));
-    window->cbInputLanguage->setCurrentIndex(1);
-    QCOMPARE(window->txtProductName->text(), QStringLiteral("untouched"));
+    window->pnlMenuProducts->txtProductName->setText(QStringLiteral("untouched"));
+    window->pnlMenuProducts->cbInputLanguage->setCurrentIndex(1);
+    QCOMPARE(window->pnlMenuProducts->txtProductName->text(), QStringLiteral("untouched"));
 }
 
 void tst_ProductView::invalidImageIndexShownOnce()
@@ -225,28 +225,28 @@ void tst_ProductView::invalidImageIndexShownOnce()
     QVERIFY(window);
     QVERIFY(prompts_.shown.isEmpty());
 
-    clickRow(window->dgvMenuItems, 3);
+    clickRow(window->pnlMenuProducts->dgvMenuItems, 3);
     const QList<ShownMessage> expected{ { "Image index is invalid", QString(), PromptButtons::Ok, MessageIcon::None } };
     QCOMPARE(prompts_.shown, expected);
     QCOMPARE(ZornMenus_getProductsMenu().products[3].imageIndex, uint8_t(0));
-    QCOMPARE(window->pbProductImage->pixmap().toImage(), QPixmap::fromImage(window->lstProductImages().at(0)).toImage());
+    QCOMPARE(window->pnlMenuProducts->pbProductImage->pixmap().toImage(), QPixmap::fromImage(window->lstProductImages().at(0)).toImage());
 
-    clickRow(window->dgvMenuItems, 0);
-    clickRow(window->dgvMenuItems, 3);
+    clickRow(window->pnlMenuProducts->dgvMenuItems, 0);
+    clickRow(window->pnlMenuProducts->dgvMenuItems, 3);
     QCOMPARE(prompts_.shown, expected);
 }
 
 // Right click on a row, then "Delete Product" in the menu that opens there.
 static bool deleteThroughMenu(frmMain& window, int row)
 {
-    clickRow(window.dgvMenuItems, row, Qt::RightButton);
-    QMenu* menu = window.menuDeleteProduct;
+    clickRow(window.pnlMenuProducts->dgvMenuItems, row, Qt::RightButton);
+    QMenu* menu = window.pnlMenuProducts->menuDeleteProduct;
     if (!QTest::qWaitFor([menu] { return menu->isVisible(); }, 1000))
         return false;
-    const QPoint clickedAt = window.dgvMenuItems->viewport()->mapToGlobal(cellCentre(window.dgvMenuItems, row));
+    const QPoint clickedAt = window.pnlMenuProducts->dgvMenuItems->viewport()->mapToGlobal(cellCentre(window.pnlMenuProducts->dgvMenuItems, row));
     if (menu->pos() != clickedAt)
         return false;
-    QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(window.deleteProductToolStripMenuItem).center());
+    QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(window.pnlMenuProducts->deleteProductToolStripMenuItem).center());
     const bool closed = QTest::qWaitFor([menu] { return !menu->isVisible(); }, 1000);
     window.activateWindow();
     return closed;
@@ -260,13 +260,13 @@ void tst_ProductView::deleteAnsweredNo()
     prompts_.answers.enqueue(PromptAnswer::No);
 
     QVERIFY(deleteThroughMenu(*window, 5));
-    QCOMPARE(window->currentProduct, 5);
+    QCOMPARE(window->session().currentProduct, 5);
     // Under the question, which product: its number and its name on one line.
     const QList<ShownMessage> expected{ { "Delete selected product?", "Delete...", PromptButtons::YesNo,
                                           MessageIcon::None, "Product 6: CHICKEN STRIPS" } };
     QCOMPARE(prompts_.shown, expected);
     QCOMPARE(documentBytes(), before);
-    QVERIFY(!window->txtProductName->text().isEmpty());
+    QVERIFY(!window->pnlMenuProducts->txtProductName->text().isEmpty());
 }
 
 void tst_ProductView::deleteAnsweredYes_data()
@@ -335,13 +335,13 @@ void tst_ProductView::deleteAnsweredYes()
     after.replace(slot, sizeof(Product), before.mid(slot, sizeof(Product)));
     QCOMPARE(after, before);
 
-    QCOMPARE(window->txtProductName->text(), QString());
-    QCOMPARE(window->dgvMenuItems->item(5, 1)->text(), QString());
-    QCOMPARE(window->txtInstantOn->text(), QStringLiteral("01:30"));
-    QCOMPARE(window->txtFilterCount->text(), QStringLiteral("17"));
-    QCOMPARE(window->txtCookTemp->text(), QString(QStringLiteral("32") + kDegreesC));
-    QVERIFY(window->rbProductDisabled->isChecked());
-    QVERIFY(window->rbAIFEnabled->isChecked());
+    QCOMPARE(window->pnlMenuProducts->txtProductName->text(), QString());
+    QCOMPARE(window->pnlMenuProducts->dgvMenuItems->item(5, 1)->text(), QString());
+    QCOMPARE(window->pnlMenuProducts->txtInstantOn->text(), QStringLiteral("01:30"));
+    QCOMPARE(window->pnlMenuProducts->txtFilterCount->text(), QStringLiteral("17"));
+    QCOMPARE(window->pnlMenuProducts->txtCookTemp->text(), QString(QStringLiteral("32") + kDegreesC));
+    QVERIFY(window->pnlMenuProducts->rbProductDisabled->isChecked());
+    QVERIFY(window->pnlMenuProducts->rbAIFEnabled->isChecked());
 }
 
 void tst_ProductView::rightClickOverOpenEditor_data()
@@ -357,17 +357,17 @@ void tst_ProductView::rightClickOverOpenEditor()
     QFETCH(int, editor);
     auto window = startWith([](TestMenu&) {});
     QVERIFY(window);
-    clickRow(window->dgvMenuItems, 2);
-    QWidget* const editors[] = {window->txtNameInput, window->nudDecimalInput, window->dtpTimeInput};
+    clickRow(window->pnlMenuProducts->dgvMenuItems, 2);
+    QWidget* const editors[] = {window->pnlMenuProducts->txtNameInput, window->pnlMenuProducts->nudDecimalInput, window->pnlMenuProducts->dtpTimeInput};
     QWidget* open = editors[editor];
     open->show();
     open->setFocus();
     QVERIFY(open->hasFocus());
 
-    clickRow(window->dgvMenuItems, 7, Qt::RightButton);
-    QVERIFY(!window->menuDeleteProduct->isVisible());
-    QCOMPARE(window->dgvMenuItems->selectedRow(), 2);
-    QCOMPARE(window->currentProduct, 2);
+    clickRow(window->pnlMenuProducts->dgvMenuItems, 7, Qt::RightButton);
+    QVERIFY(!window->pnlMenuProducts->menuDeleteProduct->isVisible());
+    QCOMPARE(window->pnlMenuProducts->dgvMenuItems->selectedRow(), 2);
+    QCOMPARE(window->session().currentProduct, 2);
     QVERIFY(open->hasFocus());
     QVERIFY(prompts_.shown.isEmpty());
 }

@@ -3,7 +3,7 @@
 #include "widgets/Labels.h"
 #include "widgets/ListControls.h"
 #include "widgets/PageCanvas.h"
-#include "app/Prompts.h"
+#include "session/Prompts.h"
 #include "editor/app/WindowFixture.h"
 
 #include <QAbstractItemView>

@@ -1,5 +1,5 @@
 // Centring of dialogs over the main window, and the set-up its fixed-size dialogs share.
-#include "app/WindowPlacement.h"
+#include "widgets/WindowPlacement.h"
 
 #include <QDialog>
 #include <QGuiApplication>

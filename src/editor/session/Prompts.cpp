@@ -1,8 +1,8 @@
 // The real message boxes, file dialogs and wait cursor behind the prompt seam.
-#include "app/Prompts.h"
+#include "session/Prompts.h"
 
 #include "widgets/Looks.h"
-#include "app/WindowPlacement.h"
+#include "widgets/WindowPlacement.h"
 
 #include <QApplication>
 #include <QClipboard>
