@@ -27,17 +27,6 @@ QString listText(QString name)
 
 } // namespace
 
-QList<std::pair<ElidedLabel*, ProductField>> ProductsPage::valueLabels() const
-{
-    return {
-        { txtProductName, ProductField::Name },       { txtCookTemp, ProductField::CookTemp },
-        { txtCookTime, ProductField::CookTime },      { txtCookFlex, ProductField::CookFlex },
-        { txtInstantOn, ProductField::InstantOnTime }, { txtFilterCount, ProductField::FilterCount },
-        { txtHoldTime, ProductField::HoldTime },      { txtShakeTime1, ProductField::ShakeTime1 },
-        { txtShakeTime2, ProductField::ShakeTime2 },
-    };
-}
-
 std::optional<ProductField> ProductsPage::fieldShownBy(const QObject* label) const
 {
     for (const auto& [shownBy, field] : valueLabels())

@@ -95,7 +95,7 @@ public:
     EditTarget dtpTimeInputTarget;
 
     // Which value label shows which product field: the page's part of the
-    // fields table (ProductView.cpp).
+    // fields table (ProductsPageLayout.cpp).
     QList<std::pair<ElidedLabel*, ProductField>> valueLabels() const;
     std::optional<ProductField> fieldShownBy(const QObject* label) const;
 

@@ -73,7 +73,34 @@ QFrame* radioPanel(PageCanvas* page, const char* name, int y, QRadioButton* firs
     return panel;
 }
 
+// Which value label shows which product field, and its click handler, which
+// opens the field's editor over it: the page's part of the fields table.
+struct ValueLabel {
+    ElidedLabel* ProductsPage::*label;
+    ProductField field;
+    void (ProductsPage::*click)();
+};
+const ValueLabel kValueLabels[] = {
+    { &ProductsPage::txtProductName, ProductField::Name, &ProductsPage::txtProductName_Click },
+    { &ProductsPage::txtCookTemp, ProductField::CookTemp, &ProductsPage::txtCookTemp_Click },
+    { &ProductsPage::txtCookTime, ProductField::CookTime, &ProductsPage::txtCookTime_Click },
+    { &ProductsPage::txtCookFlex, ProductField::CookFlex, &ProductsPage::txtCookFlex_Click },
+    { &ProductsPage::txtInstantOn, ProductField::InstantOnTime, &ProductsPage::txtInstantOn_Click },
+    { &ProductsPage::txtFilterCount, ProductField::FilterCount, &ProductsPage::txtFilterCount_Click },
+    { &ProductsPage::txtHoldTime, ProductField::HoldTime, &ProductsPage::txtHoldTime_Click },
+    { &ProductsPage::txtShakeTime1, ProductField::ShakeTime1, &ProductsPage::txtShakeTime1_Click },
+    { &ProductsPage::txtShakeTime2, ProductField::ShakeTime2, &ProductsPage::txtShakeTime2_Click },
+};
+
 } // namespace
+
+QList<std::pair<ElidedLabel*, ProductField>> ProductsPage::valueLabels() const
+{
+    QList<std::pair<ElidedLabel*, ProductField>> labels;
+    for (const ValueLabel& row : kValueLabels)
+        labels.append({ this->*row.label, row.field });
+    return labels;
+}
 
 ProductsPage::ProductsPage(EditorSession& session, QWidget* parent)
     : PageCanvas(parent), session_(session), document_(session.document())
@@ -200,19 +227,9 @@ void ProductsPage::connectControls()
     connect(cbInputLanguage, &DropDownList::selectedIndexChanged, this, &ProductsPage::cbInputLanguage_SelectedIndexChanged);
     connect(deleteProductToolStripMenuItem, &QAction::triggered, this, &ProductsPage::deleteProductToolStripMenuItem_Click);
 
-    const std::pair<ElidedLabel*, void (ProductsPage::*)()> valueLabels[] = {
-        { txtProductName, &ProductsPage::txtProductName_Click },
-        { txtCookTemp, &ProductsPage::txtCookTemp_Click },
-        { txtCookTime, &ProductsPage::txtCookTime_Click },
-        { txtCookFlex, &ProductsPage::txtCookFlex_Click },
-        { txtShakeTime1, &ProductsPage::txtShakeTime1_Click },
-        { txtShakeTime2, &ProductsPage::txtShakeTime2_Click },
-        { txtHoldTime, &ProductsPage::txtHoldTime_Click },
-        { txtInstantOn, &ProductsPage::txtInstantOn_Click },
-        { txtFilterCount, &ProductsPage::txtFilterCount_Click },
-    };
-    for (const auto& [label, clickHandler] : valueLabels) {
-        connect(label, &ElidedLabel::clicked, this, clickHandler);
+    for (const ValueLabel& row : kValueLabels) {
+        ElidedLabel* label = this->*row.label;
+        connect(label, &ElidedLabel::clicked, this, row.click);
         connect(label, &ElidedLabel::pressed, this,
                 [this, label](Qt::MouseButton button) { valueDisplayControls_MouseDown(label, button); });
     }

@@ -419,6 +419,18 @@ void tst_Desktop::minimumSizeHoldsAgainstOutsideResizes()
     // Someone else makes the window small: on X another program's request,
     // which only a window manager would hold to the minimum; offscreen the
     // platform window itself.
+    // The window manager holds the window to the minimum the X server has in
+    // the window's hints, which the toolkit sends when it next flushes: the
+    // resize below must not overtake them.
+    const auto minimumHinted = [&w] {
+        return run(QStringLiteral("xprop"), { QStringLiteral("-id"), QString::number(w.winId()),
+                                              QStringLiteral("WM_NORMAL_HINTS") })
+            .contains(QStringLiteral("program specified minimum size: %1 by %2")
+                          .arg(w.minimumWidth())
+                          .arg(w.minimumHeight()));
+    };
+    if (windowManaged())
+        QTRY_VERIFY(minimumHinted());
     SmallSizeSeen seen(&w);
     if (onX11()) {
         QCOMPARE(QProcess::execute(QStringLiteral("xdotool"),
@@ -431,11 +443,7 @@ void tst_Desktop::minimumSizeHoldsAgainstOutsideResizes()
     if (windowManaged()) {
         // The manager holds the window to the minimum it was told, and the
         // request changes nothing.
-        const QString hints = run(QStringLiteral("xprop"), { QStringLiteral("-id"), QString::number(w.winId()),
-                                                             QStringLiteral("WM_NORMAL_HINTS") });
-        QVERIFY2(hints.contains(QStringLiteral("program specified minimum size: %1 by %2")
-                                    .arg(w.minimumWidth()).arg(w.minimumHeight())),
-                 qPrintable(hints));
+        QVERIFY(minimumHinted());
     } else {
         // The window was made small, and then put back.
         QTRY_VERIFY(seen.seen);
