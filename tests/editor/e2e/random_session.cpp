@@ -211,6 +211,12 @@ private:
     void note(Kind kind, const QString& what)
     {
         taken_.insert(kind);
+        noteStep(what);
+    }
+    // A line of the action list that takes no kind: a kind taken changes
+    // which draws of the seed's stream the actions make.
+    void noteStep(const QString& what)
+    {
         log_ << QStringLiteral("%1. %2").arg(log_.size() + 1).arg(what);
         // RANDOM_SESSION_STATE=1 adds the model's window state to each line of the action list.
         if (qEnvironmentVariableIsSet("RANDOM_SESSION_STATE"))
@@ -445,7 +451,7 @@ private:
         const int language = r < 30 ? m.language : r < 60 ? 9 : r < 70 ? 7 : r < 80 ? 3 : extraPick(10);
         if (language == m.language)
             return;
-        note(products ? ProductLanguage : GroupLanguage, QStringLiteral("choose %1 language %2").arg(products ? "input" : "group").arg(language));
+        noteStep(QStringLiteral("choose %1 language %2").arg(products ? "input" : "group").arg(language));
         if (products)
             m.chooseProductLanguage(language);
         else
