@@ -6,6 +6,7 @@
 #include "menufile/MenuFile.h"
 #include "menufile/PreviousCopy.h"
 #include "menufile/RecordIO.h"
+#include "menufile/StaleTemporaries.h"
 
 #include <QDir>
 
@@ -16,7 +17,6 @@
 #include <climits>
 #include <cstdlib>
 #include <cstring>
-#include <dirent.h>
 #include <fcntl.h>
 #include <set>
 #include <sys/file.h>
@@ -143,16 +143,8 @@ QByteArray savingPrefix(const Target& target)
 // temporary names when it was killed: no writer holds their lock any more.
 void removeStaleTemporaries(const Target& target)
 {
-    const QByteArray prefix = savingPrefix(target);
     const QByteArray folder = target.folder();
-    std::vector<QByteArray> stale;
-    if (DIR* dir = ::opendir(folder.constData())) {
-        while (const dirent* entry = ::readdir(dir))
-            if (std::strncmp(entry->d_name, prefix.constData(), std::size_t(prefix.size())) == 0)
-                stale.emplace_back(entry->d_name);
-        ::closedir(dir);
-    }
-    for (const QByteArray& name : stale) {
+    for (const QByteArray& name : StaleTemporaries_candidates(folder, savingPrefix(target))) {
         const int fd = ::open((folder + '/' + name).constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
         if (fd < 0)
             continue;
