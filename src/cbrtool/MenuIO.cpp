@@ -38,11 +38,16 @@ Loaded load(const QString& name, FreshDocument& document, const Options& options
         return loaded;
     case MenuInput::Outcome::Loaded: break;
     }
-    loaded.revision = MenuFileMap_revision(input.held());
-    // A stream can be read only once: what came is read from memory.
-    const ReadProblem problem = input.isRegularFile() && name != QLatin1String("-")
-        ? MenuFile_read(name, document.view())
-        : MenuFile_readBytes(input.held(), document.view());
+    // What came is read from memory: a stream can be read only once, and a
+    // file is then read as it was, whatever happens to it meanwhile.
+    return loadBytes(name, input.held(), document);
+}
+
+Loaded loadBytes(const QString& name, QByteArrayView bytes, FreshDocument& document)
+{
+    Loaded loaded;
+    loaded.revision = MenuFileMap_revision(bytes);
+    const ReadProblem problem = MenuFile_readBytes(bytes, document.view());
     const bool read = problem.ok();
     if (const QString text = ReadProblem_text(problem); !text.isEmpty()) {
         loaded.messages.append(text);
@@ -50,11 +55,12 @@ Loaded load(const QString& name, FreshDocument& document, const Options& options
     }
     loaded.state = read ? Loaded::Read : Loaded::Refused;
     if (!read && loaded.messages.isEmpty()) {
-        const MenuFileVerdict verdict = MenuFileMap_verdict(input);
+        MenuBytesView held(bytes);
+        const MenuFileVerdict verdict = MenuFileMap_verdict(held);
         loaded.reason = verdict.reason.isEmpty() ? verdict.message : verdict.reason;
     }
     // Where an in-place save did not finish, the copy it made.
-    if (const QString copy = read ? QString() : MenuFile_backupOf(name); !copy.isEmpty()) {
+    if (const QString copy = read || name == QLatin1String("-") ? QString() : MenuFile_backupOf(name); !copy.isEmpty()) {
         const QString kept = QStringLiteral("a copy from before a save that did not finish is kept in ") + shownFile(copy);
         if (loaded.messages.isEmpty())
             loaded.reason += QStringLiteral("; ") + kept;

@@ -25,6 +25,8 @@ struct Loaded {
 };
 
 Loaded load(const QString& name, FreshDocument& document, const Options& options);
+// The same, from the bytes of the input name already read.
+Loaded loadBytes(const QString& name, QByteArrayView bytes, FreshDocument& document);
 
 // For the commands that need a menu the editor opens: false, with the problem
 // printed and code set, when it does not read.

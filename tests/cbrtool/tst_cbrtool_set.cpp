@@ -4,6 +4,7 @@
 #include "CbrToolFixture.h"
 
 #include <QDateTime>
+#include <QDir>
 #include <QFileInfo>
 #include <QJsonArray>
 #include <QTemporaryDir>
@@ -12,7 +13,10 @@
 #include <cstring>
 #include <functional>
 
+#include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
+#include <unistd.h>
 #include <utime.h>
 
 using namespace CbrToolFixture;
@@ -94,6 +98,24 @@ QByteArray withStrayByte(QByteArray file)
     return file;
 }
 
+// Whether process pid holds path open for reading and writing, as a writer
+// does while it waits for the file's lock.
+bool holdsForWriting(qint64 pid, const QString& path)
+{
+    const QString fds = QStringLiteral("/proc/%1/fd").arg(pid);
+    for (const QString& fd : QDir(fds).entryList(QDir::Files | QDir::System)) {
+        if (QFile::symLinkTarget(fds + QLatin1Char('/') + fd) != path)
+            continue;
+        QFile info(QStringLiteral("/proc/%1/fdinfo/%2").arg(pid).arg(fd));
+        if (!info.open(QIODevice::ReadOnly))
+            continue;
+        for (const QByteArray& line : info.readAll().split('\n'))
+            if (line.startsWith("flags:") && (line.mid(6).trimmed().toInt(nullptr, 8) & O_ACCMODE) == O_RDWR)
+                return true;
+    }
+    return false;
+}
+
 } // namespace
 
 Q_DECLARE_METATYPE(MenuEdit)
@@ -115,6 +137,8 @@ private slots:
     void badExpressionIsUsageErrorBeforeReading();
     void manyFilesInOrderWithJobs();
     void troubleExitsTwo();
+    void saveByAnotherProgramDuringSetIsKept_data();
+    void saveByAnotherProgramDuringSetIsKept();
     void standardInputToStandardOutput();
     void json();
 
@@ -491,6 +515,56 @@ void tst_CbrToolSet::troubleExitsTwo()
     QVERIFY2(run.err.startsWith(QStringLiteral("cbrtool: %1: not read: ").arg(missing)), qPrintable(run.err));
     QCOMPARE(fileBytes(bad), damaged);
     QCOMPARE(fileBytes(good), savedAfter([](TestMenu& m) { m.library->products[2].cookTemp = 340; }));
+}
+
+// Another program saves the file while cbrtool set is at it: it holds the
+// file's lock as every save does and writes its own change, in place or by
+// putting a new file in its place, while set waits for the lock. What set
+// writes then holds both changes: set reads the file under the lock it
+// writes under.
+void tst_CbrToolSet::saveByAnotherProgramDuringSetIsKept_data()
+{
+    QTest::addColumn<bool>("replaced");
+    QTest::newRow("written in place") << false;
+    QTest::newRow("replaced by a new file") << true;
+}
+
+void tst_CbrToolSet::saveByAnotherProgramDuringSetIsKept()
+{
+    QFETCH(bool, replaced);
+    const QString file = QFileInfo(put(QStringLiteral("shared.cbr"), base_)).canonicalFilePath();
+    const MenuEdit theirs = [](TestMenu& m) { m.library->products[4].cookTemp = 350; };
+    const QByteArray saved = savedAfter(theirs);
+    QVERIFY(saved != base_);
+
+    // The other program has the file and its lock.
+    const int other = ::open(QFile::encodeName(file).constData(), O_RDWR | O_CLOEXEC);
+    QVERIFY(other >= 0);
+    QCOMPARE(::flock(other, LOCK_EX), 0);
+    QProcess set;
+    set.start(QStringLiteral(CBRTOOL_PATH), {"set", "-e", "product 3 cookTemp=340", file});
+    QVERIFY(set.waitForStarted());
+    // set waits for the lock, the file open to be written.
+    QTRY_VERIFY_WITH_TIMEOUT(holdsForWriting(set.processId(), file), 8000);
+    QCOMPARE(set.state(), QProcess::Running);
+    if (replaced) {
+        const QString fresh = dir_.filePath(QStringLiteral(".shared.cbr.new"));
+        QVERIFY(writeBytes(fresh, saved));
+        QCOMPARE(::rename(QFile::encodeName(fresh).constData(), QFile::encodeName(file).constData()), 0);
+    } else {
+        QCOMPARE(::pwrite(other, saved.constData(), size_t(saved.size()), 0), ssize_t(saved.size()));
+        QCOMPARE(::ftruncate(other, saved.size()), 0);
+    }
+    ::close(other); // the lock with it
+
+    QVERIFY(set.waitForFinished(60000));
+    QCOMPARE(set.readAllStandardError(), QByteArray());
+    QCOMPARE(set.exitCode(), 0);
+    QCOMPARE(QString::fromUtf8(set.readAllStandardOutput()), QStringLiteral("1 file changed, 0 unchanged, 0 refused\n"));
+    QCOMPARE(fileBytes(file), savedAfter([&](TestMenu& m) {
+                 theirs(m);
+                 m.library->products[2].cookTemp = 340;
+             }));
 }
 
 void tst_CbrToolSet::standardInputToStandardOutput()
