@@ -115,7 +115,11 @@ bool writeBytesTo(const QString& outName, const QByteArray& bytes)
 {
     // What was printed before goes first.
     out().flush();
-    const FileProblem problem = FileSave_write(outName, bytes, DashIs::StandardOutput);
+    return reportBytesWrite(outName, FileSave_write(outName, bytes, DashIs::StandardOutput));
+}
+
+bool reportBytesWrite(const QString& outName, const FileProblem& problem)
+{
     if (problem.ok())
         return true;
     CbrTool::problem(shownOutput(outName), QStringLiteral("not written: ") + whyNotWritten(problem), 0);
@@ -129,7 +133,12 @@ int writeMenu(const QString& outName, FreshDocument& document, int inputLanguage
     struct stat before {};
     const bool existed = ::stat(FilePath_bytes(outName).constData(), &before) == 0;
     out().flush();
-    const FileProblem problem = MenuFile_save(outName, document.view(), inputLanguage, DashIs::StandardOutput);
+    return reportMenuWrite(outName, MenuFile_save(outName, document.view(), inputLanguage, DashIs::StandardOutput),
+                           existed);
+}
+
+int reportMenuWrite(const QString& outName, const FileProblem& problem, bool existed)
+{
     const QString shown = shownOutput(outName);
     switch (problem.kind) {
     case FileProblem::Kind::None:
@@ -156,6 +165,48 @@ int writeMenu(const QString& outName, FreshDocument& document, int inputLanguage
                                        .arg(why.isEmpty() ? QStringLiteral("the device refused it") : why,
                                             existed ? QStringLiteral("; the previous file is kept") : QString()),
                             UsageError);
+}
+
+bool namesSameFile(const QString& a, const QString& b)
+{
+    if (a == QLatin1String("-") || b == QLatin1String("-"))
+        return false;
+    struct stat first {};
+    struct stat second {};
+    return ::stat(FilePath_bytes(a).constData(), &first) == 0 && ::stat(FilePath_bytes(b).constData(), &second) == 0
+        && S_ISREG(first.st_mode) && first.st_dev == second.st_dev && first.st_ino == second.st_ino;
+}
+
+QString unreadFileText(const FileProblem& problem)
+{
+    using Kind = FileProblem::Kind;
+    switch (problem.kind) {
+    case Kind::CannotOpen:
+    case Kind::Unresolvable:
+        return QStringLiteral("not read: cannot be opened: ") + problem.reason();
+    case Kind::CannotRead:
+        return QStringLiteral("not read: cannot be read: ") + problem.reason();
+    case Kind::Unsupported:
+        return problem.systemError == EISDIR ? QStringLiteral("not changed: is a folder")
+                                             : QStringLiteral("not changed: not a regular file");
+    default:
+        return QStringLiteral("not written: ") + FileProblem_text(problem);
+    }
+}
+
+int changeInPlace(const QString& name, const InPlaceChange& change,
+                  const std::function<int(const FileProblem&)>& reportWrite)
+{
+    bool read = false;
+    int code = Success;
+    out().flush();
+    const FileProblem problem = FileSave_update(name, MenuInput::kLargestMenuFile, [&](QByteArrayView bytes) {
+        read = true;
+        return change(bytes, code);
+    });
+    if (!read)
+        return CbrTool::problem(shownName(name), unreadFileText(problem), UsageError);
+    return code != Success ? code : reportWrite(problem);
 }
 
 } // namespace CbrTool

@@ -1,6 +1,8 @@
 // cbrtool set: every key of every form against records changed by hand, the
 // refusals and the files they leave alone, the dry run against cbrtool diff,
-// changes that change nothing, standard input, -j and the exit codes.
+// changes that change nothing, standard input, -j and the exit codes; and a
+// file that set, rewrite or names import changes where it lies while another
+// program saves it.
 #include "CbrToolFixture.h"
 
 #include <QDateTime>
@@ -137,8 +139,8 @@ private slots:
     void badExpressionIsUsageErrorBeforeReading();
     void manyFilesInOrderWithJobs();
     void troubleExitsTwo();
-    void saveByAnotherProgramDuringSetIsKept_data();
-    void saveByAnotherProgramDuringSetIsKept();
+    void saveByAnotherProgramMeanwhileIsKept_data();
+    void saveByAnotherProgramMeanwhileIsKept();
     void standardInputToStandardOutput();
     void json();
 
@@ -517,36 +519,54 @@ void tst_CbrToolSet::troubleExitsTwo()
     QCOMPARE(fileBytes(good), savedAfter([](TestMenu& m) { m.library->products[2].cookTemp = 340; }));
 }
 
-// Another program saves the file while cbrtool set is at it: it holds the
+// Another program saves the file while cbrtool changes it where it lies (set,
+// rewrite to the same file, names import into the same file): it holds the
 // file's lock as every save does and writes its own change, in place or by
-// putting a new file in its place, while set waits for the lock. What set
-// writes then holds both changes: set reads the file under the lock it
+// putting a new file in its place, while cbrtool waits for the lock. What
+// cbrtool writes then holds both changes: it reads the file under the lock it
 // writes under.
-void tst_CbrToolSet::saveByAnotherProgramDuringSetIsKept_data()
+void tst_CbrToolSet::saveByAnotherProgramMeanwhileIsKept_data()
 {
+    QTest::addColumn<QStringList>("arguments"); // FILE for the file
+    QTest::addColumn<MenuEdit>("ours");
+    QTest::addColumn<QString>("said");
     QTest::addColumn<bool>("replaced");
-    QTest::newRow("written in place") << false;
-    QTest::newRow("replaced by a new file") << true;
+    const MenuEdit cookTemp = [](TestMenu& m) { m.library->products[2].cookTemp = 340; };
+    const MenuEdit name = [](TestMenu& m) { setProductName(m, 2, 0, "NEWNAME"); };
+    for (const bool replaced : {false, true}) {
+        const char* how = replaced ? "replaced by a new file" : "written in place";
+        QTest::addRow("set, %s", how) << QStringList{"set", "-e", "product 3 cookTemp=340", "FILE"} << cookTemp
+                                      << "1 file changed, 0 unchanged, 0 refused\n" << replaced;
+        QTest::addRow("rewrite, %s", how) << QStringList{"rewrite", "FILE", "-o", "FILE"} << MenuEdit() << QString()
+                                          << replaced;
+        QTest::addRow("names import, %s", how) << QStringList{"names", "import", "TABLE", "FILE", "-o", "FILE"} << name
+                                               << "FILE: 1 name changed\n" << replaced;
+    }
 }
 
-void tst_CbrToolSet::saveByAnotherProgramDuringSetIsKept()
+void tst_CbrToolSet::saveByAnotherProgramMeanwhileIsKept()
 {
+    QFETCH(QStringList, arguments);
+    QFETCH(MenuEdit, ours);
+    QFETCH(QString, said);
     QFETCH(bool, replaced);
     const QString file = QFileInfo(put(QStringLiteral("shared.cbr"), base_)).canonicalFilePath();
+    const QString table = put(QStringLiteral("names.csv"), "Slot,English\r\n3,NEWNAME\r\n");
+    arguments.replaceInStrings(QStringLiteral("FILE"), file).replaceInStrings(QStringLiteral("TABLE"), table);
     const MenuEdit theirs = [](TestMenu& m) { m.library->products[4].cookTemp = 350; };
     const QByteArray saved = savedAfter(theirs);
     QVERIFY(saved != base_);
 
-    // The other program has the file and its lock.
+    // The other program has the file and its lock (which cbrtool does not inherit).
     const int other = ::open(QFile::encodeName(file).constData(), O_RDWR | O_CLOEXEC);
     QVERIFY(other >= 0);
     QCOMPARE(::flock(other, LOCK_EX), 0);
-    QProcess set;
-    set.start(QStringLiteral(CBRTOOL_PATH), {"set", "-e", "product 3 cookTemp=340", file});
-    QVERIFY(set.waitForStarted());
-    // set waits for the lock, the file open to be written.
-    QTRY_VERIFY_WITH_TIMEOUT(holdsForWriting(set.processId(), file), 8000);
-    QCOMPARE(set.state(), QProcess::Running);
+    QProcess tool;
+    tool.start(QStringLiteral(CBRTOOL_PATH), arguments);
+    QVERIFY(tool.waitForStarted());
+    // cbrtool waits for the lock, the file open to be written.
+    QTRY_VERIFY_WITH_TIMEOUT(holdsForWriting(tool.processId(), file), 8000);
+    QCOMPARE(tool.state(), QProcess::Running);
     if (replaced) {
         const QString fresh = dir_.filePath(QStringLiteral(".shared.cbr.new"));
         QVERIFY(writeBytes(fresh, saved));
@@ -557,13 +577,14 @@ void tst_CbrToolSet::saveByAnotherProgramDuringSetIsKept()
     }
     ::close(other); // the lock with it
 
-    QVERIFY(set.waitForFinished(60000));
-    QCOMPARE(set.readAllStandardError(), QByteArray());
-    QCOMPARE(set.exitCode(), 0);
-    QCOMPARE(QString::fromUtf8(set.readAllStandardOutput()), QStringLiteral("1 file changed, 0 unchanged, 0 refused\n"));
+    QVERIFY(tool.waitForFinished(60000));
+    QCOMPARE(tool.readAllStandardError(), QByteArray());
+    QCOMPARE(tool.exitCode(), 0);
+    QCOMPARE(QString::fromUtf8(tool.readAllStandardOutput()), QString(said).replace(QStringLiteral("FILE"), file));
     QCOMPARE(fileBytes(file), savedAfter([&](TestMenu& m) {
                  theirs(m);
-                 m.library->products[2].cookTemp = 340;
+                 if (ours)
+                     ours(m);
              }));
 }
 

@@ -185,21 +185,8 @@ FileResult changeFile(const QString& name, const QList<MenuChange>& changes, con
                   return std::nullopt;
               return std::exchange(changed->menu, QByteArray());
           });
-    using Kind = FileProblem::Kind;
-    if (!changed) {
-        switch (problem.kind) {
-        case Kind::CannotOpen:
-        case Kind::Unresolvable:
-            return trouble(QStringLiteral("not read: cannot be opened: ") + problem.reason());
-        case Kind::CannotRead:
-            return trouble(QStringLiteral("not read: cannot be read: ") + problem.reason());
-        case Kind::Unsupported:
-            return trouble(problem.systemError == EISDIR ? QStringLiteral("not changed: is a folder")
-                                                         : QStringLiteral("not changed: not a regular file"));
-        default:
-            return trouble(QStringLiteral("not written: ") + FileProblem_text(problem));
-        }
-    }
+    if (!changed)
+        return trouble(unreadFileText(problem));
     if (problem.ok())
         return *changed;
     if (problem.hasMessage())
