@@ -38,11 +38,16 @@ Loaded load(const QString& name, FreshDocument& document, const Options& options
         return loaded;
     case MenuInput::Outcome::Loaded: break;
     }
-    loaded.revision = MenuFileMap_revision(input.held());
-    // A stream can be read only once: what came is read from memory.
-    const ReadProblem problem = input.isRegularFile() && name != QLatin1String("-")
-        ? MenuFile_read(name, document.view())
-        : MenuFile_readBytes(input.held(), document.view());
+    // What came is read from memory: a stream can be read only once, and a
+    // file is then read as it was, whatever happens to it meanwhile.
+    return loadBytes(name, input.held(), document);
+}
+
+Loaded loadBytes(const QString& name, QByteArrayView bytes, FreshDocument& document)
+{
+    Loaded loaded;
+    loaded.revision = MenuFileMap_revision(bytes);
+    const ReadProblem problem = MenuFile_readBytes(bytes, document.view());
     const bool read = problem.ok();
     if (const QString text = ReadProblem_text(problem); !text.isEmpty()) {
         loaded.messages.append(text);
@@ -50,11 +55,12 @@ Loaded load(const QString& name, FreshDocument& document, const Options& options
     }
     loaded.state = read ? Loaded::Read : Loaded::Refused;
     if (!read && loaded.messages.isEmpty()) {
-        const MenuFileVerdict verdict = MenuFileMap_verdict(input);
+        MenuBytesView held(bytes);
+        const MenuFileVerdict verdict = MenuFileMap_verdict(held);
         loaded.reason = verdict.reason.isEmpty() ? verdict.message : verdict.reason;
     }
     // Where an in-place save did not finish, the copy it made.
-    if (const QString copy = read ? QString() : MenuFile_backupOf(name); !copy.isEmpty()) {
+    if (const QString copy = read || name == QLatin1String("-") ? QString() : MenuFile_backupOf(name); !copy.isEmpty()) {
         const QString kept = QStringLiteral("a copy from before a save that did not finish is kept in ") + shownFile(copy);
         if (loaded.messages.isEmpty())
             loaded.reason += QStringLiteral("; ") + kept;
@@ -109,7 +115,11 @@ bool writeBytesTo(const QString& outName, const QByteArray& bytes)
 {
     // What was printed before goes first.
     out().flush();
-    const FileProblem problem = FileSave_write(outName, bytes, DashIs::StandardOutput);
+    return reportBytesWrite(outName, FileSave_write(outName, bytes, DashIs::StandardOutput));
+}
+
+bool reportBytesWrite(const QString& outName, const FileProblem& problem)
+{
     if (problem.ok())
         return true;
     CbrTool::problem(shownOutput(outName), QStringLiteral("not written: ") + whyNotWritten(problem), 0);
@@ -123,7 +133,12 @@ int writeMenu(const QString& outName, FreshDocument& document, int inputLanguage
     struct stat before {};
     const bool existed = ::stat(FilePath_bytes(outName).constData(), &before) == 0;
     out().flush();
-    const FileProblem problem = MenuFile_save(outName, document.view(), inputLanguage, DashIs::StandardOutput);
+    return reportMenuWrite(outName, MenuFile_save(outName, document.view(), inputLanguage, DashIs::StandardOutput),
+                           existed);
+}
+
+int reportMenuWrite(const QString& outName, const FileProblem& problem, bool existed)
+{
     const QString shown = shownOutput(outName);
     switch (problem.kind) {
     case FileProblem::Kind::None:
@@ -150,6 +165,48 @@ int writeMenu(const QString& outName, FreshDocument& document, int inputLanguage
                                        .arg(why.isEmpty() ? QStringLiteral("the device refused it") : why,
                                             existed ? QStringLiteral("; the previous file is kept") : QString()),
                             UsageError);
+}
+
+bool namesSameFile(const QString& a, const QString& b)
+{
+    if (a == QLatin1String("-") || b == QLatin1String("-"))
+        return false;
+    struct stat first {};
+    struct stat second {};
+    return ::stat(FilePath_bytes(a).constData(), &first) == 0 && ::stat(FilePath_bytes(b).constData(), &second) == 0
+        && S_ISREG(first.st_mode) && first.st_dev == second.st_dev && first.st_ino == second.st_ino;
+}
+
+QString unreadFileText(const FileProblem& problem)
+{
+    using Kind = FileProblem::Kind;
+    switch (problem.kind) {
+    case Kind::CannotOpen:
+    case Kind::Unresolvable:
+        return QStringLiteral("not read: cannot be opened: ") + problem.reason();
+    case Kind::CannotRead:
+        return QStringLiteral("not read: cannot be read: ") + problem.reason();
+    case Kind::Unsupported:
+        return problem.systemError == EISDIR ? QStringLiteral("not changed: is a folder")
+                                             : QStringLiteral("not changed: not a regular file");
+    default:
+        return QStringLiteral("not written: ") + FileProblem_text(problem);
+    }
+}
+
+int changeInPlace(const QString& name, const InPlaceChange& change,
+                  const std::function<int(const FileProblem&)>& reportWrite)
+{
+    bool read = false;
+    int code = Success;
+    out().flush();
+    const FileProblem problem = FileSave_update(name, MenuInput::kLargestMenuFile, [&](QByteArrayView bytes) {
+        read = true;
+        return change(bytes, code);
+    });
+    if (!read)
+        return CbrTool::problem(shownName(name), unreadFileText(problem), UsageError);
+    return code != Success ? code : reportWrite(problem);
 }
 
 } // namespace CbrTool

@@ -10,6 +10,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
 #include <optional>
 
 namespace CbrTool {
@@ -25,6 +26,8 @@ struct Loaded {
 };
 
 Loaded load(const QString& name, FreshDocument& document, const Options& options);
+// The same, from the bytes of the input name already read.
+Loaded loadBytes(const QString& name, QByteArrayView bytes, FreshDocument& document);
 
 // For the commands that need a menu the editor opens: false, with the problem
 // printed and code set, when it does not read.
@@ -36,9 +39,34 @@ bool loadOrComplain(const QString& name, FreshDocument& document, const Options&
 // false, with the problem printed, when they could not all be written.
 bool writeBytesTo(const QString& outName, const QByteArray& bytes);
 
+// Whether a and b name the same existing regular file, links followed: a
+// command that reads the one and writes the other changes that file where it lies.
+bool namesSameFile(const QString& a, const QString& b);
+
+// Changes the regular file name where it lies, as one step: its bytes are
+// read under the lock its write takes (FileSave_update), so that a save by
+// another program never falls between the read and the write. change is
+// given the bytes and gives the bytes to write, or nothing: then, when it
+// refused the file, it has said why and returns its exit code in code.
+// reportWrite tells what came of the write and gives the exit code. A file
+// that cannot be locked or read is said so: 2.
+using InPlaceChange = std::function<std::optional<QByteArray>(QByteArrayView bytes, int& code)>;
+int changeInPlace(const QString& name, const InPlaceChange& change,
+                  const std::function<int(const FileProblem&)>& reportWrite);
+
+// What is said of a file that a change in place did not get to read:
+// "not read: cannot be opened: ...", "not written: Can not save file. ... is
+// being saved by another program; ...", "not changed: is a folder".
+QString unreadFileText(const FileProblem& problem);
+
 // Writes the menu through the editor's writer: 0; 1 when the writer refuses the
 // menu (an unnamed group, no images); 2 when the file cannot be made or
 // written (a full disk, a folder, a FIFO whose reader stops within --timeout).
 int writeMenu(const QString& outName, FreshDocument& document, int inputLanguage);
+// What writeMenu tells of the writer's problem (existed: whether outName was
+// an existing file), and its exit code.
+int reportMenuWrite(const QString& outName, const FileProblem& problem, bool existed);
+// What writeBytesTo tells of the problem: whether the bytes were all written.
+bool reportBytesWrite(const QString& outName, const FileProblem& problem);
 
 } // namespace CbrTool

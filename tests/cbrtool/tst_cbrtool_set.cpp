@@ -1,9 +1,12 @@
 // cbrtool set: every key of every form against records changed by hand, the
 // refusals and the files they leave alone, the dry run against cbrtool diff,
-// changes that change nothing, standard input, -j and the exit codes.
+// changes that change nothing, standard input, -j and the exit codes; and a
+// file that set, rewrite or names import changes where it lies while another
+// program saves it.
 #include "CbrToolFixture.h"
 
 #include <QDateTime>
+#include <QDir>
 #include <QFileInfo>
 #include <QJsonArray>
 #include <QTemporaryDir>
@@ -12,7 +15,10 @@
 #include <cstring>
 #include <functional>
 
+#include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
+#include <unistd.h>
 #include <utime.h>
 
 using namespace CbrToolFixture;
@@ -94,6 +100,24 @@ QByteArray withStrayByte(QByteArray file)
     return file;
 }
 
+// Whether process pid holds path open for reading and writing, as a writer
+// does while it waits for the file's lock.
+bool holdsForWriting(qint64 pid, const QString& path)
+{
+    const QString fds = QStringLiteral("/proc/%1/fd").arg(pid);
+    for (const QString& fd : QDir(fds).entryList(QDir::Files | QDir::System)) {
+        if (QFile::symLinkTarget(fds + QLatin1Char('/') + fd) != path)
+            continue;
+        QFile info(QStringLiteral("/proc/%1/fdinfo/%2").arg(pid).arg(fd));
+        if (!info.open(QIODevice::ReadOnly))
+            continue;
+        for (const QByteArray& line : info.readAll().split('\n'))
+            if (line.startsWith("flags:") && (line.mid(6).trimmed().toInt(nullptr, 8) & O_ACCMODE) == O_RDWR)
+                return true;
+    }
+    return false;
+}
+
 } // namespace
 
 Q_DECLARE_METATYPE(MenuEdit)
@@ -115,6 +139,8 @@ private slots:
     void badExpressionIsUsageErrorBeforeReading();
     void manyFilesInOrderWithJobs();
     void troubleExitsTwo();
+    void saveByAnotherProgramMeanwhileIsKept_data();
+    void saveByAnotherProgramMeanwhileIsKept();
     void standardInputToStandardOutput();
     void json();
 
@@ -491,6 +517,75 @@ void tst_CbrToolSet::troubleExitsTwo()
     QVERIFY2(run.err.startsWith(QStringLiteral("cbrtool: %1: not read: ").arg(missing)), qPrintable(run.err));
     QCOMPARE(fileBytes(bad), damaged);
     QCOMPARE(fileBytes(good), savedAfter([](TestMenu& m) { m.library->products[2].cookTemp = 340; }));
+}
+
+// Another program saves the file while cbrtool changes it where it lies (set,
+// rewrite to the same file, names import into the same file): it holds the
+// file's lock as every save does and writes its own change, in place or by
+// putting a new file in its place, while cbrtool waits for the lock. What
+// cbrtool writes then holds both changes: it reads the file under the lock it
+// writes under.
+void tst_CbrToolSet::saveByAnotherProgramMeanwhileIsKept_data()
+{
+    QTest::addColumn<QStringList>("arguments"); // FILE for the file
+    QTest::addColumn<MenuEdit>("ours");
+    QTest::addColumn<QString>("said");
+    QTest::addColumn<bool>("replaced");
+    const MenuEdit cookTemp = [](TestMenu& m) { m.library->products[2].cookTemp = 340; };
+    const MenuEdit name = [](TestMenu& m) { setProductName(m, 2, 0, "NEWNAME"); };
+    for (const bool replaced : {false, true}) {
+        const char* how = replaced ? "replaced by a new file" : "written in place";
+        QTest::addRow("set, %s", how) << QStringList{"set", "-e", "product 3 cookTemp=340", "FILE"} << cookTemp
+                                      << "1 file changed, 0 unchanged, 0 refused\n" << replaced;
+        QTest::addRow("rewrite, %s", how) << QStringList{"rewrite", "FILE", "-o", "FILE"} << MenuEdit() << QString()
+                                          << replaced;
+        QTest::addRow("names import, %s", how) << QStringList{"names", "import", "TABLE", "FILE", "-o", "FILE"} << name
+                                               << "FILE: 1 name changed\n" << replaced;
+    }
+}
+
+void tst_CbrToolSet::saveByAnotherProgramMeanwhileIsKept()
+{
+    QFETCH(QStringList, arguments);
+    QFETCH(MenuEdit, ours);
+    QFETCH(QString, said);
+    QFETCH(bool, replaced);
+    const QString file = QFileInfo(put(QStringLiteral("shared.cbr"), base_)).canonicalFilePath();
+    const QString table = put(QStringLiteral("names.csv"), "Slot,English\r\n3,NEWNAME\r\n");
+    arguments.replaceInStrings(QStringLiteral("FILE"), file).replaceInStrings(QStringLiteral("TABLE"), table);
+    const MenuEdit theirs = [](TestMenu& m) { m.library->products[4].cookTemp = 350; };
+    const QByteArray saved = savedAfter(theirs);
+    QVERIFY(saved != base_);
+
+    // The other program has the file and its lock (which cbrtool does not inherit).
+    const int other = ::open(QFile::encodeName(file).constData(), O_RDWR | O_CLOEXEC);
+    QVERIFY(other >= 0);
+    QCOMPARE(::flock(other, LOCK_EX), 0);
+    QProcess tool;
+    tool.start(QStringLiteral(CBRTOOL_PATH), arguments);
+    QVERIFY(tool.waitForStarted());
+    // cbrtool waits for the lock, the file open to be written.
+    QTRY_VERIFY_WITH_TIMEOUT(holdsForWriting(tool.processId(), file), 8000);
+    QCOMPARE(tool.state(), QProcess::Running);
+    if (replaced) {
+        const QString fresh = dir_.filePath(QStringLiteral(".shared.cbr.new"));
+        QVERIFY(writeBytes(fresh, saved));
+        QCOMPARE(::rename(QFile::encodeName(fresh).constData(), QFile::encodeName(file).constData()), 0);
+    } else {
+        QCOMPARE(::pwrite(other, saved.constData(), size_t(saved.size()), 0), ssize_t(saved.size()));
+        QCOMPARE(::ftruncate(other, saved.size()), 0);
+    }
+    ::close(other); // the lock with it
+
+    QVERIFY(tool.waitForFinished(60000));
+    QCOMPARE(tool.readAllStandardError(), QByteArray());
+    QCOMPARE(tool.exitCode(), 0);
+    QCOMPARE(QString::fromUtf8(tool.readAllStandardOutput()), QString(said).replace(QStringLiteral("FILE"), file));
+    QCOMPARE(fileBytes(file), savedAfter([&](TestMenu& m) {
+                 theirs(m);
+                 if (ours)
+                     ours(m);
+             }));
 }
 
 void tst_CbrToolSet::standardInputToStandardOutput()

@@ -17,6 +17,7 @@
 #include <cstdio>
 #include <cstring>
 #include <memory>
+#include <optional>
 
 #include <sys/stat.h>
 #include <unistd.h>
@@ -29,6 +30,23 @@ constexpr qint64 kLargestTable = 4 * 1024 * 1024;
 
 // Reads a menu the editor opens as its records lie in the file: false, with
 // the problem printed and code set, otherwise.
+// The same, from the bytes of the menu file already read.
+bool readMenuBytes(const QString& fileName, QByteArrayView bytes, RawMenu& menu, int& code)
+{
+    MenuBytesView held(bytes);
+    const MenuFileVerdict verdict = MenuFileMap_verdict(held);
+    QString why;
+    if (!verdict.read)
+        why = QStringLiteral("the editor would not open it: ")
+            + (verdict.message.isEmpty() ? verdict.reason : verdict.message);
+    else if (!RawMenu_fromFile(bytes, menu, why))
+        why = QStringLiteral("the editor would not open it: ") + why;
+    if (why.isEmpty())
+        return true;
+    code = problem(shownName(fileName), why, Failure);
+    return false;
+}
+
 bool readMenu(const QString& fileName, const Options& options, RawMenu& menu, int& code)
 {
     MenuInput input(options.waitSeconds);
@@ -37,17 +55,7 @@ bool readMenu(const QString& fileName, const Options& options, RawMenu& menu, in
     case MenuInput::Outcome::TooLong: code = problem(shownName(fileName), input.problem(), Failure); return false;
     case MenuInput::Outcome::Loaded: break;
     }
-    const MenuFileVerdict verdict = MenuFileMap_verdict(input);
-    QString why;
-    if (!verdict.read)
-        why = QStringLiteral("the editor would not open it: ")
-            + (verdict.message.isEmpty() ? verdict.reason : verdict.message);
-    else if (!RawMenu_fromFile(input.held(), menu, why))
-        why = QStringLiteral("the editor would not open it: ") + why;
-    if (why.isEmpty())
-        return true;
-    code = problem(shownName(fileName), why, Failure);
-    return false;
+    return readMenuBytes(fileName, input.held(), menu, code);
 }
 
 // The groups record as the editor holds it: the file counts the all-recipes group too.
@@ -116,35 +124,58 @@ int exportNames(const QString& menuName, const Options& options)
     return writeBytesTo(options.output, table) ? Success : UsageError;
 }
 
-int importNames(const QString& tableName, const QString& menuName, const Options& options)
+// Puts the table's names into the menu by the editor's name rules: false,
+// with every problem printed and code set, when any is refused.
+bool takeNames(const QString& tableName, const QByteArray& table, RawMenu& menu, int& changed, int& code)
 {
-    int code = Success;
-    QByteArray bytes;
-    if (!readTable(tableName, bytes, code))
-        return code;
-    auto menu = std::make_unique<RawMenu>();
-    if (!readMenu(menuName, options, *menu, code))
-        return code;
-
     CsvRows rows;
     QString why;
-    if (!CsvTable_read(bytes, rows, why))
-        return problem(shownName(tableName), why, Failure);
-    ProductGroups_Tag groups = inMemoryForm(menu->groups);
-    MenuNames names{&menu->products, &groups, menu->productInFile};
-    int changed = 0;
+    if (!CsvTable_read(table, rows, why)) {
+        code = problem(shownName(tableName), why, Failure);
+        return false;
+    }
+    ProductGroups_Tag groups = inMemoryForm(menu.groups);
+    MenuNames names{&menu.products, &groups, menu.productInFile};
     const QStringList problems = MenuNames_take(rows, names, changed);
     if (!problems.isEmpty()) {
         for (const QString& what : problems)
             problem(shownName(tableName), what, 0);
-        problem(shownName(tableName),
-                QStringLiteral("not imported: %1 problem%2").arg(problems.size()).arg(problems.size() == 1 ? "" : "s"),
-                0);
-        return Failure;
+        code = problem(shownName(tableName),
+                       QStringLiteral("not imported: %1 problem%2").arg(problems.size()).arg(problems.size() == 1 ? "" : "s"),
+                       Failure);
+        return false;
     }
-    std::memcpy(menu->groups.groupName, groups.groupName, sizeof groups.groupName);
-    if (!writeBytesTo(options.output, RawMenu_assemble(*menu)))
-        return UsageError;
+    std::memcpy(menu.groups.groupName, groups.groupName, sizeof groups.groupName);
+    return true;
+}
+
+int importNames(const QString& tableName, const QString& menuName, const Options& options)
+{
+    int code = Success;
+    QByteArray table;
+    if (!readTable(tableName, table, code))
+        return code;
+    auto menu = std::make_unique<RawMenu>();
+    int changed = 0;
+    if (namesSameFile(menuName, options.output)) {
+        // The menu is changed where it lies: read under its write's lock, so
+        // that a save by another program meanwhile is kept.
+        code = changeInPlace(
+            menuName,
+            [&](QByteArrayView bytes, int& refused) -> std::optional<QByteArray> {
+                if (!readMenuBytes(menuName, bytes, *menu, refused) || !takeNames(tableName, table, *menu, changed, refused))
+                    return std::nullopt;
+                return RawMenu_assemble(*menu);
+            },
+            [&](const FileProblem& problem) { return reportBytesWrite(options.output, problem) ? Success : UsageError; });
+        if (code != Success)
+            return code;
+    } else {
+        if (!readMenu(menuName, options, *menu, code) || !takeNames(tableName, table, *menu, changed, code))
+            return code;
+        if (!writeBytesTo(options.output, RawMenu_assemble(*menu)))
+            return UsageError;
+    }
     if (!options.quiet && options.output != QLatin1String("-"))
         out().line(QStringLiteral("%1: %2 name%3 changed").arg(shownFile(options.output)).arg(changed).arg(changed == 1 ? "" : "s"));
     return Success;

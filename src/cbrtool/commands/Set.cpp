@@ -22,12 +22,15 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cerrno>
 #include <condition_variable>
 #include <cstdio>
 #include <cstring>
 #include <functional>
 #include <mutex>
+#include <optional>
 #include <thread>
+#include <utility>
 #include <vector>
 
 namespace CbrTool {
@@ -99,57 +102,27 @@ bool readBackWritten(const ZornDocument& document, FreshDocument& written, QStri
     return true;
 }
 
-FileResult setFile(const QString& name, const QList<MenuChange>& changes, const Options& options)
+// What the changes make of the menu in bytes, read from the input name: for
+// a changed menu, its differences (--dry-run) or the file to write (menu).
+FileResult changeMenu(const QString& name, QByteArrayView bytes, const QList<MenuChange>& changes,
+                      const Options& options)
 {
-    const bool standardInput = name == QLatin1String("-");
-    if (!standardInput) {
-        // A menu is changed where it lies; a FIFO or a device has no place to keep it.
-        struct stat status {};
-        if (::stat(QFile::encodeName(name).constData(), &status) == 0 && !S_ISREG(status.st_mode))
-            return trouble(S_ISDIR(status.st_mode) ? QStringLiteral("not changed: is a folder")
-                                                   : QStringLiteral("not changed: not a regular file"));
-    }
-    // Standard input is read once: kept, so that an unchanged menu goes out as it came.
-    QByteArray given;
-    QTemporaryFile copy;
-    if (standardInput) {
-        MenuInput input(options.waitSeconds);
-        const MenuInput::Outcome outcome = input.load(name);
-        if (outcome == MenuInput::Outcome::Trouble)
-            return trouble(QStringLiteral("not read: ") + input.problem());
-        if (outcome == MenuInput::Outcome::TooLong) {
-            FileResult result;
-            result.status = FileResult::Refused;
-            result.refusals.append(QStringLiteral("not read: ") + input.problem());
-            return result;
-        }
-        given = QByteArray(input.held().data(), input.held().size());
-        if (!copy.open() || copy.write(given) != given.size() || !copy.flush())
-            return trouble(QStringLiteral("not read: cannot keep a copy of the input: %1").arg(copy.errorString()));
-    }
     FreshDocument read;
-    const Loaded loaded = load(standardInput ? copy.fileName() : name, read, options);
-    if (loaded.state == Loaded::Trouble)
-        return trouble(QStringLiteral("not read: ") + loaded.why());
+    const Loaded loaded = loadBytes(name, bytes, read);
     FileResult result;
-    if (loaded.state == Loaded::Refused) {
+    if (loaded.state != Loaded::Read) {
         result.status = FileResult::Refused;
         result.refusals.append(QStringLiteral("not read: ") + loaded.why());
         return result;
     }
-
     ZornDocument document;
     document.replace(*read.library, *read.groups, read.images);
-    // A menu left as it was goes out as it came, and a file is not touched.
-    const auto unchanged = [&] {
-        result.status = FileResult::Unchanged;
-        if (standardInput && !options.dryRun)
-            result.menu = given;
-        return result;
-    };
     result.refusals = MenuChange_applyAll(changes, document);
-    if (result.refusals.isEmpty() && holdsAsRead(document, read))
-        return unchanged();
+    // A menu left as it was is not written.
+    if (result.refusals.isEmpty() && holdsAsRead(document, read)) {
+        result.status = FileResult::Unchanged;
+        return result;
+    }
     if (result.refusals.isEmpty())
         result.refusals = MenuChange_prepareSave(document, options.language);
     if (!result.refusals.isEmpty()) {
@@ -158,34 +131,81 @@ FileResult setFile(const QString& name, const QList<MenuChange>& changes, const 
     }
     // Save's corrections may undo a change (a user group's lane emptied is
     // filled again): what is left as it was is not written either.
-    if (holdsAsRead(document, read))
-        return unchanged();
-
+    if (holdsAsRead(document, read)) {
+        result.status = FileResult::Unchanged;
+        return result;
+    }
     if (options.dryRun) {
         FreshDocument written;
         QString why;
         if (!readBackWritten(document, written, why))
             return trouble(why);
         result.differences = MenuDiff_compare(read.view(), written.view());
-    } else if (standardInput) {
-        QBuffer bytes;
-        bytes.open(QIODevice::WriteOnly);
-        if (!document.writeRecords(bytes))
-            return trouble(QStringLiteral("not written: the menu could not be laid out"));
-        result.menu = bytes.data();
     } else {
-        // The writer of File > Save: locked, read back, the previous file kept on any failure.
-        ConsoleSink sink;
-        if (!document.write(name, options.language, sink)) {
-            if (!sink.messages.isEmpty())
-                return trouble(QStringLiteral("not written: ") + sink.messages.join(QStringLiteral("; ")));
-            const QString why = MenuFile_writeFailure();
-            return trouble(QStringLiteral("not written: a record could not be written (%1); the previous file is kept")
-                               .arg(why.isEmpty() ? QStringLiteral("the device refused it") : why));
-        }
+        // File > Save's bytes: the writer lays out a copy of the records.
+        QBuffer laidOut;
+        laidOut.open(QIODevice::WriteOnly);
+        if (!document.writeRecords(laidOut))
+            return trouble(QStringLiteral("not written: the menu could not be laid out"));
+        result.menu = laidOut.data();
     }
     result.status = FileResult::Changed;
     return result;
+}
+
+// Reads standard input, or a file for --dry-run, as cbrtool reads any input.
+FileResult changeInput(const QString& name, const QList<MenuChange>& changes, const Options& options)
+{
+    MenuInput input(options.waitSeconds);
+    const MenuInput::Outcome outcome = input.load(name);
+    if (outcome == MenuInput::Outcome::Trouble)
+        return trouble(QStringLiteral("not read: ") + input.problem());
+    if (outcome == MenuInput::Outcome::TooLong) {
+        FileResult result;
+        result.status = FileResult::Refused;
+        result.refusals.append(QStringLiteral("not read: ") + input.problem());
+        return result;
+    }
+    FileResult result = changeMenu(name, input.held(), changes, options);
+    // A menu left as it was goes out as it came.
+    if (result.status == FileResult::Unchanged && name == QLatin1String("-") && !options.dryRun)
+        result.menu = QByteArray(input.held().data(), input.held().size());
+    return result;
+}
+
+// Changes a file where it lies: read under the lock its write takes, so that
+// no save by another program falls between what is read and what is written.
+FileResult changeFile(const QString& name, const QList<MenuChange>& changes, const Options& options)
+{
+    std::optional<FileResult> changed;
+    const FileProblem problem
+        = FileSave_update(name, MenuInput::kLargestMenuFile, [&](QByteArrayView bytes) -> std::optional<QByteArray> {
+              changed = changeMenu(name, bytes, changes, options);
+              if (changed->status != FileResult::Changed)
+                  return std::nullopt;
+              return std::exchange(changed->menu, QByteArray());
+          });
+    if (!changed)
+        return trouble(unreadFileText(problem));
+    if (problem.ok())
+        return *changed;
+    if (problem.hasMessage())
+        return trouble(QStringLiteral("not written: ") + FileProblem_text(problem));
+    const QString why = FileProblem_text(problem);
+    return trouble(QStringLiteral("not written: a record could not be written (%1); the previous file is kept")
+                       .arg(why.isEmpty() ? QStringLiteral("the device refused it") : why));
+}
+
+FileResult setFile(const QString& name, const QList<MenuChange>& changes, const Options& options)
+{
+    if (name == QLatin1String("-"))
+        return changeInput(name, changes, options);
+    // A menu is changed where it lies; a FIFO or a device has no place to keep it.
+    struct stat status {};
+    if (::stat(QFile::encodeName(name).constData(), &status) == 0 && !S_ISREG(status.st_mode))
+        return trouble(S_ISDIR(status.st_mode) ? QStringLiteral("not changed: is a folder")
+                                               : QStringLiteral("not changed: not a regular file"));
+    return options.dryRun ? changeInput(name, changes, options) : changeFile(name, changes, options);
 }
 
 // Works on the files with jobs threads, handing each result to report in the

@@ -241,6 +241,10 @@ updateFoldedWide(uint16_t crc, const uint8_t* bytes, std::size_t size)
     alignas(64) uint8_t blocks[256];
     for (int n = 0; n < 4; ++n)
         _mm512_store_si512(blocks + 64 * n, lanes[n]);
+    // The compiler leaves the wide registers' upper halves in use here; until
+    // they are cleared, every SSE instruction the process runs afterwards
+    // (the reader's picture conversion, Qt's own loops) waits on them.
+    _mm256_zeroupper();
     __m128i value = _mm_load_si128(reinterpret_cast<const __m128i*>(blocks));
     for (int n = 1; n < 16; ++n)
         value = _mm_xor_si128(fold(value, k.by128), _mm_load_si128(reinterpret_cast<const __m128i*>(blocks + 16 * n)));

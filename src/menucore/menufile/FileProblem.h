@@ -12,6 +12,7 @@ struct FileProblem {
         Unresolvable,    // a link loop, a name through something that is no folder
         Unsupported,     // a folder, a block device, a socket
         CannotOpen,      // the file or its folder refused: nothing changed
+        CannotRead,      // (a change of the file) reading it failed: nothing changed
         Busy,            // another writer held the file for the whole lock wait
         KeptReplaced,    // the name kept being given to other files meanwhile
         NoReader,        // a FIFO that no one read within the stream wait

@@ -6,6 +6,7 @@
 #include "menufile/MenuFile.h"
 #include "menufile/PreviousCopy.h"
 #include "menufile/RecordIO.h"
+#include "menufile/StaleTemporaries.h"
 
 #include <QDir>
 
@@ -16,7 +17,6 @@
 #include <climits>
 #include <cstdlib>
 #include <cstring>
-#include <dirent.h>
 #include <fcntl.h>
 #include <set>
 #include <sys/file.h>
@@ -143,16 +143,8 @@ QByteArray savingPrefix(const Target& target)
 // temporary names when it was killed: no writer holds their lock any more.
 void removeStaleTemporaries(const Target& target)
 {
-    const QByteArray prefix = savingPrefix(target);
     const QByteArray folder = target.folder();
-    std::vector<QByteArray> stale;
-    if (DIR* dir = ::opendir(folder.constData())) {
-        while (const dirent* entry = ::readdir(dir))
-            if (std::strncmp(entry->d_name, prefix.constData(), std::size_t(prefix.size())) == 0)
-                stale.emplace_back(entry->d_name);
-        ::closedir(dir);
-    }
-    for (const QByteArray& name : stale) {
+    for (const QByteArray& name : StaleTemporaries_candidates(folder, savingPrefix(target))) {
         const int fd = ::open((folder + '/' + name).constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
         if (fd < 0)
             continue;
@@ -432,7 +424,7 @@ FileProblem writeInPlace(const Target& target, int fd, const QByteArray& bytes)
 // within the lock wait gives up. A file that was replaced while the lock was
 // awaited is looked up again. Returns the open descriptor, or -1 with target
 // telling what the name now is, and problem set when the save is over.
-int openLocked(const QByteArray& fileName, Target& target, FileProblem& problem)
+int openLocked(const QByteArray& fileName, Target& target, FileProblem& problem, int* cannotWrite = nullptr)
 {
     const auto waitEnds = std::chrono::steady_clock::now() + std::chrono::milliseconds(lockWaitMs.load());
     auto pause = std::chrono::microseconds(500);
@@ -440,7 +432,14 @@ int openLocked(const QByteArray& fileName, Target& target, FileProblem& problem)
         if (target.kind != TargetKind::Regular)
             return -1;
         // Never a FIFO waited for, should one take the name meanwhile.
-        const int fd = ::open(target.path.constData(), O_RDWR | O_NOCTTY | O_CLOEXEC | O_NONBLOCK);
+        int fd = ::open(target.path.constData(), O_RDWR | O_NOCTTY | O_CLOEXEC | O_NONBLOCK);
+        // A file that may be read but not written is still locked and read, for a change that leaves it as it is.
+        if (fd < 0 && cannotWrite && (errno == EACCES || errno == EROFS || errno == EPERM || errno == ETXTBSY)) {
+            *cannotWrite = errno;
+            fd = ::open(target.path.constData(), O_RDONLY | O_NOCTTY | O_CLOEXEC | O_NONBLOCK);
+        } else if (cannotWrite) {
+            *cannotWrite = 0;
+        }
         if (fd < 0 && errno != ENOENT) {
             problem = problemOf(FileProblem::Kind::CannotOpen, target.name(), errno);
             return -1;
@@ -531,14 +530,11 @@ FileProblem writeStream(const Target& target, const QByteArray& bytes)
     return problem;
 }
 
-FileProblem writeRegular(const QByteArray& fileName, Target& target, const QByteArray& bytes, bool& done)
+// Writes the existing file, open and locked as fd, replaced or in place.
+FileProblem writeLocked(const Target& target, int fd, const QByteArray& bytes)
 {
     FileProblem problem;
-    const Descriptor fd(openLocked(fileName, target, problem));
-    done = fd.get() >= 0 || !problem.ok();
-    if (fd.get() < 0)
-        return problem;
-    switch (replaceFile(target, fd.get(), bytes, problem)) {
+    switch (replaceFile(target, fd, bytes, problem)) {
     case Replaced::Written:
         return {};
     case Replaced::Failed:
@@ -546,8 +542,60 @@ FileProblem writeRegular(const QByteArray& fileName, Target& target, const QByte
     case Replaced::NotPossible:
         break;
     }
+    return writeInPlace(target, fd, bytes);
+}
+
+FileProblem writeRegular(const QByteArray& fileName, Target& target, const QByteArray& bytes, bool& done)
+{
+    FileProblem problem;
+    const Descriptor fd(openLocked(fileName, target, problem));
+    done = fd.get() >= 0 || !problem.ok();
+    if (fd.get() < 0)
+        return problem;
     // Closing lets the next writer have the lock.
-    return writeInPlace(target, fd.get(), bytes);
+    return writeLocked(target, fd.get(), bytes);
+}
+
+// What a name that gives no regular file to change is.
+FileProblem notRegular(const QString& fileName, const Target& target)
+{
+    switch (target.kind) {
+    case TargetKind::Absent:
+        return problemOf(FileProblem::Kind::CannotOpen, fileName, ENOENT);
+    case TargetKind::Unresolvable:
+        return problemOf(FileProblem::Kind::Unresolvable, fileName, target.error);
+    case TargetKind::Stream:
+    case TargetKind::Unsupported:
+    case TargetKind::Regular:
+        break;
+    }
+    return problemOf(FileProblem::Kind::Unsupported, fileName, S_ISDIR(target.info.st_mode) ? EISDIR : 0);
+}
+
+// At most limit bytes of the file behind fd, from its start.
+bool readWhole(int fd, qsizetype limit, QByteArray& bytes, int& error)
+{
+    struct stat info {};
+    if (::fstat(fd, &info) != 0) {
+        error = errno;
+        return false;
+    }
+    bytes.resize(qsizetype(std::min<uint64_t>(uint64_t(std::max<off_t>(info.st_size, 0)), uint64_t(limit))));
+    qsizetype held = 0;
+    while (held < bytes.size()) {
+        const ssize_t got = ::pread(fd, bytes.data() + held, std::size_t(bytes.size() - held), off_t(held));
+        if (got < 0 && errno == EINTR)
+            continue;
+        if (got < 0) {
+            error = errno;
+            return false;
+        }
+        if (got == 0)
+            break;
+        held += got;
+    }
+    bytes.resize(held);
+    return true;
 }
 
 } // namespace
@@ -681,6 +729,31 @@ FileProblem FileSave_write(const QString& fileName, const QByteArray& bytes, Das
     return problemOf(FileProblem::Kind::KeptReplaced, target.name());
 }
 
+FileProblem FileSave_update(const QString& fileName, qsizetype readLimit, const FileRevision& revise)
+{
+    if (fileName.isEmpty())
+        return problemOf(FileProblem::Kind::NoName, fileName);
+    const QByteArray path = FilePath_bytes(fileName);
+    Target target = resolveTarget(path);
+    if (target.kind != TargetKind::Regular)
+        return notRegular(fileName, target);
+    FileProblem problem;
+    int cannotWrite = 0;
+    const Descriptor fd(openLocked(path, target, problem, &cannotWrite));
+    if (fd.get() < 0)
+        return problem.ok() ? notRegular(fileName, target) : problem;
+    QByteArray current;
+    int error = 0;
+    if (!readWhole(fd.get(), readLimit, current, error))
+        return problemOf(FileProblem::Kind::CannotRead, target.name(), error);
+    const std::optional<QByteArray> revised = revise(current);
+    if (!revised)
+        return {};
+    if (cannotWrite)
+        return problemOf(FileProblem::Kind::CannotOpen, target.name(), cannotWrite);
+    return writeLocked(target, fd.get(), *revised);
+}
+
 QString FileSave_copyOf(const QString& fileName, PreviousCopy::Finder& finder)
 {
     struct stat info {};
@@ -734,6 +807,8 @@ QString FileProblem_text(const FileProblem& problem)
         return cannotSave + QStringLiteral("%1 is not a regular file, a FIFO or a character device.").arg(problem.path);
     case Kind::CannotOpen:
         return cannotSave + QStringLiteral("Writing %1 failed: %2").arg(file, problem.reason());
+    case Kind::CannotRead:
+        return cannotSave + QStringLiteral("Reading %1 failed: %2").arg(file, problem.reason());
     case Kind::Busy:
         return cannotSave
              + QStringLiteral("%1 is being saved by another program; it was still busy after %2 seconds.").arg(file, seconds);

@@ -11,6 +11,7 @@
 #include <QString>
 
 #include <functional>
+#include <optional>
 #include <sys/types.h>
 
 enum class DashIs { AFileName, StandardOutput };
@@ -33,6 +34,23 @@ enum class DashIs { AFileName, StandardOutput };
 // a reader and for each step of progress; "-" with DashIs::StandardOutput is
 // standard output, refused when it is a terminal.
 FileProblem FileSave_write(const QString& fileName, const QByteArray& bytes, DashIs dash = DashIs::AFileName);
+
+// What a change of a file makes of its content: the bytes to write in its
+// place, or nothing to leave the file as it is.
+using FileRevision = std::function<std::optional<QByteArray>(QByteArrayView current)>;
+
+// Changes the existing regular file fileName (links followed) as one step:
+// takes the lock every save of the file takes (waiting as FileSave_write
+// waits), reads at most readLimit bytes of the file it then names, hands them
+// to revise and writes what revise gives as FileSave_write writes, the lock
+// held from the read to the end of the write. So no other save of the file
+// falls between what was read and what is written, and a file replaced while
+// the lock was awaited is read as it is then. revise is not called when the
+// name gives no regular file (CannotOpen, Unresolvable, Unsupported), the lock
+// is not had (Busy, KeptReplaced) or the file cannot be read (CannotRead). A
+// file that can be read but not written is read; what revise gives for it
+// is refused as FileSave_write refuses it (CannotOpen).
+FileProblem FileSave_update(const QString& fileName, qsizetype readLimit, const FileRevision& revise);
 
 // How long a save waits for another writer of the same file; 10 seconds unless set.
 void FileSave_setLockWait(int milliseconds);

@@ -64,6 +64,11 @@ bool writeMenuRecords(QIODevice& device, MenuDocument document);
 // first; empty when the image list is empty or holds more than 40 pictures.
 QByteArray MenuFile_layOut(MenuDocument document);
 
+// What MenuFile_save refuses in the menu before anything is opened: a user
+// group without a name in the input language (EmptyGroupName), an image list
+// that is empty or holds more than 40 pictures (ImageCount); None otherwise.
+FileProblem MenuFile_refusal(MenuDocument document, int inputLanguage, const QString& fileName);
+
 // Writes the whole menu to fileName as FileSave_write puts bytes at a path
 // (see FileSave.h), after refusing, before anything is opened, a user group
 // without a name in the input language (EmptyGroupName) and an image list

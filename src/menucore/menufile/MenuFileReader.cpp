@@ -18,6 +18,8 @@
 #endif
 #include <atomic>
 #include <cerrno>
+#include <cstddef>
+#include <cstring>
 #include <fcntl.h>
 #include <memory>
 #include <sys/stat.h>
@@ -93,11 +95,12 @@ ReadProblem loadInput(const QString& fileName, QByteArray& bytes)
     return refuse(ReadProblem::Kind::CannotOpen, error);
 }
 
-// Turns count pixel words into opaque colours. The words of a 40-image file
-// are 196,000: eight at a time where the processor has SSE2 (every x86-64
-// one), each channel taken from its five bits exactly as
-// Utility_convertZornPixelToColor does.
-void convertPixelWords(const uint16_t* from, QRgb* to, int count)
+// Turns count pixel words, read from two bytes each (low first) that need not
+// be aligned, into opaque colours. The words of a 40-image file are 196,000:
+// eight at a time where the processor has SSE2 (every x86-64 one), each
+// channel taken from its five bits exactly as Utility_convertZornPixelToColor
+// does.
+void convertPixelWords(const char* from, QRgb* to, int count)
 {
     int i = 0;
 #ifdef __SSE2__
@@ -106,7 +109,7 @@ void convertPixelWords(const uint16_t* from, QRgb* to, int count)
     const __m128i redMask = _mm_set1_epi16(0x00F8);
     const __m128i opaque = _mm_set1_epi16(int16_t(0xFF00));
     for (; i + 8 <= count; i += 8) {
-        const __m128i words = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from + i));
+        const __m128i words = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from + 2 * i));
         // Low half of each colour: green in the high byte, blue in the low one.
         const __m128i greenBlue = _mm_or_si128(_mm_and_si128(_mm_slli_epi16(words, 6), greenMask),
                                                _mm_and_si128(_mm_srli_epi16(words, 7), blueMask));
@@ -116,16 +119,21 @@ void convertPixelWords(const uint16_t* from, QRgb* to, int count)
         _mm_storeu_si128(reinterpret_cast<__m128i*>(to + i + 4), _mm_unpackhi_epi16(greenBlue, alphaRed));
     }
 #endif
-    for (; i < count; ++i)
-        to[i] = Utility_convertZornPixelToColor(from[i]);
+    for (; i < count; ++i) {
+        uint16_t word;
+        std::memcpy(&word, from + 2 * i, sizeof word);
+        to[i] = Utility_convertZornPixelToColor(word);
+    }
 }
 
-QImage pictureOf(const Icon& icon)
+// The picture of an image record whose bytes are all there, converted from
+// the file's bytes where they lie.
+QImage pictureOf(const char* record)
 {
     QImage picture(kIconSide, kIconSide, QImage::Format_RGB32);
     // One pass over the pixel words; rows of 70 RGB32 pixels have no padding.
     static_assert(kIconSide * sizeof(QRgb) % 4 == 0);
-    convertPixelWords(&icon.pixels[0][0], reinterpret_cast<QRgb*>(picture.bits()), kIconSide * kIconSide);
+    convertPixelWords(record + offsetof(Icon, pixels), reinterpret_cast<QRgb*>(picture.bits()), kIconSide * kIconSide);
     return picture;
 }
 
@@ -138,7 +146,6 @@ ReadProblem readRecords(QByteArrayView bytes, MenuDocument document, HeaderRule 
     ProductLibrary& library = document.library;
     document.images.clear();
     ReadProblem problem;
-    auto icon = std::make_unique<Icon>();
     MenuBytesView input(bytes);
     MenuFileMap_decode(input, rule, [&](const DecodedRecord& record) {
         const RecordCheck& row = record.row;
@@ -150,7 +157,7 @@ ReadProblem readRecords(QByteArrayView bytes, MenuDocument document, HeaderRule 
         case RecordCheck::Kind::Header: keep(&library.header); break;
         case RecordCheck::Kind::Configuration: keep(&library.configuration); break;
         case RecordCheck::Kind::Product: keep(&library.products[row.index]); break;
-        case RecordCheck::Kind::Image: keep(icon.get()); break;
+        case RecordCheck::Kind::Image: break; // made a picture once its CRC holds
         case RecordCheck::Kind::Groups: keep(&document.groups); break;
         case RecordCheck::Kind::Lanes: keep(&library.lanes); break;
         case RecordCheck::Kind::ImageCount: break;
@@ -163,7 +170,7 @@ ReadProblem readRecords(QByteArrayView bytes, MenuDocument document, HeaderRule 
             return false;
         }
         if (row.kind == RecordCheck::Kind::Image)
-            document.images.add(pictureOf(*icon));
+            document.images.add(pictureOf(record.bytes));
         // The file counts the all-recipes group, memory does not.
         if (row.kind == RecordCheck::Kind::Groups && document.groups.groupCount > 0)
             --document.groups.groupCount;

@@ -162,7 +162,7 @@ QByteArray MenuFile_layOut(MenuDocument document)
     return bytes;
 }
 
-FileProblem MenuFile_save(const QString& fileName, MenuDocument document, int inputLanguage, DashIs dash)
+FileProblem MenuFile_refusal(MenuDocument document, int inputLanguage, const QString& fileName)
 {
     FileProblem problem;
     problem.path = fileName;
@@ -177,6 +177,15 @@ FileProblem MenuFile_save(const QString& fileName, MenuDocument document, int in
         problem.index = imageCount;
         return problem;
     }
+    problem.index = 0;
+    return problem;
+}
+
+FileProblem MenuFile_save(const QString& fileName, MenuDocument document, int inputLanguage, DashIs dash)
+{
+    FileProblem problem = MenuFile_refusal(document, inputLanguage, fileName);
+    if (!problem.ok())
+        return problem;
     // The records the layout seals and counts, as they were: a save that fails
     // leaves the document as it found it.
     struct Kept {

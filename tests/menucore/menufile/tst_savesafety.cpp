@@ -10,6 +10,7 @@
 #include <QDirIterator>
 #include <QProcess>
 #include <QRandomGenerator>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -22,6 +23,7 @@
 
 #include <fcntl.h>
 #include <grp.h>
+#include <sys/file.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -217,6 +219,8 @@ private slots:
     void replacedFileKeepsAccessListAndAttributes_data();
     void replacedFileKeepsAccessListAndAttributes();
     void killedSavesLeaveNoTemporary();
+    void staleTemporariesGoWithTheNextSave_data();
+    void staleTemporariesGoWithTheNextSave();
     void stalledFifoReaderEndsTheWrite();
 
 private:
@@ -484,6 +488,92 @@ void tst_SaveSafety::killedSavesLeaveNoTemporary()
     QCOMPARE(QDir(base_).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot),
              QStringList{QStringLiteral("menu.cbr")});
     QCOMPARE(fileBytes(file), reference_);
+}
+
+// A temporary a killed replace of menu.cbr left (this user's, unlocked) is
+// removed by the next save of the file in this process, however and whenever
+// it came into the folder: before the first save there, after one, moved in,
+// after more changes than the process could follow, or in a folder that took
+// the place of the one saved into before. One a live writer holds, and one of
+// another file, stay.
+void tst_SaveSafety::staleTemporariesGoWithTheNextSave_data()
+{
+    QTest::addColumn<QString>("how");
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<bool>("removed");
+    const QString own = QStringLiteral(".menu.cbr.saving-k1lled0save0");
+    QTest::newRow("left before the first save in the folder") << "before" << own << true;
+    QTest::newRow("left after a save in the folder") << "after" << own << true;
+    QTest::newRow("moved in after a save") << "moved in" << own << true;
+    QTest::newRow("left after more changes than were followed") << "overflow" << own << true;
+    QTest::newRow("left in a folder that replaced the saved one") << "folder replaced" << own << true;
+    QTest::newRow("held by a writer that is still saving") << "held" << own << false;
+    QTest::newRow("left by a save of another file") << "after" << ".other.cbr.saving-k1lled0save0" << false;
+}
+
+void tst_SaveSafety::staleTemporariesGoWithTheNextSave()
+{
+    QFETCH(QString, how);
+    QFETCH(QString, name);
+    QFETCH(bool, removed);
+    const QString file = path(QStringLiteral("menu.cbr"));
+    const auto leave = [&](const QString& where) {
+        const int fd = ::open(bytesOf(where).constData(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW, 0600);
+        const bool written = fd >= 0 && ::write(fd, reference_.constData(), 1000) == 1000;
+        return fd >= 0 && ::close(fd) == 0 && written;
+    };
+    const auto saved = [&] { return FileSave_write(file, reference_).ok() && fileBytes(file) == reference_; };
+    const auto other = otherMenu();
+    QVERIFY(writeBytes(file, MenuFile_layOut(other->document())));
+    if (how != QLatin1String("before"))
+        QVERIFY(saved());
+    QStringList others;
+    if (how == QLatin1String("moved in")) {
+        QVERIFY(QDir().mkdir(path(QStringLiteral("aside"))));
+        QVERIFY(leave(path(QStringLiteral("aside/")) + name));
+        QCOMPARE(::rename(bytesOf(path(QStringLiteral("aside/")) + name).constData(), bytesOf(path(name)).constData()), 0);
+        others.append(QStringLiteral("aside"));
+    } else if (how == QLatin1String("folder replaced")) {
+        // The folder saved into goes away under another name; a new one takes its name.
+        const QString moved = base_ + QStringLiteral("-moved");
+        QCOMPARE(::rename(bytesOf(base_).constData(), bytesOf(moved).constData()), 0);
+        const auto removeMoved = qScopeGuard([&] { QDir(moved).removeRecursively(); });
+        QVERIFY(QDir().mkdir(base_));
+        QVERIFY(writeBytes(file, QByteArray(100, 'x')));
+        QVERIFY(leave(path(name)));
+    } else {
+        if (how == QLatin1String("overflow")) {
+            // More changes than the kernel queues for one reader, every one after the save.
+            QFile limit(QStringLiteral("/proc/sys/fs/inotify/max_queued_events"));
+            const int queued = limit.open(QIODevice::ReadOnly) ? limit.readAll().trimmed().toInt() : 16384;
+            QVERIFY(queued > 0 && queued <= 1000000);
+            for (int n = 0; n <= queued; ++n) {
+                const QString other = QStringLiteral("n%1").arg(n, 7, 10, QLatin1Char('0'));
+                const int fd = ::open(bytesOf(path(other)).constData(), O_WRONLY | O_CREAT | O_EXCL, 0600);
+                QVERIFY(fd >= 0);
+                ::close(fd);
+                others.append(other);
+            }
+        }
+        QVERIFY(leave(path(name)));
+    }
+    // A writer that is still saving holds the lock of its temporary.
+    const int holder = how == QLatin1String("held") ? ::open(bytesOf(path(name)).constData(), O_RDONLY) : -1;
+    const auto release = qScopeGuard([&] {
+        if (holder >= 0)
+            ::close(holder);
+    });
+    if (how == QLatin1String("held"))
+        QCOMPARE(::flock(holder, LOCK_EX | LOCK_NB), 0);
+
+    QVERIFY(saved());
+    QStringList expected = others + QStringList{QStringLiteral("menu.cbr")};
+    if (!removed)
+        expected.append(name);
+    expected.sort();
+    QStringList entries = QDir(base_).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+    entries.sort();
+    QCOMPARE(entries, expected);
 }
 
 // A FIFO whose reader opens it and then reads nothing: cbrtool gives up after
