@@ -56,7 +56,7 @@ void frmMain::dropEvent(QDropEvent* event)
         this,
         [this, file, onPicture] {
             if (onPicture)
-                chooseDroppedPicture(file);
+                pnlMenuProducts->chooseDroppedPicture(file);
             else
                 openDroppedMenuFile(file);
         },
@@ -67,9 +67,4 @@ bool frmMain::openDroppedMenuFile(const QString& fileName)
 {
     session_.commitPendingEdit();
     return offerToSave() && openMenuFileFrom(fileName);
-}
-
-bool frmMain::chooseDroppedPicture(const QString& fileName)
-{
-    return pnlMenuProducts->chooseDroppedPicture(fileName);
 }

@@ -119,10 +119,9 @@ public:
 
     // ==== Files dropped on the window (app/FileDrops.cpp) ====
     // A menu file opens as File > Open opens it (the pending edit stored, the
-    // save question); a picture dropped on the product's picture becomes it.
-    // False when nothing changed.
+    // save question); false when nothing changed. A picture dropped on the
+    // product's picture goes to the products page, which makes it the picture.
     bool openDroppedMenuFile(const QString& fileName);
-    bool chooseDroppedPicture(const QString& fileName);
 
 protected:
     void closeEvent(QCloseEvent* event) override;

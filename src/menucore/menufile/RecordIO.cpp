@@ -9,6 +9,7 @@
 #include <csignal>
 #include <ctime>
 #include <climits>
+#include <optional>
 #include <fcntl.h>
 #include <poll.h>
 #include <sys/stat.h>
@@ -33,15 +34,21 @@ bool Utility_fileReadRecord(void* data, uint16_t length, QIODevice& brFile)
 
 namespace {
 
-// 1 when fd is ready, 0 when waitMs passed without it, -1 on an error.
-int waitUntilReady(int fd, short events, int waitMs)
+// Waits until fd is ready for events: nothing when it is, else how the
+// transfer ends (waitMs passed, or an error, whose number goes to errorCode).
+std::optional<StreamOutcome> waitUntilReady(int fd, short events, int waitMs, int& errorCode)
 {
     pollfd poller{fd, events, 0};
     for (;;) {
         const int ready = ::poll(&poller, 1, waitMs);
-        if (ready < 0 && errno == EINTR)
-            continue;
-        return ready;
+        if (ready > 0)
+            return std::nullopt;
+        if (ready == 0)
+            return StreamOutcome::TimedOut;
+        if (errno != EINTR) {
+            errorCode = errno;
+            return StreamOutcome::Failed;
+        }
     }
 }
 
@@ -85,13 +92,8 @@ StreamOutcome Utility_readStream(int fd, qint64 maxBytes, int waitMs, QByteArray
     for (;;) {
         // Waiting before every read: a FIFO whose writer has not come yet reads
         // as its end, while poll waits for the writer.
-        const int ready = waitUntilReady(fd, POLLIN, waitMs);
-        if (ready == 0)
-            return StreamOutcome::TimedOut;
-        if (ready < 0) {
-            errorCode = errno;
-            return StreamOutcome::Failed;
-        }
+        if (const std::optional<StreamOutcome> ended = waitUntilReady(fd, POLLIN, waitMs, errorCode))
+            return *ended;
         const qsizetype held = bytes.size();
         const qint64 wanted = std::min(kChunk, maxBytes + 1 - held);
         bytes.resize(held + wanted);
@@ -123,13 +125,8 @@ StreamOutcome Utility_writeStream(int fd, const QByteArray& bytes, int waitMs, i
     qsizetype sent = 0;
     while (sent < bytes.size()) {
         if (blocks) {
-            const int ready = waitUntilReady(fd, POLLOUT, waitMs);
-            if (ready == 0)
-                return StreamOutcome::TimedOut;
-            if (ready < 0) {
-                errorCode = errno;
-                return StreamOutcome::Failed;
-            }
+            if (const std::optional<StreamOutcome> ended = waitUntilReady(fd, POLLOUT, waitMs, errorCode))
+                return *ended;
         }
         const size_t step = size_t(bytes.size() - sent);
         const ssize_t put = ::write(fd, bytes.constData() + sent, blocks ? std::min<size_t>(step, PIPE_BUF) : step);
@@ -143,13 +140,8 @@ StreamOutcome Utility_writeStream(int fd, const QByteArray& bytes, int waitMs, i
             errorCode = errno;
             return StreamOutcome::Failed;
         }
-        const int ready = waitUntilReady(fd, POLLOUT, waitMs);
-        if (ready == 0)
-            return StreamOutcome::TimedOut;
-        if (ready < 0) {
-            errorCode = errno;
-            return StreamOutcome::Failed;
-        }
+        if (const std::optional<StreamOutcome> ended = waitUntilReady(fd, POLLOUT, waitMs, errorCode))
+            return *ended;
     }
     return StreamOutcome::Complete;
 }

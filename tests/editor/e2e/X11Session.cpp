@@ -290,6 +290,14 @@ quint32 Connection::findWindow(const QString& pattern)
     return 0;
 }
 
+quint32 Connection::waitForReadyWindow(const QString& pattern)
+{
+    const quint32 window = waitForWindow(pattern);
+    waitUntilActive(window);
+    settle(window);
+    return window;
+}
+
 quint32 Connection::waitForWindow(const QString& pattern, int timeoutMs)
 {
     quint32 found = 0;
@@ -479,9 +487,7 @@ TestPrograms programsFrom(int argc, char** argv, const QString& usage, int ownAr
 
 quint32 waitForMainWindow(Connection& x)
 {
-    const quint32 window = x.waitForWindow(QStringLiteral("^RX KV7100 Orbalin - $"));
-    x.waitUntilActive(window);
-    x.settle(window);
+    const quint32 window = x.waitForReadyWindow(QStringLiteral("^RX KV7100 Orbalin - $"));
     if (x.geometry(window).size().isEmpty())
         fail(QStringLiteral("the main window has no size"));
     return window;
@@ -492,9 +498,7 @@ void saveAs(Driver& e, const QString& path)
     Connection& x = e.x();
     x.waitUntilActive(e.window());
     e.keys({ "alt+f", "a" });
-    const quint32 dialog = x.waitForWindow(QStringLiteral("^Save As$"));
-    x.waitUntilActive(dialog);
-    x.settle(dialog);
+    x.waitForReadyWindow(QStringLiteral("^Save As$"));
     e.type(path);
     e.keys({ "Return" });
     x.waitForWindow(QStringLiteral("^RX KV7100 Orbalin - ") + QRegularExpression::escape(QFileInfo(path).fileName())
@@ -508,9 +512,7 @@ void exitWithoutSaving(Driver& e, EditorProcess& editor)
     Connection& x = e.x();
     x.waitUntilActive(e.window());
     e.keys({ "alt+f", "e" });
-    const quint32 prompt = x.waitForWindow(QStringLiteral("^Save\\.\\.\\.$"));
-    x.waitUntilActive(prompt);
-    x.settle(prompt);
+    x.waitForReadyWindow(QStringLiteral("^Save\\.\\.\\.$"));
     xdotool({ "key", "--clearmodifiers", "n" });
     editor.waitForNormalEnd(10000);
 }

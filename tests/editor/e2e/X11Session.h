@@ -74,6 +74,9 @@ public:
     bool screenshot(const QString& file);
     // Waits until window is the active window and holds the input focus.
     void waitUntilActive(quint32 window, int timeoutMs = 15000);
+    // The window whose title matches pattern once it is up, active and has
+    // handled its first events: a dialog or message box ready for input.
+    quint32 waitForReadyWindow(const QString& pattern);
     // Gives each character of characters that no key types yet a key of its
     // own (a keycode without symbols), so that xdotool types it without
     // binding a key for a moment, which a client reading the new keyboard map

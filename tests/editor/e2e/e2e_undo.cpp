@@ -96,9 +96,7 @@ int main(int argc, char** argv)
     twin.lblMenuGroups_LinkClicked();
     e.clickCell(twin.pnlMenuGroups->dgvMenuGroups, 1, 1);
     e.click(twin.pnlMenuGroups->btnDeleteGroup);
-    const quint32 question = x.waitForWindow(QStringLiteral("^Delete\\.\\.\\.$"));
-    x.waitUntilActive(question);
-    x.settle(question);
+    const quint32 question = x.waitForReadyWindow(QStringLiteral("^Delete\\.\\.\\.$"));
     xdotool({ "key", "--clearmodifiers", "y" });
     x.waitUntilGone(question);
 
@@ -114,18 +112,14 @@ int main(int argc, char** argv)
     twin.lblMenuProducts_LinkClicked();
     e.click(twin.pnlMenuProducts->btnImageList);
     step(QStringLiteral("the image list"));
-    const quint32 library = x.waitForWindow(QStringLiteral("^") + frmImageList::kTitle + QStringLiteral("$"));
-    x.waitUntilActive(library);
-    x.settle(library);
+    const quint32 library = x.waitForReadyWindow(QStringLiteral("^") + frmImageList::kTitle + QStringLiteral("$"));
     frmImageList twinLibrary(false);
     twinLibrary.show();
     if (!QTest::qWaitForWindowExposed(&twinLibrary))
         fail(QStringLiteral("the twin image list was never shown"));
     step(QStringLiteral("Add Image"));
     clickDialogButton(x, library, twinLibrary, twinLibrary.btnAddImage);
-    const quint32 open = x.waitForWindow(QStringLiteral("^Open$"));
-    x.waitUntilActive(open);
-    x.settle(open);
+    const quint32 open = x.waitForReadyWindow(QStringLiteral("^Open$"));
     e.type(picture);
     e.keys({ "Return" });
     x.waitUntilGone(open);

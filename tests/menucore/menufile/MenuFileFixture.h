@@ -117,6 +117,15 @@ inline QByteArray writtenBytes(TestMenu& menu)
     return writeMenuRecords(buffer, menu.document()) ? buffer.data() : QByteArray();
 }
 
+// Appends what fd gives to bytes: up to its end, or on a descriptor that does
+// not block, what it holds now. The test's children report through pipes.
+inline void appendRead(int fd, QByteArray& bytes)
+{
+    char chunk[4096];
+    for (ssize_t got; (got = ::read(fd, chunk, sizeof chunk)) > 0;)
+        bytes.append(chunk, got);
+}
+
 inline QByteArray fileBytes(const QString& path)
 {
     QFile file(path);

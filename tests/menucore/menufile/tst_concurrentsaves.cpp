@@ -91,9 +91,7 @@ QByteArray asUser(uid_t user, const QByteArray& temporaryFolder, const std::func
         user, temporaryFolder);
     ::close(channel[1]);
     QByteArray said;
-    char chunk[4096];
-    for (ssize_t got; (got = ::read(channel[0], chunk, sizeof chunk)) > 0;)
-        said.append(chunk, got);
+    MenuFileFixture::appendRead(channel[0], said);
     ::close(channel[0]);
     int status = 0;
     while (::waitpid(child, &status, 0) < 0 && errno == EINTR) {
@@ -116,9 +114,7 @@ QByteArray cbrtoolAs(uid_t user, const QByteArray& temporaryFolder, const QByteA
         }
         ::close(channel[1]);
         QByteArray said;
-        char chunk[4096];
-        for (ssize_t got; (got = ::read(channel[0], chunk, sizeof chunk)) > 0;)
-            said.append(chunk, got);
+        MenuFileFixture::appendRead(channel[0], said);
         ::close(channel[0]);
         ::waitpid(tool, nullptr, 0);
         return said;

@@ -217,9 +217,7 @@ ChildSave saveInChild(TestMenu& menu, const QString& path, const ChildSetting& s
     }
     ::close(channel[1]);
     QByteArray said;
-    char chunk[4096];
-    for (ssize_t got; (got = ::read(channel[0], chunk, sizeof chunk)) > 0;)
-        said.append(chunk, got);
+    MenuFileFixture::appendRead(channel[0], said);
     ::close(channel[0]);
     int status = 0;
     ::waitpid(child, &status, 0);

@@ -106,9 +106,7 @@ ChildRun runAs(uid_t user, const QByteArray& stateHome, rlim_t sizeLimit,
     int status = 0;
     const auto ends = std::chrono::steady_clock::now() + std::chrono::minutes(1);
     for (;;) {
-        char chunk[4096];
-        for (ssize_t got; (got = ::read(channel[0], chunk, sizeof chunk)) > 0;)
-            said.append(chunk, got);
+        MenuFileFixture::appendRead(channel[0], said);
         if (::waitpid(child, &status, WNOHANG) == child) {
             run.finished = true;
             break;
@@ -120,9 +118,7 @@ ChildRun runAs(uid_t user, const QByteArray& stateHome, rlim_t sizeLimit,
         }
         std::this_thread::sleep_for(std::chrono::milliseconds(5));
     }
-    char chunk[4096];
-    for (ssize_t got; (got = ::read(channel[0], chunk, sizeof chunk)) > 0;)
-        said.append(chunk, got);
+    MenuFileFixture::appendRead(channel[0], said);
     ::close(channel[0]);
     run.code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
     for (const QByteArray& text : said.split('\0'))
